@@ -1,0 +1,7 @@
+// Values chosen when the program is built (CMake cache variables, see cmake/settings.cmake).
+#pragma once
+
+namespace settings {
+extern const char *const support_addr;    // the support team's mailbox
+extern const unsigned close_timeout_ms;   // longest wait for one close request to a busy window
+} // namespace settings

@@ -1,0 +1,70 @@
+#include "core/tmutex.hpp"
+
+#include <cstdlib>
+
+#include "kit/msgbox.hpp"
+#include "rt/frame.hpp"
+
+std::uintptr_t LOADLIB32(const std::string &file) { return kit::LOADLIBRARY(file); }
+bool FREELIB32(std::uintptr_t lib) { return kit::FREELIBRARY(lib); }
+kit::CallDesc GETPROC32(std::uintptr_t lib, const std::string &func, bool stdcall, int result_type,
+                        std::vector<int> params) {
+    return kit::GETPROCADD(lib, func, stdcall, result_type, std::move(params));
+}
+std::uintptr_t CALLDLL32(const kit::CallDesc &desc, const std::vector<kit::DllArg> &args) {
+    return kit::CALLDLL(desc, args);
+}
+
+std::optional<std::uintptr_t> TMutex::call(const std::string &func, std::vector<int> types,
+                                           const std::vector<kit::DllArg> &args) {
+    std::uintptr_t lib = LOADLIB32("Kernel32.dll");
+    if (std::abs(static_cast<std::intptr_t>(lib)) <= 32) {
+        Failed(lib, func);
+        return std::nullopt;
+    }
+    auto desc = GETPROC32(lib, func, true, kit::DLL_INT32, std::move(types));
+    std::uintptr_t r = CALLDLL32(desc, args);
+    FREELIB32(lib);
+    return r;
+}
+
+TMutex &TMutex::Create(TStruct *oSecAttr, bool lInitialOwner, const std::string &name) {
+    RT_FRAME("TMUTEX:CREATE");
+    cName = name;
+    std::uintptr_t sa = oSecAttr ? reinterpret_cast<std::uintptr_t>(oSecAttr->cBuffer.data()) : 0;
+    auto r = call("CreateMutexA", {kit::DLL_INT32, kit::DLL_INT32, kit::DLL_TEXT},
+                  {sa, std::uintptr_t(lInitialOwner ? 1 : 0), cName});
+    if (r)
+        hMutex = *r;
+    return *this;
+}
+
+TMutex &TMutex::Open(std::uint32_t nAccess, bool lInherit, const std::string &name) {
+    RT_FRAME("TMUTEX:OPEN");
+    cName = name;
+    auto r = call("OpenMutexA", {kit::DLL_INT32, kit::DLL_INT32, kit::DLL_TEXT},
+                  {std::uintptr_t(nAccess), std::uintptr_t(lInherit ? 1 : 0), cName});
+    if (r)
+        hMutex = *r;
+    return *this;
+}
+
+std::optional<std::uintptr_t> TMutex::Close() {
+    RT_FRAME("TMUTEX:CLOSE");
+    auto r = call("CloseHandle", {kit::DLL_INT32}, {hMutex});
+    if (r)
+        hMutex = 0;
+    return r;
+}
+
+std::optional<std::uintptr_t> TMutex::Release() {
+    RT_FRAME("TMUTEX:RELEASE");
+    return call("ReleaseMutex", {kit::DLL_INT32}, {hMutex});
+}
+
+TMutex &TMutex::Failed(std::uintptr_t hLib, const std::string &cFunc) {
+    kit::MSGALERT("Error: " + std::to_string(static_cast<std::intptr_t>(hLib)) + " al cargar Kernel32.dll\r\n" +
+                      "Funci\xA2n: " + cFunc,
+                  "Clase TMUTEX");
+    return *this;
+}

@@ -1,0 +1,80 @@
+#include "core/tovix.hpp"
+
+#include "core/settings.hpp"
+#include "rt/args.hpp"
+#include "rt/exit.hpp"
+#include "rt/frame.hpp"
+#include "rt/text.hpp"
+
+std::unique_ptr<TMutex> oAppMutex;
+std::shared_ptr<kit::TWindow> oMainWnd;
+std::string cListFile;
+std::string cSearchText;
+const std::string cMsgPath;
+const std::string cSupportAddr = settings::support_addr;
+const std::string cRelease = "1.3";
+
+void INITAPP() {
+    RT_FRAME("INITAPP");
+    // Only marks that the program runs: a mutex that already exists is no reason to stop.
+    oAppMutex = std::make_unique<TMutex>();
+    oAppMutex->Create(nullptr, false, "Tovix");
+}
+
+void EXITAPP() {
+    RT_FRAME("EXITAPP");
+    if (oAppMutex)
+        oAppMutex->Close();
+}
+
+void MAIN() {
+    RT_FRAME("MAIN");
+    oMainWnd = kit::TWindow::New("Tovix rel. " + cRelease,
+                                 WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX);
+    auto wnd = oMainWnd;
+    kit::TWindow *raw = wnd.get();
+    // Restored and painted, it hides itself; minimised it keeps only its task-bar button.
+    wnd->bPainted = [raw] { ShowWindow(raw->hWnd, SW_HIDE); };
+    wnd->bInit = [] {
+        RT_FRAME("(b)MAIN");
+        INITOVIX();
+        if (oMainWnd)
+            oMainWnd->End();
+    };
+    wnd->Activate("ICONIZED");
+}
+
+void INITOVIX() {
+    RT_FRAME("INITOVIX");
+    std::string cArg1 = rt::upper(rt::arg(1));
+    const std::string &cArg2 = rt::arg(2);
+    const std::string &cArg3 = rt::arg(3);
+    bool lAuto = false;
+    if (rt::begins_with(cArg1, "UNINSTALL"))
+        return;
+    if (rt::begins_with(cArg1, "CONTACT"))
+        return; // the support request is not part of this build yet
+    if (rt::begins_with(cArg1, "-L")) {
+        cListFile = FIXLISTFILE(cArg2);
+        lAuto = true;
+        cSearchText = cArg3;
+    }
+    if (rt::begins_with(cArg1, "-K")) {
+        cSearchText = cArg2;
+        lAuto = !rt::is_blank(cArg2);
+    }
+    if (!lAuto)
+        return; // the dialog is not part of this build yet
+    if (rt::begins_with(cArg1, "-L"))
+        LISTALL(true);
+    else
+        KILLAPP(true);
+}
+
+void FINEPROG() {
+    RT_FRAME("FINEPROG");
+    if (!oMainWnd)
+        rt::quit(0);
+    oMainWnd->End();
+    oMainWnd.reset();
+}

@@ -1,0 +1,29 @@
+// The main module: start-up and exit, the command line, the closing engine.
+#pragma once
+#include <memory>
+#include <string>
+
+#include "core/tmutex.hpp"
+#include "kit/window.hpp"
+
+// Module state.
+extern std::unique_ptr<TMutex> oAppMutex;
+extern std::shared_ptr<kit::TWindow> oMainWnd;
+extern std::string cListFile;
+extern std::string cSearchText;
+extern const std::string cMsgPath;
+extern const std::string cSupportAddr;
+extern const std::string cRelease;
+
+void INITAPP();
+void EXITAPP();
+void MAIN();
+void INITOVIX();
+// Ends the program: at once while there is no main window (does not return), else by
+// asking the main window to close.
+void FINEPROG();
+
+void KILLAPP(bool lAuto = false);
+void LISTALL(bool lAuto = false);
+std::string FIXLISTFILE(const std::string &cFile);
+std::string CAMBIAEXT(const std::string &cFile, const std::string &cExt);

@@ -1,0 +1,25 @@
+#include "kit/files.hpp"
+
+#include "rt/text.hpp"
+
+namespace kit {
+
+std::string CFILENAME(std::string_view path) {
+    size_t bs = path.rfind('\\');
+    if (bs != std::string_view::npos && bs + 1 < path.size())
+        return std::string(path.substr(bs + 1));
+    size_t colon = path.find(':');
+    if (colon != std::string_view::npos)
+        return std::string(path.substr(colon + 1));
+    return std::string(path);
+}
+
+std::string CFILEEXT(std::string_view path) {
+    std::string name = CFILENAME(path);
+    size_t dot = name.rfind('.');
+    if (dot == std::string::npos)
+        return "";
+    return rt::trim(std::string_view(name).substr(dot + 1));
+}
+
+} // namespace kit

@@ -1,0 +1,114 @@
+#include "kit/window.hpp"
+
+#include "rt/callback.hpp"
+
+namespace kit {
+
+namespace {
+const char *const k_class = "TovixWindow";
+TWindow *g_main = nullptr;
+
+void register_class() {
+    static bool done = false;
+    if (done)
+        return;
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    wc.hbrBackground = HBRUSH(COLOR_WINDOW + 1);
+    wc.lpszClassName = k_class;
+    RegisterClassA(&wc);
+    done = true;
+}
+} // namespace
+
+TWindow *main_window() { return g_main; }
+
+std::shared_ptr<TWindow> TWindow::New(const std::string &title, DWORD style) {
+    register_class();
+    auto w = std::shared_ptr<TWindow>(new TWindow);
+    HWND h = CreateWindowExA(0, k_class, title.c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                             CW_USEDEFAULT, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    if (!h)
+        return w;
+    w->hWnd = h;
+    w->self_ = w;
+    SetWindowLongPtrA(h, GWLP_USERDATA, LONG_PTR(w.get()));
+    SetWindowLongPtrA(h, GWLP_WNDPROC, LONG_PTR(&TWindow::proc));
+    return w;
+}
+
+TWindow::~TWindow() {
+    if (g_main == this)
+        g_main = nullptr;
+}
+
+void TWindow::Activate(const std::string &show) {
+    if (hWnd) {
+        ShowWindow(hWnd, show == "ICONIZED" ? SW_SHOWMINIMIZED : SW_SHOWNORMAL);
+        UpdateWindow(hWnd);
+        if (!g_main)
+            g_main = this;
+    }
+    auto keep = shared_from_this();
+    if (bInit)
+        bInit();
+    message_loop();
+}
+
+void TWindow::End() {
+    if (hWnd)
+        PostMessageA(hWnd, WM_CLOSE, 0, 0);
+}
+
+LRESULT CALLBACK TWindow::proc(HWND h, UINT m, WPARAM w, LPARAM l) {
+    auto *self = reinterpret_cast<TWindow *>(GetWindowLongPtrA(h, GWLP_USERDATA));
+    if (!self)
+        return DefWindowProcA(h, m, w, l);
+    LRESULT r = 0;
+    rt::callback_boundary([&] { r = self->handle(m, w, l); });
+    return r;
+}
+
+LRESULT TWindow::handle(UINT m, WPARAM w, LPARAM l) {
+    switch (m) {
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        BeginPaint(hWnd, &ps);
+        EndPaint(hWnd, &ps);
+        if (bPainted && !IsIconic(hWnd))
+            bPainted();
+        return 0;
+    }
+    case WM_SOCKET_NOTIFY:
+        if (bSocket)
+            bSocket(w, l);
+        return 0;
+    case WM_DESTROY:
+        if (g_main == this) {
+            g_main = nullptr;
+            PostQuitMessage(0);
+        }
+        return 0;
+    case WM_NCDESTROY: {
+        SetWindowLongPtrA(hWnd, GWLP_USERDATA, 0);
+        hWnd = nullptr;
+        auto last = std::move(self_); // may free this object: nothing after it touches members
+        return 0;
+    }
+    }
+    return DefWindowProcA(hWnd, m, w, l);
+}
+
+int message_loop() {
+    MSG msg;
+    while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+        rt::rethrow_escaped();
+    }
+    return int(msg.wParam);
+}
+
+} // namespace kit

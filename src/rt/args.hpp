@@ -1,0 +1,25 @@
+// The program's command-line arguments as the runtime hands them out.
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rt {
+
+constexpr size_t max_args = 128; // argument 0 included
+
+// Splits the command line after the program's own token: blanks (spaces only) separate
+// arguments; a double quote opens a stretch in which blanks belong to the argument, and the
+// next double quote closes it and ends the argument; "" gives an empty argument. At most
+// max_args - 1 arguments are returned; the rest of the line is ignored.
+std::vector<std::string> split_args(std::string_view tail);
+// The command line with the program's own token (quoted or not) and the blanks after it removed.
+std::string_view skip_program_token(std::string_view cmdline);
+
+// Argument 0 is the program file's path; the others come from the process command line.
+void init_args();
+void set_args(std::vector<std::string> args);
+// Argument n, "" past the last one.
+const std::string &arg(size_t n);
+
+} // namespace rt

@@ -1,0 +1,15 @@
+// Start and end of the process: OLE, exit procedures, the exit code.
+#pragma once
+#include <functional>
+
+namespace rt {
+
+// Initialises OLE for the process; remembered so that the end can uninitialise it.
+void init_ole();
+// Exit procedures run in the order they were added, once, on every road out.
+void add_exit_proc(std::function<void()> proc);
+void run_exit_procs();
+// Orderly end: exit procedures, OLE uninitialised, process ends with code. Does not return.
+[[noreturn]] void quit(int code);
+
+} // namespace rt

@@ -1,0 +1,81 @@
+#include "rt/text.hpp"
+
+#include <cstdio>
+
+namespace rt {
+
+namespace {
+bool is_blank_char(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+} // namespace
+
+bool is_blank(std::string_view s) {
+    for (char c : s)
+        if (!is_blank_char(c))
+            return false;
+    return true;
+}
+
+std::string trim(std::string_view s) {
+    size_t b = 0;
+    while (b < s.size() && is_blank_char(s[b]))
+        ++b;
+    size_t e = s.size();
+    while (e > b && s[e - 1] == ' ')
+        --e;
+    return std::string(s.substr(b, e - b));
+}
+
+std::string rtrim(std::string_view s) {
+    size_t e = s.size();
+    while (e > 0 && s[e - 1] == ' ')
+        --e;
+    return std::string(s.substr(0, e));
+}
+
+bool begins_with(std::string_view s, std::string_view key) { return s.substr(0, key.size()) == key; }
+
+std::string upper(std::string_view s) {
+    std::string r(s);
+    for (char &c : r)
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 'a' + 'A');
+    return r;
+}
+
+std::string pad_right(std::string_view s, size_t width) {
+    std::string r(s);
+    if (r.size() < width)
+        r.append(width - r.size(), ' ');
+    return r;
+}
+
+std::string pad_left(std::string_view s, size_t width) {
+    if (s.size() >= width)
+        return std::string(s);
+    return std::string(width - s.size(), ' ') + std::string(s);
+}
+
+bool write_whole_file(const std::string &path, std::string_view text) {
+    FILE *f = std::fopen(path.c_str(), "wb");
+    if (!f)
+        return false;
+    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    ok = std::fputc(0x1A, f) != EOF && ok;
+    ok = std::fclose(f) == 0 && ok;
+    return ok;
+}
+
+bool read_whole_file(const std::string &path, std::string &out) {
+    out.clear();
+    FILE *f = std::fopen(path.c_str(), "rb");
+    if (!f)
+        return false;
+    char buf[65536];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+        out.append(buf, n);
+    std::fclose(f);
+    return true;
+}
+
+} // namespace rt

@@ -1,0 +1,54 @@
+#include <gtest/gtest.h>
+
+#include "rt/args.hpp"
+
+using Args = std::vector<std::string>;
+
+struct SplitCase {
+    const char *tail;
+    Args want;
+};
+
+TEST(Args, SplitsAsTheRuntimeDoes) {
+    const SplitCase cases[] = {
+        {"", {}},
+        {"-K Notepad", {"-K", "Notepad"}},
+        {"-K Untitled - Notepad", {"-K", "Untitled", "-", "Notepad"}},
+        {"-K \"Untitled - Notepad\"", {"-K", "Untitled - Notepad"}},
+        {"  -K   a  ", {"-K", "a"}},
+        {"-K \"\"", {"-K", ""}},
+        {"\"\" \"\" x", {"", "", "x"}},
+        {"-K \" \"", {"-K", " "}},
+        {"-K \"open ended", {"-K", "open ended"}},
+        {"ab\"cd ef\"gh", {"abcd ef", "gh"}},
+        {"\"a\"\"b\"", {"a", "b"}},
+        {"a\tb", {"a\tb"}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(rt::split_args(c.tail), c.want) << "tail: " << c.tail;
+}
+
+TEST(Args, TakesAtMost127AfterTheProgram) {
+    std::string tail;
+    for (int i = 1; i <= 200; ++i)
+        tail += "a" + std::to_string(i) + " ";
+    Args got = rt::split_args(tail);
+    ASSERT_EQ(got.size(), 127u);
+    EXPECT_EQ(got.back(), "a127");
+}
+
+TEST(Args, SkipsTheProgramToken) {
+    EXPECT_EQ(rt::skip_program_token("tovix.exe -K x"), "-K x");
+    EXPECT_EQ(rt::skip_program_token("\"C:\\My Tools\\tovix.exe\" -K x"), "-K x");
+    EXPECT_EQ(rt::skip_program_token("\"C:\\My Tools\\tovix.exe\""), "");
+    EXPECT_EQ(rt::skip_program_token("tovix.exe"), "");
+    EXPECT_EQ(rt::skip_program_token("tovix.exe   \"\" b"), "\"\" b");
+}
+
+TEST(Args, PastTheLastIsEmpty) {
+    rt::set_args({"C:\\t\\tovix.exe", "-K"});
+    EXPECT_EQ(rt::arg(0), "C:\\t\\tovix.exe");
+    EXPECT_EQ(rt::arg(1), "-K");
+    EXPECT_EQ(rt::arg(2), "");
+    EXPECT_EQ(rt::arg(500), "");
+}

@@ -1,0 +1,99 @@
+// Helpers for tests that start programs of the build and look at what they did.
+#pragma once
+#include <windows.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+namespace testsupport {
+
+// The build folder: the test programs live in its "tests" subfolder.
+inline std::string build_dir() {
+    char p[MAX_PATH];
+    DWORD n = GetModuleFileNameA(nullptr, p, MAX_PATH);
+    std::string s(p, n);
+    s = s.substr(0, s.rfind('\\')); // ...\tests
+    return s.substr(0, s.rfind('\\'));
+}
+
+inline std::string tovix_exe() { return build_dir() + "\\tovix.exe"; }
+inline std::string helper_exe(const std::string &name) { return build_dir() + "\\tests\\" + name + ".exe"; }
+
+// A started process, terminated when the object goes unless it has ended.
+class Proc {
+public:
+    explicit Proc(const std::string &cmdline) {
+        STARTUPINFOA si{};
+        si.cb = sizeof si;
+        std::string cl = cmdline;
+        if (!CreateProcessA(nullptr, cl.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi_))
+            pi_ = {};
+        else
+            CloseHandle(pi_.hThread);
+    }
+    ~Proc() {
+        if (pi_.hProcess) {
+            if (WaitForSingleObject(pi_.hProcess, 0) == WAIT_TIMEOUT)
+                TerminateProcess(pi_.hProcess, 99);
+            WaitForSingleObject(pi_.hProcess, 5000);
+            CloseHandle(pi_.hProcess);
+        }
+    }
+    Proc(const Proc &) = delete;
+    Proc &operator=(const Proc &) = delete;
+    bool started() const { return pi_.hProcess != nullptr; }
+    // The exit code, or -1 when it has not ended within ms.
+    long wait(DWORD ms) {
+        if (!pi_.hProcess || WaitForSingleObject(pi_.hProcess, ms) != WAIT_OBJECT_0)
+            return -1;
+        DWORD code = 0;
+        GetExitCodeProcess(pi_.hProcess, &code);
+        return long(code);
+    }
+    DWORD pid() const { return pi_.dwProcessId; }
+
+private:
+    PROCESS_INFORMATION pi_{};
+};
+
+inline std::string quote(const std::string &s) { return "\"" + s + "\""; }
+
+// Waits until pred holds or ms have passed.
+template <class F> bool wait_until(F pred, int ms = 10000) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!pred()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+// A text that no window outside this test carries.
+inline std::string unique_token(const char *tag) {
+    static int n = 0;
+    return std::string("tvx") + tag + std::to_string(GetCurrentProcessId()) + "_" + std::to_string(++n);
+}
+
+inline std::string temp_path(const std::string &name) {
+    char d[MAX_PATH];
+    GetTempPathA(MAX_PATH, d);
+    return std::string(d) + name;
+}
+
+inline std::string read_file(const std::string &path) {
+    std::string s;
+    if (FILE *f = std::fopen(path.c_str(), "rb")) {
+        char b[4096];
+        size_t n;
+        while ((n = std::fread(b, 1, sizeof b, f)) > 0)
+            s.append(b, n);
+        std::fclose(f);
+    }
+    return s;
+}
+
+inline bool file_exists(const std::string &path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+} // namespace testsupport
