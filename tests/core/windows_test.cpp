@@ -108,6 +108,23 @@ TEST(Kill, HungWindowDoesNotBlockTheRun) {
     EXPECT_TRUE(window_open(t + " hung"));
 }
 
+// The target asks its user first and takes the foreground meanwhile: the request is waited for,
+// and the run goes on to the next match once the user has answered.
+TEST(Kill, WaitsForAWindowThatAsksItsUserAndGoesOn) {
+    std::string t = unique_token("A");
+    Fixture fx({"ask:show:" + t + " asks", "close:show:" + t + " next"});
+    Proc tovix(quote(tovix_exe()) + " -K " + t);
+    std::string title = "winfix question " + std::to_string(fx.proc->pid());
+    HWND box = nullptr;
+    ASSERT_TRUE(wait_until([&] { return (box = FindWindowA(nullptr, title.c_str())) != nullptr; }));
+    EXPECT_EQ(tovix.wait(1500), -1) << "tovix did not wait for the answer";
+    EXPECT_TRUE(window_open(t + " next"));
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+    EXPECT_EQ(tovix.wait(30000), 0);
+    EXPECT_FALSE(window_open(t + " asks"));
+    EXPECT_FALSE(window_open(t + " next"));
+}
+
 TEST(Kill, MutexMarksTheRunningProgramOnly) {
     std::string t = unique_token("M");
     Fixture fx({"mutex:show:" + t});
