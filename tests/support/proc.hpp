@@ -6,6 +6,8 @@
 #include <string>
 #include <thread>
 
+#include "rt/text.hpp"
+
 namespace testsupport {
 
 // The build folder: the test programs live in its "tests" subfolder.
@@ -84,13 +86,7 @@ inline std::string temp_path(const std::string &name) {
 
 inline std::string read_file(const std::string &path) {
     std::string s;
-    if (FILE *f = std::fopen(path.c_str(), "rb")) {
-        char b[4096];
-        size_t n;
-        while ((n = std::fread(b, 1, sizeof b, f)) > 0)
-            s.append(b, n);
-        std::fclose(f);
-    }
+    rt::read_whole_file(path, s);
     return s;
 }
 
