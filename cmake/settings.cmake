@@ -2,9 +2,24 @@
 set(TOVIX_SUPPORT_ADDR "support@tovix.example" CACHE STRING "Mailbox of the support team")
 set(TOVIX_CLOSE_TIMEOUT_MS "60000" CACHE STRING
     "How long one close request may wait for a window that is busy handling it, in milliseconds")
+set(TOVIX_SCRAMBLER_KEY "3C24F8F5BA5B2BCE3E8DC84A4152BDE78B7B1776" CACHE STRING
+    "Key of the text scrambler (message file lines, stored mail password): 20 bytes as 40 hex digits")
 
 if(NOT TOVIX_CLOSE_TIMEOUT_MS MATCHES "^[0-9]+$")
     message(FATAL_ERROR "TOVIX_CLOSE_TIMEOUT_MS must be a whole number of milliseconds")
 endif()
+
+# The value itself stays out of the messages: it may be a near miss of the real key.
+string(LENGTH "${TOVIX_SCRAMBLER_KEY}" tovix_key_len)
+if(NOT tovix_key_len EQUAL 40)
+    message(FATAL_ERROR "TOVIX_SCRAMBLER_KEY must be 40 hexadecimal digits (20 bytes); "
+        "the value given has ${tovix_key_len} characters")
+elseif(NOT TOVIX_SCRAMBLER_KEY MATCHES "^[0-9A-Fa-f]+$")
+    message(FATAL_ERROR "TOVIX_SCRAMBLER_KEY must be 40 hexadecimal digits (20 bytes); "
+        "the value given holds a character other than 0-9, A-F and a-f")
+endif()
+# The key's bytes as a C initializer list: 0x3C,0x24,...
+string(REGEX REPLACE "([0-9A-Fa-f][0-9A-Fa-f])" "0x\\1," TOVIX_SCRAMBLER_KEY_BYTES "${TOVIX_SCRAMBLER_KEY}")
+string(REGEX REPLACE ",$" "" TOVIX_SCRAMBLER_KEY_BYTES "${TOVIX_SCRAMBLER_KEY_BYTES}")
 
 configure_file(${CMAKE_SOURCE_DIR}/src/core/settings.cpp.in ${CMAKE_BINARY_DIR}/generated/settings.cpp @ONLY)

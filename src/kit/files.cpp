@@ -22,4 +22,12 @@ std::string CFILEEXT(std::string_view path) {
     return rt::trim(std::string_view(name).substr(dot + 1));
 }
 
+std::string CFILENOEXT(std::string_view path) {
+    size_t cut = path.rfind('\\');
+    if (cut == std::string_view::npos)
+        cut = path.find(':');
+    std::string name = rt::trim(rt::upper(cut == std::string_view::npos ? path : path.substr(cut + 1)));
+    return rt::trim(std::string_view(name).substr(0, name.find('.')));
+}
+
 } // namespace kit

@@ -1,0 +1,17 @@
+#include "kit/strings.hpp"
+
+namespace kit {
+
+std::string STRCAPFIRST(std::string_view s) {
+    std::string r(s);
+    for (size_t i = 0; i < r.size(); ++i) {
+        char &c = r[i];
+        if (i == 0 && c >= 'a' && c <= 'z')
+            c = char(c - 'a' + 'A');
+        else if (i > 0 && c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    }
+    return r;
+}
+
+} // namespace kit

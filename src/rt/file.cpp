@@ -1,0 +1,81 @@
+#include "rt/file.hpp"
+
+#include <windows.h>
+
+namespace rt {
+
+InFile::InFile(const std::string &path) {
+    HANDLE h =
+        CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (h != INVALID_HANDLE_VALUE)
+        h_ = h;
+}
+
+InFile::~InFile() {
+    if (h_)
+        CloseHandle(h_);
+}
+
+size_t InFile::read(char *buf, size_t n) {
+    if (!h_ || n == 0)
+        return 0;
+    DWORD want = n > 0x40000000 ? 0x40000000 : static_cast<DWORD>(n), got = 0;
+    if (!ReadFile(h_, buf, want, &got, nullptr))
+        return 0;
+    return got;
+}
+
+LineReader::LineReader(Source src, size_t max_line, size_t chunk)
+    : src_(std::move(src)), max_line_(max_line), buf_(chunk ? chunk : 1) {}
+
+bool LineReader::fill() {
+    pos_ = 0;
+    len_ = src_ ? src_(buf_.data(), buf_.size()) : 0;
+    if (len_ > buf_.size()) // a source that claims more than it was given
+        len_ = 0;
+    return len_ > 0;
+}
+
+LineReader::Result LineReader::next(std::string *out) {
+    if (out)
+        out->clear();
+    if (done_)
+        return end;
+    size_t n = 0;
+    bool any = false, cr = false; // cr: a CR seen whose meaning depends on the next byte
+    auto append = [&](char c) {
+        if (++n > max_line_)
+            return false;
+        if (out)
+            *out += c;
+        return true;
+    };
+    for (;;) {
+        if (pos_ == len_ && !fill()) {
+            done_ = true;
+            if (cr && !append('\r'))
+                break;
+            return any ? line : end;
+        }
+        char c = buf_[pos_++];
+        any = true;
+        if (cr) {
+            if (c == '\n')
+                return line;
+            cr = false;
+            if (!append('\r'))
+                break;
+        }
+        if (c == '\r')
+            cr = true;
+        else if (!append(c))
+            break;
+    }
+    done_ = true;
+    if (out)
+        out->clear();
+    return too_long;
+}
+
+} // namespace rt

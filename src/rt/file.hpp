@@ -1,0 +1,49 @@
+// The runtime's low-level file reading: a read-only file and a reader of its CR LF lines.
+#pragma once
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace rt {
+
+// A file opened for reading only (others may go on reading, writing, replacing it); closed with
+// its owner. A failed open leaves it closed, and reads then give nothing.
+class InFile {
+public:
+    explicit InFile(const std::string &path);
+    ~InFile();
+    InFile(const InFile &) = delete;
+    InFile &operator=(const InFile &) = delete;
+    bool is_open() const { return h_ != nullptr; }
+    // Up to n bytes into buf; 0 at the end of the file, on a read error and when closed.
+    size_t read(char *buf, size_t n);
+
+private:
+    void *h_ = nullptr;
+};
+
+// Splits a byte source into lines: only the pair CR LF ends a line (a lone CR or LF belongs to
+// its line), and the last line may lack it. A line longer than max_line bytes ends the reading,
+// so no line costs more than max_line bytes of memory and no read goes on past it.
+class LineReader {
+public:
+    using Source = std::function<size_t(char *, size_t)>; // like InFile::read
+    enum Result { line, end, too_long };
+
+    LineReader(Source src, size_t max_line, size_t chunk = 16384);
+    // The next line, without its CR LF, into *out (nullptr skips it). After the end, and after
+    // too_long, every call gives end and an empty line.
+    Result next(std::string *out);
+
+private:
+    bool fill();
+
+    Source src_;
+    size_t max_line_;
+    std::vector<char> buf_;
+    size_t pos_ = 0, len_ = 0;
+    bool done_ = false;
+};
+
+} // namespace rt
