@@ -1,4 +1,4 @@
-// fwvarie: what the library knows of the Windows it runs on, folders and paths.
+// fwvarie: what the library knows of the Windows it runs on, folders and paths, adapters.
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -33,6 +33,9 @@ std::string GETSTDWINPATH(const std::string &cName);
 std::string GETDESKTOPPATH();
 void QELEXECUTE(const std::string &cFile, const std::string &cParams = "", bool lHide = false,
                 bool lElevate = false);
+
+// Adapters.
+std::string QELNETCARDID();
 
 // Keeps the current folder of its creation and goes back to it when it goes.
 class KeepCurPath {

@@ -1,5 +1,7 @@
 #include "system/fwvarie_format.hpp"
 
+#include <algorithm>
+
 #include "rt/text.hpp"
 
 namespace fwvarie {
@@ -50,6 +52,16 @@ std::string nt_windir_of(const std::string &sysdir) {
             c = char(c - 'A' + 'a');
     size_t p = lower.rfind("\\system32");
     return p == std::string::npos ? "" : sysdir.substr(0, p);
+}
+
+std::string netcard_text(std::vector<std::string> ids) {
+    if (ids.size() == 1)
+        return ids[0];
+    std::sort(ids.begin(), ids.end());
+    std::string s;
+    for (auto &id : ids)
+        s += id + ";";
+    return s;
 }
 
 } // namespace fwvarie

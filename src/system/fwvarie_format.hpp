@@ -22,5 +22,7 @@ bool is_xpmode_owner(const std::string &owner);
 bool wts_decision(const std::string &windir, const std::string &real_windir, bool remote, bool xpmode);
 // NT 4 and earlier: the system folder cut before its last "\system32" (any case), "" without one.
 std::string nt_windir_of(const std::string &sysdir);
+// One adapter address alone; several sorted, each followed by ";"; none gives "".
+std::string netcard_text(std::vector<std::string> ids);
 
 } // namespace fwvarie

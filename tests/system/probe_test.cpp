@@ -1,5 +1,5 @@
-// The Windows version and environment tests on the Wine prefix switched between Windows versions.
-// The probe program gets its version from Wine's per-program setting; the version number above
+// The system functions in a probe program started under chosen Windows versions and DLL settings.
+// The probe gets its Windows version from Wine's per-program setting; the version number above
 // 11 is written where Windows keeps it, for every program of the prefix, and put back afterwards.
 #include <gtest/gtest.h>
 
@@ -7,9 +7,10 @@
 #include <regex>
 #include <sstream>
 
-#include "proc.hpp"
+#include "sysfiles.hpp"
 
 using namespace testsupport;
+using namespace systest;
 
 namespace {
 
@@ -96,25 +97,28 @@ public:
     NtValues &operator=(const NtValues &) = delete;
 };
 
-// Wine's Windows version for the probe program alone.
-class ProbeVersion {
+// One of Wine's settings for the probe program alone: its Windows version, a DLL override.
+class ProbeSetting {
 public:
-    explicit ProbeVersion(const std::string &version) {
-        RegKey k(HKEY_CURRENT_USER, k_app_key);
-        write_raw(k.h, "Version", sz(version));
+    ProbeSetting(const std::string &subkey, const std::string &name, const std::string &value) {
+        RegKey k(HKEY_CURRENT_USER, (std::string(k_app_key) + subkey).c_str());
+        write_raw(k.h, name, sz(value));
     }
-    ~ProbeVersion() { RegDeleteTreeA(HKEY_CURRENT_USER, k_app_key); }
-    ProbeVersion(const ProbeVersion &) = delete;
-    ProbeVersion &operator=(const ProbeVersion &) = delete;
+    ~ProbeSetting() { RegDeleteTreeA(HKEY_CURRENT_USER, k_app_key); }
+    ProbeSetting(const ProbeSetting &) = delete;
+    ProbeSetting &operator=(const ProbeSetting &) = delete;
 
 private:
     static constexpr const char *k_app_key = "Software\\Wine\\AppDefaults\\sysprobe.exe";
 };
 
-std::map<std::string, std::string> probe() {
-    std::string out = temp_path(unique_token("probe") + ".txt");
-    Proc p(quote(helper_exe("sysprobe")) + " " + quote(out));
-    EXPECT_EQ(p.wait(60000), 0);
+struct ProbeVersion : ProbeSetting {
+    explicit ProbeVersion(const std::string &version) : ProbeSetting("", "Version", version) {}
+};
+
+using Result = std::map<std::string, std::string>;
+
+Result parse(const std::string &out) {
     std::map<std::string, std::string> r;
     std::istringstream in(read_file(out));
     for (std::string l; std::getline(in, l);) {
@@ -124,6 +128,43 @@ std::map<std::string, std::string> probe() {
     }
     DeleteFileA(out.c_str());
     return r;
+}
+
+std::string probe_out() {
+    return temp_path(unique_token("probe") + ".txt");
+}
+
+Result probe(const std::string &mode = "") {
+    std::string out = probe_out();
+    Proc p(quote(helper_exe("sysprobe")) + " " + quote(out) + " " + mode);
+    EXPECT_EQ(p.wait(60000), 0);
+    return parse(out);
+}
+
+// The texts of the alert boxes the process shows until it ends; each is answered with OK.
+std::vector<std::string> answer_alerts(Proc &p, DWORD pid) {
+    std::vector<std::string> seen;
+    while (p.wait(50) == -1) {
+        HWND box = nullptr;
+        for (HWND h = FindWindowExA(nullptr, nullptr, "#32770", nullptr); h;
+             h = FindWindowExA(nullptr, h, "#32770", nullptr)) {
+            DWORD owner = 0;
+            GetWindowThreadProcessId(h, &owner);
+            if (owner == pid && IsWindowVisible(h))
+                box = h;
+        }
+        if (!box)
+            continue;
+        char title[64] = {}, text[256] = {};
+        GetWindowTextA(box, title, sizeof title);
+        GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+        seen.push_back(std::string(title) + "|" + text);
+        SendMessageA(box, WM_COMMAND, IDOK, 0);
+        EXPECT_TRUE(wait_until([&] { return !IsWindow(box); }));
+        if (seen.size() > 5)
+            break;
+    }
+    return seen;
 }
 
 } // namespace
@@ -193,4 +234,42 @@ TEST(WinverPrefix, XpModeByTheRegisteredOwner) {
         EXPECT_EQ(r["isxpmode"], c.xpmode) << c.version << " " << c.owner.bytes;
         EXPECT_EQ(r["iswts"], "0") << c.version;
     }
+}
+
+TEST(ProbeDownload, NothingRunsOnTheWindows95Platform) {
+    ScratchDir temp("pw");
+    std::string rec = temp.path + "\\rec.txt";
+    EnvVar t("TEMP", temp.path), url("TVX_PROBE_WGET", "http://127.0.0.1/x.zip"), r("TVX_WGET_RECORD", rec),
+        log("TVX_WGET_LOG", "Length: 77 [application/zip]\r\n");
+    {
+        ProbeVersion v("win95");
+        EXPECT_EQ(probe()["downwget"], "0");
+        EXPECT_FALSE(file_exists(rec));
+    }
+    ProbeVersion v("win7");
+    EXPECT_EQ(probe()["downwget"], "77");
+    EXPECT_TRUE(file_exists(rec));
+}
+
+TEST(ProbeInternet, AlertWhenWininetCannotBeLoaded) {
+    {
+        ProbeSetting off("\\DllOverrides", "wininet", ""); // disabled: it cannot be loaded
+        std::string out = probe_out();
+        Proc p(quote(helper_exe("sysprobe")) + " " + quote(out) + " internetst");
+        ASSERT_TRUE(p.started());
+        auto alerts = answer_alerts(p, p.pid());
+        ASSERT_EQ(alerts.size(), 2u); // INTERNETST, then QELINTERNET's own connection test
+        EXPECT_EQ(alerts[0], "Alert|Error code: 0 loading wininet.dll");
+        EXPECT_EQ(alerts[1], "Alert|Error code: 0 loading wininet.dll");
+        EXPECT_EQ(p.wait(10000), 0);
+        auto r = parse(out);
+        EXPECT_EQ(r["internetst"], "none");
+        EXPECT_EQ(r["qelinternet"], "0");
+        EXPECT_EQ(r["ip"], "0.0.0.0");
+    }
+    // the same probe with wininet: connected, no alert
+    auto r = probe("internetst");
+    EXPECT_EQ(r["internetst"], "1");
+    EXPECT_EQ(r["qelinternet"], "1");
+    EXPECT_EQ(r["ip"], "127.0.0.1");
 }
