@@ -127,7 +127,7 @@ std::string unscramble(std::string_view scrambled, std::string_view key, bool ch
         return text;
     if (text.size() <= 6)
         return "";
-    double expected = rt::leading_number(std::string_view(text).substr(text.size() - 6));
+    double expected = rt::val(std::string_view(text).substr(text.size() - 6));
     text.resize(text.size() - 6);
     return static_cast<double>(byte_sum(text)) == expected ? text : std::string();
 }

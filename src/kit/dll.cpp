@@ -50,7 +50,8 @@ std::uintptr_t CALLDLL(const CallDesc &desc, const std::vector<DllArg> &args) {
     size_t n = args.size() < 10 ? args.size() : 10;
     for (size_t i = 0; i < n; ++i)
         v[i] = args[i].text ? reinterpret_cast<U>(args[i].text->c_str()) : args[i].num;
-    return desc.stdcall ? dispatch<true>(desc.addr, v, n) : dispatch<false>(desc.addr, v, n);
+    U r = desc.stdcall ? dispatch<true>(desc.addr, v, n) : dispatch<false>(desc.addr, v, n);
+    return desc.result_type == DLL_UINT32 ? U(std::uint32_t(r)) : r;
 }
 
 } // namespace kit

@@ -5,6 +5,6 @@
 namespace kit {
 
 void MSGINFO(const std::string &text);
-void MSGALERT(const std::string &text, const std::string &title);
+void MSGALERT(const std::string &text, const std::string &title = "Alert");
 
 } // namespace kit

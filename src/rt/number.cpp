@@ -2,28 +2,30 @@
 
 namespace rt {
 
-double leading_number(std::string_view s) {
+double val(std::string_view s) {
     size_t i = 0;
-    while (i < s.size() && s[i] == ' ')
+    while (i < s.size() && (s[i] == ' ' || s[i] == '\t'))
         ++i;
-    double value = 0, weight = 1; // weight of the next digit after the point
+    bool neg = false;
+    if (i < s.size() && (s[i] == '-' || s[i] == '+'))
+        neg = s[i++] == '-';
+    // Digits gathered whole and scaled once, so that "6.2" gives the double nearest 6.2.
+    double digits = 0, scale = 1;
     bool point = false;
     for (; i < s.size(); ++i) {
         char c = s[i];
         if (c == '.' && !point) {
             point = true;
-        } else if (c >= '0' && c <= '9') {
-            if (point) {
-                weight /= 10;
-                value += (c - '0') * weight;
-            } else {
-                value = value * 10 + (c - '0');
-            }
-        } else {
-            break;
+            continue;
         }
+        if (c < '0' || c > '9')
+            break;
+        digits = digits * 10 + (c - '0');
+        if (point)
+            scale *= 10;
     }
-    return value;
+    double r = digits / scale;
+    return neg ? -r : r;
 }
 
 } // namespace rt

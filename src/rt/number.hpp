@@ -4,8 +4,8 @@
 
 namespace rt {
 
-// The number at the start of s: leading blanks skipped, then digits with at most one decimal
-// point; the first other character ends it. 0 when s holds no leading number.
-double leading_number(std::string_view s);
+// Leading blanks skipped, an optional sign, digits with at most one decimal point; the first
+// other character ends the number. 0 when no digit comes first.
+double val(std::string_view s);
 
 } // namespace rt

@@ -108,18 +108,18 @@ TEST(InFile, MissingFileReadsNothing) {
     EXPECT_EQ(f.read(b, sizeof b), 0u);
 }
 
-TEST(LeadingNumber, Conversion) {
+TEST(Val, Conversion) {
     struct Case {
         const char *text;
         double value;
     };
     const Case cases[] = {
         {"   294", 294},      {"     0", 0}, {"******", 0}, {"", 0},   {"6.2, Build 9200", 6.2},
-        {"10.0.19045", 10.0}, {" 12a", 12},  {".5", 0.5},   {"-5", 0}, {"  1 2", 1},
+        {"10.0.19045", 10.0}, {" 12a", 12},  {".5", 0.5},   {"-5", -5}, {"  1 2", 1},
         {"007", 7},
     };
     for (const auto &c : cases)
-        EXPECT_DOUBLE_EQ(rt::leading_number(c.text), c.value) << c.text;
+        EXPECT_DOUBLE_EQ(rt::val(c.text), c.value) << c.text;
 }
 
 TEST(KitNames, FileNameWithoutExtensionAndCapitalFirst) {

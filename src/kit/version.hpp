@@ -1,0 +1,26 @@
+// What the kit reports about the Windows it runs on.
+#pragma once
+#include <string>
+
+namespace kit {
+
+// The version record of GetVersionExA.
+struct WinVersion {
+    unsigned long major = 0, minor = 0, build = 0, platform = 0;
+    std::string csd; // service-pack text
+};
+
+WinVersion GETVERSION();
+// Windows XP: version 5.1 of the NT platform.
+bool ISWINXP();
+// The Windows 95, 98 and ME platform.
+bool ISWIN95();
+// The version's name; "Windows NT x.y" only for the NT platform up to version 4, "" for versions
+// that have no name of their own (6.1 and later).
+std::string CWINVERSION();
+std::string CWINVERSION(const WinVersion &v);
+// GetWindowsDirectoryA and GetSystemDirectoryA.
+std::string GETWINDIR();
+std::string GETSYSDIR();
+
+} // namespace kit

@@ -1,0 +1,104 @@
+// The late-bound automation client: objects reached through IDispatch by member names.
+// Every failure goes to automation_error (rt/automation_error.hpp).
+#pragma once
+#include <oaidl.h>
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace rt {
+
+class Dispatch;
+
+// One VARIANT with one owner.
+class Variant {
+public:
+    Variant() { VariantInit(&v_); }
+    Variant(const char *text);
+    Variant(const std::string &text);
+    Variant(int n);
+    Variant(long n);
+    Variant(double n);
+    Variant(bool b);
+    Variant(const Dispatch &object);
+    // Takes over the contents of v (left empty).
+    static Variant adopt(VARIANT &v);
+    Variant(const Variant &o);
+    Variant(Variant &&o) noexcept;
+    Variant &operator=(Variant o) noexcept;
+    ~Variant() { VariantClear(&v_); }
+
+    VARTYPE type() const { return V_VT(&v_); }
+    // VT_EMPTY and VT_NULL: no value.
+    bool is_empty() const { return type() == VT_EMPTY || type() == VT_NULL; }
+    // As ANSI text; no value reads as "".
+    std::string text() const;
+    double number() const;
+    bool logical() const;
+    // The object held (VT_DISPATCH, or VT_UNKNOWN that answers IDispatch).
+    Dispatch object() const;
+
+    const VARIANT &raw() const { return v_; }
+    VARIANT *out() {
+        VariantClear(&v_);
+        return &v_;
+    }
+
+private:
+    VARIANT v_;
+};
+
+// An IDispatch reference with one owner.
+class Dispatch {
+public:
+    Dispatch() = default;
+    // Takes over the reference.
+    explicit Dispatch(IDispatch *p) : p_(p) {}
+    Dispatch(const Dispatch &o) : p_(o.p_) {
+        if (p_)
+            p_->AddRef();
+    }
+    Dispatch(Dispatch &&o) noexcept : p_(o.p_) { o.p_ = nullptr; }
+    Dispatch &operator=(Dispatch o) noexcept {
+        std::swap(p_, o.p_);
+        return *this;
+    }
+    ~Dispatch() {
+        if (p_)
+            p_->Release();
+    }
+
+    // A new object of the programmatic identifier, or the running one.
+    static Dispatch create(const std::string &prog_id);
+    static Dispatch attach(const std::string &prog_id);
+    // The same without an error: an empty object when it cannot be had.
+    static Dispatch try_create(const std::string &prog_id);
+    static Dispatch try_attach(const std::string &prog_id);
+
+    // Property read; asked as property and method at once, which some servers require.
+    Variant get(const std::string &name, const std::vector<Variant> &args = {}) const;
+    void put(const std::string &name, const Variant &value) const;
+    Variant call(const std::string &name, const std::vector<Variant> &args = {}) const;
+    // Visits the items of a collection through its _NewEnum enumerator, in its order.
+    void for_each(const std::function<void(const Variant &)> &visit) const;
+
+    explicit operator bool() const { return p_ != nullptr; }
+    IDispatch *get_ptr() const { return p_; }
+
+private:
+    Variant invoke(const std::string &what, const std::string &name, WORD flags,
+                   const std::vector<Variant> &args, bool put_value) const;
+    IDispatch *p_ = nullptr;
+};
+
+// The symbolic name of a status code ("DISP_E_UNKNOWNNAME"), or "0x" and its 8 hex digits.
+std::string status_name(long code);
+// UTF-16 and ANSI texts.
+std::string ansi_of(const wchar_t *w, size_t n);
+std::wstring wide_of(const std::string &s);
+
+} // namespace rt

@@ -1,0 +1,39 @@
+// The runtime's file functions: existence, erase, the directory listing.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace rt {
+
+// A calendar date; year 0 is the empty date.
+struct Date {
+    int year = 0, month = 0, day = 0;
+    bool empty() const { return year == 0; }
+    bool operator==(const Date &) const = default;
+};
+
+// The local date of today.
+Date today();
+
+// One row of the directory listing.
+struct DirEntry {
+    std::string name;
+    std::uint64_t size = 0;
+    Date date;        // of the last write, local time
+    std::string time; // "hh:mm:ss"
+    std::string attr; // letters of R, H, S, D, A that apply
+};
+
+bool file_exists(const std::string &path);
+bool erase_file(const std::string &path);
+
+// The entries matching mask ("*.*" when blank, a folder ending in "\" lists all of it). Plain
+// files always; hidden, system and folder entries only when attr holds "H", "S" or "D"; only
+// folders when dirs_only. "." and ".." are left out. When dirs_only or full_path is set, the
+// current drive and folder become those of the mask; with full_path every name carries the
+// mask's folder part.
+std::vector<DirEntry> directory(const std::string &mask, const std::string &attr = "", bool dirs_only = false,
+                                bool full_path = false);
+
+} // namespace rt

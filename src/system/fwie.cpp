@@ -1,0 +1,77 @@
+// Connectivity, host addresses, the shell's open.
+#include "system/fwie.hpp"
+
+#include <windows.h>
+
+#include "kit/disk.hpp"
+#include "kit/dll.hpp"
+#include "kit/net.hpp"
+#include "kit/shell.hpp"
+#include "rt/frame.hpp"
+#include "rt/text.hpp"
+#include "system/fwie_format.hpp"
+#include "system/fwvarie_library.hpp"
+
+namespace {
+// One start of Windows Sockets and its clean-up.
+class Winsock {
+public:
+    Winsock() : started_(kit::WSASTARTUP() == 0) {}
+    ~Winsock() {
+        if (started_)
+            kit::WSACLEANUP();
+    }
+    Winsock(const Winsock &) = delete;
+    Winsock &operator=(const Winsock &) = delete;
+
+private:
+    bool started_;
+};
+} // namespace
+
+// wininet is loaded for each call and unloaded after it.
+std::optional<bool> INTERNETST(std::uint32_t *nFlags, std::uint32_t nReserved) {
+    RT_FRAME("INTERNETST");
+    fwvarie::Library lib("wininet.dll");
+    if (!lib.loaded())
+        return std::nullopt;
+    kit::CallDesc f = kit::GETPROCADD(lib.handle(), "InternetGetConnectedState", true, kit::DLL_UINT32,
+                                      {kit::DLL_INT32, kit::DLL_UINT32});
+    std::uint32_t cell = nFlags ? *nFlags : 0;
+    bool connected = kit::CALLDLL(f, {&cell, std::uintptr_t(nReserved)}) != 0;
+    if (nFlags)
+        *nFlags = cell;
+    return connected;
+}
+
+// No name is looked up while Windows reports no connection.
+bool QELINTERNET(const std::string &cHost, std::string *cIP) {
+    RT_FRAME("QELINTERNET");
+    std::optional<bool> connected = INTERNETST();
+    std::string ip = "0.0.0.0";
+    std::string host = fwie::host_of(cHost);
+    if (connected.value_or(false) && !rt::is_blank(host)) {
+        Winsock ws;
+        ip = kit::GETHOSTBYNAME(host);
+    }
+    if (cIP)
+        *cIP = ip;
+    return ip != "0.0.0.0";
+}
+
+std::string QELMYIP() {
+    RT_FRAME("QELMYIP");
+    Winsock ws;
+    return kit::GETHOSTBYNAME(kit::GETHOSTNAME());
+}
+
+void QELWEBSITE(const std::string &cUrl) {
+    RT_FRAME("QELWEBSITE");
+    if (rt::is_blank(cUrl))
+        return;
+    std::string target = fwie::is_web_address(cUrl) ? fwie::web_address(cUrl) : kit::LFN2SFN(cUrl);
+    // A path that does not exist has no short form: there is nothing to open.
+    if (rt::is_blank(target))
+        return;
+    kit::SHELLEXECUTE(nullptr, "", target, "", "", SW_SHOWNORMAL);
+}

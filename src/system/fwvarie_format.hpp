@@ -1,0 +1,28 @@
+// The texts and decisions of fwvarie, over values.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "kit/version.hpp"
+
+namespace fwvarie {
+
+// "6.1, Build 7601 Service Pack 1": the blank before the service pack is always there.
+std::string api_version_text(const kit::WinVersion &v);
+// Only texts whose first three bytes are above "6.1" are asked of WMI.
+bool takes_wmi_road(const std::string &api_text);
+// Version, the service pack when not blank, and the caption without "Microsoft " in parentheses.
+std::string wmi_version_text(const std::string &version, const std::string &csd, const std::string &caption);
+// A "10.0" text that names Windows 11 is made to begin with "11.0".
+std::string windows11_rewrite(std::string text);
+// The owner name of a Windows XP Mode machine, NULs ignored and in any letter case.
+bool is_xpmode_owner(const std::string &owner);
+// Terminal services: the Windows folder differs from the shared one, or a remote session, and
+// never inside XP Mode.
+bool wts_decision(const std::string &windir, const std::string &real_windir, bool remote, bool xpmode);
+// NT 4 and earlier: the system folder cut before its last "\system32" (any case), "" without one.
+std::string nt_windir_of(const std::string &sysdir);
+// One adapter address alone; several sorted, each followed by ";"; none gives "".
+std::string netcard_text(std::vector<std::string> ids);
+
+} // namespace fwvarie

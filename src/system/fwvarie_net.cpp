@@ -1,0 +1,10 @@
+// Adapters.
+#include "kit/net.hpp"
+#include "rt/frame.hpp"
+#include "system/fwvarie.hpp"
+#include "system/fwvarie_format.hpp"
+
+std::string QELNETCARDID() {
+    RT_FRAME("QELNETCARDID");
+    return fwvarie::netcard_text(kit::GETNETCARDID());
+}
