@@ -49,13 +49,15 @@ std::optional<bool> show_dialog(const std::string &message, const std::vector<st
             dlg.End();
         };
     };
-    dlg.say(u(52), u(3), u(168 - 52), u(25 - 3), kit::OEMTOANSI(message), kit::SAY_CENTER | kit::SAY_NOPREFIX);
+    dlg.say(u(52), u(3), u(168 - 52), u(25 - 3), kit::OEMTOANSI(message),
+            kit::SAY_CENTER | kit::SAY_NOPREFIX);
     dlg.say(u(6), u(24), 0, 0, "&Stack List", kit::SAY_FIT_TEXT);
     // The list would reach below the top of the buttons: it ends just above them instead.
     dlg.listbox(u(3), u(33), u(220), std::min(u(nt ? 136 : 118), u(row) - u(33) - 6), stack_lines, 0);
     if (can_retry)
         dlg.button(u(buttons == 2 ? 132 : 43), u(row), u(30), u(11), "&Retry", false, close_with(true));
-    dlg.button(u(buttons == 2 ? 65 : 96), u(row), u(30), u(11), "&Quit", buttons != 2, close_with(std::nullopt));
+    dlg.button(u(buttons == 2 ? 65 : 96), u(row), u(30), u(11), "&Quit", buttons != 2,
+               close_with(std::nullopt));
     if (can_default)
         dlg.button(u(buttons == 3 ? 148 : 128), u(row), u(30), u(11), "&Default", false, close_with(false));
     dlg.button(u(175), u(21), u(46), u(10), "See Error", false, [] {
@@ -96,7 +98,8 @@ rt::Value ERRORDIALOG(const rt::ErrorRecord &e) {
     });
     rt::set_error_handler(std::move(mine));
 
-    std::optional<bool> result = show_dialog(head.message, head.stack_lines, e.can_retry, e.can_default, logo.get());
+    std::optional<bool> result =
+        show_dialog(head.message, head.stack_lines, e.can_retry, e.can_default, logo.get());
     logo.reset();
     if (!result || (*result && !kit::LWRUNNING()))
         quit_sequence();

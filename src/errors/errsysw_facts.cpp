@@ -38,8 +38,8 @@ std::string GETCPU() {
     if (RegQueryValueExA(key.get(), "ProcessorNameString", nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
         return "";
     std::string text(size, '\0');
-    if (RegQueryValueExA(key.get(), "ProcessorNameString", nullptr, &type, reinterpret_cast<BYTE *>(text.data()),
-                         &size) != ERROR_SUCCESS)
+    if (RegQueryValueExA(key.get(), "ProcessorNameString", nullptr, &type,
+                         reinterpret_cast<BYTE *>(text.data()), &size) != ERROR_SUCCESS)
         return "";
     text.resize(size);
     std::erase(text, '\0');

@@ -69,7 +69,8 @@ std::string size_field(unsigned long long size) {
     return rt::pad_left(grouped, 9);
 }
 
-LogHead compose_head(const MachineFacts &m, const rt::ErrorRecord &e, const std::vector<rt::FrameInfo> &chain) {
+LogHead compose_head(const MachineFacts &m, const rt::ErrorRecord &e,
+                     const std::vector<rt::FrameInfo> &chain) {
     LogHead h;
     std::string &o = h.text;
     title(o, "Application", true);
@@ -89,7 +90,8 @@ LogHead compose_head(const MachineFacts &m, const rt::ErrorRecord &e, const std:
 
     title(o, "Stack Calls");
     for_each_depth(chain, [&](const rt::FrameInfo &f) {
-        h.stack_lines.push_back("   Called from: " + f.file + " => " + rt::rtrim(f.name) + "(" + num(f.line) + ")");
+        h.stack_lines.push_back("   Called from: " + f.file + " => " + rt::rtrim(f.name) + "(" + num(f.line) +
+                                ")");
         line(o, h.stack_lines.back());
     });
 
@@ -119,7 +121,8 @@ std::string compose_tail(const std::vector<rt::FrameInfo> &chain, const ProgramF
         line(o, "   " + rt::rtrim(f.name));
         auto vars = [&](const std::vector<rt::Value> &vs, const char *kind) {
             for (size_t j = 0; j < vs.size(); ++j)
-                line(o, std::string(kind) + num_in(j + 1, 3) + ":    " + vs[j].type() + "    " + CGETINFO(vs[j]));
+                line(o, std::string(kind) + num_in(j + 1, 3) + ":    " + vs[j].type() + "    " +
+                            CGETINFO(vs[j]));
         };
         vars(f.params, "     Param ");
         vars(f.locals, "     Local ");

@@ -46,7 +46,8 @@ struct LogHead {
     std::vector<std::string> stack_lines; // the "Stack Calls" lines without CR LF
     std::string message;                  // the description line with its CR LF
 };
-LogHead compose_head(const MachineFacts &m, const rt::ErrorRecord &e, const std::vector<rt::FrameInfo> &chain);
+LogHead compose_head(const MachineFacts &m, const rt::ErrorRecord &e,
+                     const std::vector<rt::FrameInfo> &chain);
 // Sections "Variables in use" to "Memory Analysis".
 std::string compose_tail(const std::vector<rt::FrameInfo> &chain, const ProgramFacts &p);
 

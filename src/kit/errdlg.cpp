@@ -78,8 +78,9 @@ void ErrDlg::create_controls() {
             w = s.cx;
             h = s.cy;
         }
-        c.hwnd = CreateWindowExA(c.cls[0] == 'L' ? WS_EX_CLIENTEDGE : 0, c.cls, c.text.c_str(), c.style, c.x, c.y, w,
-                                 h, hWnd, reinterpret_cast<HMENU>(INT_PTR(first_id + int(i))), inst, nullptr);
+        c.hwnd =
+            CreateWindowExA(c.cls[0] == 'L' ? WS_EX_CLIENTEDGE : 0, c.cls, c.text.c_str(), c.style, c.x, c.y,
+                            w, h, hWnd, reinterpret_cast<HMENU>(INT_PTR(first_id + int(i))), inst, nullptr);
         SendMessageA(c.hwnd, WM_SETFONT, WPARAM(default_font()), FALSE);
         for (const auto &line : c.lines)
             SendMessageA(c.hwnd, LB_ADDSTRING, 0, LPARAM(line.c_str()));
@@ -99,7 +100,8 @@ bool ErrDlg::Activate() {
     HWND owner = GetActiveWindow();
     ended_ = false;
     static bool reporting = false;
-    while (!(hWnd = CreateDialogIndirectParamA(GetModuleHandleA(nullptr), dt, owner, &ErrDlg::proc, LPARAM(this)))) {
+    while (!(hWnd = CreateDialogIndirectParamA(GetModuleHandleA(nullptr), dt, owner, &ErrDlg::proc,
+                                               LPARAM(this)))) {
         // The report shows a dialog too: when that one fails as well, the chain ends here.
         if (reporting)
             rt::fatal("A dialog cannot be created.");
@@ -124,8 +126,8 @@ bool ErrDlg::Activate() {
     int w = r.right - r.left, h = r.bottom - r.top;
     RECT work;
     SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
-    SetWindowPos(hWnd, nullptr, work.left + (work.right - work.left - w) / 2, work.top + (work.bottom - work.top - h) / 2,
-                 w, h, SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(hWnd, nullptr, work.left + (work.right - work.left - w) / 2,
+                 work.top + (work.bottom - work.top - h) / 2, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
 
     ModalRun run{hWnd, owner, owner && IsWindowEnabled(owner)};
     if (run.owner_disabled)

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 
 #include "kit/errdlg.hpp"
 
@@ -32,17 +33,17 @@ void paint_logo(BYTE *px) {
     for (int y : {11, 14, 17, 20})
         for (int x = 4; x <= (y == 20 ? 12 : 18); ++x)
             at(x, y, LINE);
-    // The badge: a red disc with a white exclamation mark.
-    const int cx = 22, cy = 22, r = 8;
-    for (int y = cy - r - 1; y <= cy + r + 1; ++y)
-        for (int x = cx - r - 1; x <= cx + r + 1; ++x) {
-            int d = (x - cx) * (x - cx) + (y - cy) * (y - cy);
-            if (d <= r * r)
-                at(x, y, d >= (r - 1) * (r - 1) ? RED_DARK : RED);
+    // The badge: a red disc with a white exclamation mark, centred on a pixel corner.
+    const double cx = 22, cy = 22;
+    for (int y = 12; y < side; ++y)
+        for (int x = 12; x < side; ++x) {
+            double d = std::hypot(x + 0.5 - cx, y + 0.5 - cy);
+            if (d <= 8.2)
+                at(x, y, d > 6.9 ? RED_DARK : RED);
         }
-    for (int y = cy - 5; y <= cy + 5; ++y)
-        if (y != cy + 2)
-            for (int x = cx - 1; x <= cx; ++x)
+    for (int y = 17; y <= 26; ++y)
+        if (y != 24)
+            for (int x = 21; x <= 22; ++x)
                 at(x, y, PAPER);
 }
 } // namespace
@@ -73,7 +74,8 @@ HBITMAP FWBITMAP() {
     for (size_t i = 0; i < sizeof inks / sizeof inks[0]; ++i)
         bi.colours[i] = {GetBValue(inks[i]), GetGValue(inks[i]), GetRValue(inks[i]), 0};
     void *bits = nullptr;
-    HBITMAP bmp = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO *>(&bi), DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP bmp =
+        CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO *>(&bi), DIB_RGB_COLORS, &bits, nullptr, 0);
     if (!bmp)
         return nullptr;
     paint_logo(static_cast<BYTE *>(bits));

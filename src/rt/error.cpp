@@ -90,7 +90,8 @@ bool net_error() { return g_net_error; }
 void set_net_error(bool on) { g_net_error = on; }
 
 void fatal(const std::string &reason) {
-    MessageBoxA(nullptr, reason.c_str(), "Unrecoverable error", MB_OK | MB_ICONSTOP | MB_TASKMODAL | MB_SETFOREGROUND);
+    MessageBoxA(nullptr, reason.c_str(), "Unrecoverable error",
+                MB_OK | MB_ICONSTOP | MB_TASKMODAL | MB_SETFOREGROUND);
     ExitProcess(1);
 }
 

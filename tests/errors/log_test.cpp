@@ -47,12 +47,11 @@ rt::ErrorRecord argument_error() {
 }
 
 std::vector<rt::FrameInfo> fixed_chain() {
-    return {frame("ERRORDIALOG", "errsysw.cpp", 90),
-            frame("(b)ERRORSYS", "errsysw.cpp", 120),
-            frame("INNER", "inner.cpp", 42, {"abc"},
-                  {0, Value(std::vector<Value>{1, 2, 3}), Value::object("TMUTEX"), Value(), Value::masked('C')}),
-            frame("TOUTER:RUN  ", "outer.cpp", 17),
-            frame("MAIN", "tovix.cpp", 5, {true})};
+    return {
+        frame("ERRORDIALOG", "errsysw.cpp", 90), frame("(b)ERRORSYS", "errsysw.cpp", 120),
+        frame("INNER", "inner.cpp", 42, {"abc"},
+              {0, Value(std::vector<Value>{1, 2, 3}), Value::object("TMUTEX"), Value(), Value::masked('C')}),
+        frame("TOUTER:RUN  ", "outer.cpp", 17), frame("MAIN", "tovix.cpp", 5, {true})};
 }
 
 } // namespace
@@ -185,7 +184,8 @@ TEST(Log, StackListsDepthsTwoToSeventyThree) {
     EXPECT_EQ(names, 72u);
     // A routine without a source file keeps the blank place.
     std::vector<rt::FrameInfo> c{frame("A", "", 0), frame("B", "", 0), frame("(b)INITOVIX", "", 3)};
-    EXPECT_EQ(errsysw::compose_head(fixed_machine(), {}, c).stack_lines.front(), "   Called from:  => (b)INITOVIX(3)");
+    EXPECT_EQ(errsysw::compose_head(fixed_machine(), {}, c).stack_lines.front(),
+              "   Called from:  => (b)INITOVIX(3)");
 }
 
 TEST(Log, SizeField) {
@@ -198,7 +198,8 @@ TEST(Log, SizeField) {
         {4000000000ull, "*********"},
     };
     for (auto c : cases)
-        EXPECT_EQ("   Size: " + errsysw::size_field(c.size) + " bytes", std::string("   Size: ") + c.field + " bytes")
+        EXPECT_EQ("   Size: " + errsysw::size_field(c.size) + " bytes",
+                  std::string("   Size: ") + c.field + " bytes")
             << c.size;
 }
 

@@ -317,12 +317,12 @@ TEST(Kit, MachineValues) {
 TEST(Kit, CpuNameIsTheRegistryValueWithoutNuls) {
     HKEY k;
     std::string expected;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0", 0, KEY_READ, &k) ==
-        ERROR_SUCCESS) {
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0", 0, KEY_READ,
+                      &k) == ERROR_SUCCESS) {
         char buf[512];
         DWORD size = sizeof buf;
-        if (RegQueryValueExA(k, "ProcessorNameString", nullptr, nullptr, reinterpret_cast<BYTE *>(buf), &size) ==
-            ERROR_SUCCESS)
+        if (RegQueryValueExA(k, "ProcessorNameString", nullptr, nullptr, reinterpret_cast<BYTE *>(buf),
+                             &size) == ERROR_SUCCESS)
             for (DWORD i = 0; i < size; ++i)
                 if (buf[i])
                     expected += buf[i];
