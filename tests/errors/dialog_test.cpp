@@ -290,40 +290,40 @@ TEST(ErrorDialog, ThreeButtonsRetryInsideTheLoopThenDefault) {
     EXPECT_TRUE(contains(log, "\r\n      8 Static variables\r\n"));
 }
 
-TEST(ErrorDialog, TwoButtonsQuitAndRetryNoDefaultButtonQuitEndsWithOne) {
-    FixRun run("raise", "R loop");
-    HWND d = run.dialog();
-    ASSERT_NE(d, nullptr);
-    HWND quit = child(d, "Button", "&Quit"), retry = child(d, "Button", "&Retry");
-    ASSERT_TRUE(quit && retry);
-    EXPECT_EQ(child(d, "Button", "&Default"), nullptr);
-    EXPECT_EQ(pos_in(d, quit).x, 130);
-    EXPECT_EQ(pos_in(d, retry).x, 264);
-    EXPECT_FALSE(is_default(quit));
-    EXPECT_FALSE(is_default(retry));
-    shoot("error-dialog-2-buttons", d);
-    click(quit);
-    EXPECT_EQ(run.proc->wait(30000), 1);
-    EXPECT_TRUE(run.has("exitapp mutex=closed"));
-    EXPECT_FALSE(run.has("answer retry"));
-    EXPECT_FALSE(run.has("after"));
-    EXPECT_FALSE(run.has("end"));
-}
-
-TEST(ErrorDialog, DefaultOnlyTakesTheDefaultAlsoOutsideTheLoop) {
-    FixRun run("raise", "D init");
-    HWND d = run.dialog();
-    ASSERT_NE(d, nullptr);
-    HWND quit = child(d, "Button", "&Quit"), dflt = child(d, "Button", "&Default");
-    ASSERT_TRUE(quit && dflt);
-    EXPECT_EQ(child(d, "Button", "&Retry"), nullptr);
-    EXPECT_EQ(pos_in(d, quit).x, 130);
-    EXPECT_EQ(pos_in(d, dflt).x, 256);
-    EXPECT_FALSE(is_default(quit));
-    click(dflt);
-    EXPECT_EQ(run.proc->wait(30000), 0);
-    EXPECT_TRUE(run.has("answer default"));
-    EXPECT_TRUE(run.has("end"));
+// With two buttons Quit moves left and neither is the default push button.
+TEST(ErrorDialog, TwoButtonsQuitThenRetryOrDefault) {
+    struct Case {
+        const char *flags, *other, *missing;
+        long other_x;
+        bool press_quit;
+        long exit_code;
+        std::vector<std::string> present, absent;
+        const char *screen;
+    } cases[] = {
+        {"R loop", "&Retry", "&Default", 264, true, 1, {"exitapp mutex=closed"}, {"answer retry", "after", "end"},
+         "error-dialog-2-buttons"},
+        {"D init", "&Default", "&Retry", 256, false, 0, {"answer default", "after", "end"}, {}, nullptr},
+    };
+    for (const auto &c : cases) {
+        FixRun run("raise", c.flags);
+        HWND d = run.dialog();
+        ASSERT_NE(d, nullptr) << c.flags;
+        HWND quit = child(d, "Button", "&Quit"), other = child(d, "Button", c.other);
+        ASSERT_TRUE(quit && other) << c.flags;
+        EXPECT_EQ(child(d, "Button", c.missing), nullptr) << c.flags;
+        EXPECT_EQ(pos_in(d, quit).x, 130) << c.flags;
+        EXPECT_EQ(pos_in(d, other).x, c.other_x) << c.flags;
+        EXPECT_FALSE(is_default(quit)) << c.flags;
+        EXPECT_FALSE(is_default(other)) << c.flags;
+        if (c.screen)
+            shoot(c.screen, d);
+        click(c.press_quit ? quit : other);
+        EXPECT_EQ(run.proc->wait(30000), c.exit_code) << c.flags;
+        for (auto &l : c.present)
+            EXPECT_TRUE(run.has(l)) << c.flags << ": " << l;
+        for (auto &l : c.absent)
+            EXPECT_FALSE(run.has(l)) << c.flags << ": " << l;
+    }
 }
 
 TEST(ErrorDialog, RetryOutsideAnyMessageLoopEndsWithOne) {
@@ -488,23 +488,18 @@ TEST(Nested, ErrorRightBelowTheHandlerShowsItsOwnDialogFirst) {
     EXPECT_TRUE(run.has("exitapp mutex=closed"));
 }
 
-TEST(Nested, TooDeepEndsAsAnUnrecoverableError) {
-    FixRun run("limit");
-    HWND box = nullptr;
-    ASSERT_TRUE(wait_until([&] { return (box = run.window("Unrecoverable error")) != nullptr; }, 30000));
-    EXPECT_EQ(run.window("Error "), nullptr);
-    PostMessageA(box, WM_COMMAND, IDOK, 0);
-    EXPECT_EQ(run.proc->wait(30000), 1);
-}
-
-TEST(Nested, FaultWhileTheHandlerRunsEndsAsAnUnrecoverableError) {
-    FixRun run("nestedav");
-    HWND box = nullptr;
-    ASSERT_TRUE(wait_until([&] { return (box = run.window("Unrecoverable error")) != nullptr; }, 30000));
-    EXPECT_EQ(run.window("Error "), nullptr);
-    PostMessageA(box, WM_COMMAND, IDOK, 0);
-    EXPECT_EQ(run.proc->wait(30000), 1);
-    EXPECT_FALSE(file_exists(run.log));
+// Nesting beyond the limit, and a fault while the handler runs: a stop box, then exit code 1.
+TEST(Nested, TooDeepOrAFaultInsideTheHandlerEndsAsAnUnrecoverableError) {
+    for (const char *scenario : {"limit", "nestedav"}) {
+        FixRun run(scenario);
+        HWND box = nullptr;
+        ASSERT_TRUE(wait_until([&] { return (box = run.window("Unrecoverable error")) != nullptr; }, 30000))
+            << scenario;
+        EXPECT_EQ(run.window("Error "), nullptr) << scenario;
+        PostMessageA(box, WM_COMMAND, IDOK, 0);
+        EXPECT_EQ(run.proc->wait(30000), 1) << scenario;
+        EXPECT_FALSE(file_exists(run.log)) << scenario;
+    }
 }
 
 TEST(Log, SecretsNeverReachTheLog) {
