@@ -26,12 +26,14 @@ SIZE text_size(const std::string &text) {
 
 // Undoes what a modal run changed, also when a break leaves the loop.
 struct ModalRun {
-    HWND dlg, owner;
+    HWND &dlg;
+    HWND owner;
     bool owner_disabled;
     ~ModalRun() {
         if (owner_disabled)
             EnableWindow(owner, TRUE);
         DestroyWindow(dlg);
+        dlg = nullptr;
     }
 };
 } // namespace
@@ -155,7 +157,6 @@ bool ErrDlg::Activate() {
         }
         rt::rethrow_escaped();
     }
-    hWnd = nullptr;
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <sstream>
 #include <vector>
 
@@ -24,10 +25,10 @@ struct FixRun {
     std::string result, log;
     std::unique_ptr<Proc> proc;
 
-    explicit FixRun(const std::string &scenario, const std::string &extra = "") {
+    explicit FixRun(const std::string &scenario, const std::string &extra = "", const std::string &log_path = "") {
         std::string t = unique_token("err");
         result = temp_path(t + ".txt");
-        log = temp_path(t + ".log");
+        log = log_path.empty() ? temp_path(t + ".log") : log_path;
         DeleteFileA(result.c_str());
         DeleteFileA(log.c_str());
         proc = std::make_unique<Proc>(quote(fixture()) + " " + scenario + " " + quote(result) + " " +
@@ -246,7 +247,25 @@ TEST(ErrorDialog, ThreeButtonsRetryInsideTheLoopThenDefault) {
     EXPECT_EQ(text_of(message), "   Error description: Error FIX/7  Test failure: FIXOP\r\n");
     EXPECT_EQ(pos_in(d, message).x, 104);
     EXPECT_EQ(pos_in(d, message).y, 6);
+    LONG style = GetWindowLongA(message, GWL_STYLE);
+    EXPECT_EQ(style & SS_TYPEMASK, SS_CENTER);
+    EXPECT_TRUE(style & SS_NOPREFIX); // an "&" in the description shows as itself
     EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), 0);
+    RECT outer, work;
+    GetWindowRect(d, &outer);
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    EXPECT_LE(std::abs((outer.left + outer.right) - (work.left + work.right)), 1);
+    EXPECT_LE(std::abs((outer.top + outer.bottom) - (work.top + work.bottom)), 1);
+    // Tab leaves the list for Retry; Alt+S comes back to the list.
+    GUITHREADINFO gui{};
+    gui.cbSize = sizeof gui;
+    DWORD thread = GetWindowThreadProcessId(d, nullptr);
+    auto focus = [&] { return GetGUIThreadInfo(thread, &gui) ? gui.hwndFocus : nullptr; };
+    EXPECT_TRUE(wait_until([&] { return focus() == list; }, 5000));
+    PostMessageA(list, WM_KEYDOWN, VK_TAB, 0);
+    EXPECT_TRUE(wait_until([&] { return focus() == retry; }, 5000));
+    PostMessageA(retry, WM_SYSCHAR, 's', LPARAM(1) << 29);
+    EXPECT_TRUE(wait_until([&] { return focus() == list; }, 5000));
     EXPECT_EQ(list_lines(list), stack_lines(run.log_text()));
     shoot("error-dialog-3-buttons", d);
 
@@ -364,6 +383,16 @@ TEST(ErrorDialog, OneButtonSeeErrorOpensNotepadEachTimeEscapeQuits) {
     EXPECT_EQ(run.proc->wait(30000), 1);
     EXPECT_TRUE(run.has("exitapp mutex=closed"));
     EXPECT_FALSE(run.has("answer other"));
+}
+
+TEST(ErrorDialog, ALogThatCannotBeWrittenIsIgnored) {
+    FixRun run("raise", "RD init", temp_path(unique_token("nodir")) + "\\missing\\error.log");
+    HWND d = run.dialog();
+    ASSERT_NE(d, nullptr);
+    EXPECT_FALSE(file_exists(run.log));
+    click(child(d, "Button", "&Quit"));
+    EXPECT_EQ(run.proc->wait(30000), 1);
+    EXPECT_TRUE(run.has("exitapp mutex=closed"));
 }
 
 TEST(Faults, AccessViolationInAMessageHandlerOffersQuitOnly) {

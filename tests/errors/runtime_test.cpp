@@ -8,6 +8,8 @@
 #include "core/tmutex.hpp"
 #include "errors/errsysw.hpp"
 #include "kit/sysinfo.hpp"
+#include "kit/running.hpp"
+#include "kit/window.hpp"
 #include "proc.hpp"
 #include "rt/classes.hpp"
 #include "rt/error.hpp"
@@ -129,6 +131,22 @@ TEST(Guard, ErrorsInsideGuardErrorsBreakOutAndTheHandlerComesBack) {
     EXPECT_EQ(rt::handler_depth(), 0);
     rt::raise(record(false, true));
     EXPECT_EQ(outer_calls, 1);
+}
+
+TEST(Guard, BreakInsideAWindowCallbackLeavesThroughTheKitsMessageLoop) {
+    auto w = kit::TWindow::New("guard test", WS_OVERLAPPED);
+    ASSERT_NE(w->hWnd, nullptr);
+    bool after_loop = false;
+    w->bSocket = [](WPARAM, LPARAM) { rt::break_guard(); };
+    bool completed = rt::guard([&] {
+        PostMessageA(w->hWnd, kit::WM_SOCKET_NOTIFY, 0, 0);
+        kit::message_loop();
+        after_loop = true;
+    });
+    EXPECT_FALSE(completed);
+    EXPECT_FALSE(after_loop);
+    EXPECT_FALSE(kit::LWRUNNING()); // the loop's mark went with it
+    DestroyWindow(w->hWnd);
 }
 
 TEST(Division, ZeroDivisorGoesToTheHandlerWhoseNumberIsTheResult) {
