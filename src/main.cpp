@@ -2,14 +2,20 @@
 #include <windows.h>
 
 #include "core/tovix.hpp"
+#include "errors/errsysw.hpp"
+#include "kit/sysinfo.hpp"
 #include "rt/args.hpp"
 #include "rt/exit.hpp"
+#include "rt/fault.hpp"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-    rt::init_args();
-    rt::init_ole();
+    rt::init_args();   // 1. the runtime's defaults and the command-line arguments
+    rt::init_faults(); //    (2. module state: the static initialisers have run)
+    ERRORSYS();        // 3. from here on a run-time error goes to the error handler
+    rt::init_ole();    // 4.
     rt::add_exit_proc(EXITAPP);
-    INITAPP();
-    MAIN();
+    INITAPP(); // 5. start-up procedures: the program's, then the kit's
+    kit::init_kit();
+    MAIN(); // 6.
     rt::quit(0);
 }

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "kit/msgbox.hpp"
+#include "rt/classes.hpp"
 #include "rt/frame.hpp"
 
 std::uintptr_t LOADLIB32(const std::string &file) { return kit::LOADLIBRARY(file); }
@@ -14,6 +15,8 @@ kit::CallDesc GETPROC32(std::uintptr_t lib, const std::string &func, bool stdcal
 std::uintptr_t CALLDLL32(const kit::CallDesc &desc, const std::vector<kit::DllArg> &args) {
     return kit::CALLDLL(desc, args);
 }
+
+TMutex::TMutex() { RT_CLASS("TMUTEX"); }
 
 std::optional<std::uintptr_t> TMutex::call(const std::string &func, std::vector<int> types,
                                            const std::vector<kit::DllArg> &args) {

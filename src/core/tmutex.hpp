@@ -19,6 +19,9 @@ struct TStruct {
 
 class TMutex {
 public:
+    static constexpr const char *class_name = "TMUTEX";
+    TMutex();
+
     std::uintptr_t hMutex = 0;
     std::string cName;
 

@@ -2,6 +2,7 @@
 
 #include "core/settings.hpp"
 #include "rt/args.hpp"
+#include "rt/classes.hpp"
 #include "rt/exit.hpp"
 #include "rt/frame.hpp"
 #include "rt/text.hpp"
@@ -13,6 +14,7 @@ std::string cSearchText;
 const std::string cMsgPath;
 const std::string cSupportAddr = settings::support_addr;
 const std::string cRelease = "1.3";
+static const rt::StaticsNote module_statics(7); // the module state above
 
 void INITAPP() {
     RT_FRAME("INITAPP");

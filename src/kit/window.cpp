@@ -1,6 +1,8 @@
 #include "kit/window.hpp"
 
+#include "kit/running.hpp"
 #include "rt/callback.hpp"
+#include "rt/classes.hpp"
 
 namespace kit {
 
@@ -26,6 +28,7 @@ void register_class() {
 TWindow *main_window() { return g_main; }
 
 std::shared_ptr<TWindow> TWindow::New(const std::string &title, DWORD style) {
+    RT_CLASS("TWINDOW");
     register_class();
     auto w = std::shared_ptr<TWindow>(new TWindow);
     HWND h = CreateWindowExA(0, k_class, title.c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
@@ -102,6 +105,7 @@ LRESULT TWindow::handle(UINT m, WPARAM w, LPARAM l) {
 }
 
 int message_loop() {
+    LoopScope running;
     MSG msg;
     while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
         TranslateMessage(&msg);

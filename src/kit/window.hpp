@@ -11,6 +11,7 @@ constexpr UINT WM_SOCKET_NOTIFY = 0x0811; // socket notifications, routed to bSo
 
 class TWindow : public std::enable_shared_from_this<TWindow> {
 public:
+    static constexpr const char *class_name = "TWINDOW";
     // A top-level window with the title and style, at the default position and size.
     static std::shared_ptr<TWindow> New(const std::string &title, DWORD style);
     ~TWindow();

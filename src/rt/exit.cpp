@@ -9,6 +9,7 @@ namespace rt {
 namespace {
 bool g_ole = false;
 bool g_exit_ran = false;
+int g_exit_code = 0;
 std::vector<std::function<void()>> &exit_procs() {
     static std::vector<std::function<void()>> procs;
     return procs;
@@ -40,5 +41,11 @@ void quit(int code) {
     }
     ExitProcess(UINT(code));
 }
+
+void set_exit_code(int code) { g_exit_code = code; }
+
+int exit_code() { return g_exit_code; }
+
+void quit_request() { quit(g_exit_code); }
 
 } // namespace rt

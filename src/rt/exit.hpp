@@ -10,6 +10,12 @@ void init_ole();
 void add_exit_proc(std::function<void()> proc);
 void run_exit_procs();
 // Orderly end: exit procedures, OLE uninitialised, process ends with code. Does not return.
+// Nothing is unwound: the process ends from wherever the call is made.
 [[noreturn]] void quit(int code);
+// The exit code that a quit request ends with (0 until set).
+void set_exit_code(int code);
+int exit_code();
+// The quit request: an orderly end with the exit code set before.
+[[noreturn]] void quit_request();
 
 } // namespace rt

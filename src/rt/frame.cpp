@@ -1,9 +1,12 @@
 #include "rt/frame.hpp"
 
+#include <cstring>
+
 namespace rt {
 
 namespace {
 Frame *g_top = nullptr;
+
 const char *base_name(const char *path) {
     const char *b = path;
     for (const char *p = path; *p; ++p)
@@ -11,15 +14,52 @@ const char *base_name(const char *path) {
             b = p + 1;
     return b;
 }
+
+// A call site only says something about the frame whose source it lies in.
+void set_line(Frame *f, std::source_location loc) {
+    if (f && std::strcmp(f->file, base_name(loc.file_name())) == 0)
+        f->line = loc.line();
+}
 } // namespace
 
-Frame::Frame(const char *routine, std::source_location loc)
-    : name(routine), file(base_name(loc.file_name())), line(loc.line()), prev(g_top) {
+VarScope::~VarScope() { frame_->vars.resize(frame_->vars.size() - count_); }
+
+Frame::Frame(const char *routine, std::source_location here)
+    : name(routine), file(base_name(here.file_name())), line(here.line()), prev(g_top) {
     g_top = this;
+}
+
+Frame::Frame(const char *routine, std::source_location here, std::source_location called_at)
+    : Frame(routine, here) {
+    set_line(prev, called_at);
 }
 
 Frame::~Frame() { g_top = prev; }
 
 Frame *top_frame() { return g_top; }
+
+void note_line(std::source_location loc) { set_line(g_top, loc); }
+
+std::vector<FrameInfo> call_chain() {
+    std::vector<FrameInfo> chain;
+    for (Frame *f = g_top; f; f = f->prev) {
+        FrameInfo info{f->name, f->file, f->line, {}, {}};
+        for (const VarRef &v : f->vars) {
+            Value val = v.read(v.ptr);
+            if (v.secret)
+                val = Value::masked(val.type());
+            (v.param ? info.params : info.locals).push_back(std::move(val));
+        }
+        chain.push_back(std::move(info));
+    }
+    return chain;
+}
+
+std::string proc_name(unsigned depth) {
+    Frame *f = g_top;
+    for (unsigned i = 0; f && i < depth; ++i)
+        f = f->prev;
+    return f ? f->name : "";
+}
 
 } // namespace rt

@@ -1,0 +1,34 @@
+// The run-time error handler (module errsysw): error log, error dialog, the log's path.
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "errors/errsysw_log.hpp"
+#include "rt/value.hpp"
+
+// Installs the program's error handler; called once at start-up.
+void ERRORSYS();
+
+// Returns the log path as it was on entry. Exactly one text argument (an empty one included)
+// becomes the new path; no argument, two or more, or one of another type change nothing.
+std::string seterrorfile_args(const std::vector<rt::Value> &args);
+template <class... A> std::string SETERRORFILE(const A &...args) {
+    return seterrorfile_args(std::vector<rt::Value>{rt::Value(args)...});
+}
+
+// Does nothing; nothing calls it.
+void ERRORLINK();
+
+// The processor's name from the registry, "" when it is not there.
+std::string GETCPU();
+
+namespace errsysw {
+
+// Where the handler takes the machine's values from: the real machine unless a source is set.
+using FactsSource = std::function<MachineFacts()>;
+// Sets the source (an empty one means the real machine) and returns the one it replaces.
+FactsSource set_facts_source(FactsSource source);
+MachineFacts real_machine_facts();
+
+} // namespace errsysw

@@ -1,0 +1,15 @@
+#include "kit/running.hpp"
+
+namespace kit {
+
+namespace {
+bool g_running = false;
+} // namespace
+
+bool LWRUNNING() { return g_running; }
+
+LoopScope::LoopScope() : prev_(g_running) { g_running = true; }
+
+LoopScope::~LoopScope() { g_running = prev_; }
+
+} // namespace kit

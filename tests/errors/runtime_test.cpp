@@ -1,0 +1,351 @@
+// The runtime's error core, the call chain and the handler's silent cases.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <climits>
+
+#include "core/tmutex.hpp"
+#include "errors/errsysw.hpp"
+#include "kit/sysinfo.hpp"
+#include "kit/running.hpp"
+#include "kit/window.hpp"
+#include "proc.hpp"
+#include "rt/classes.hpp"
+#include "rt/error.hpp"
+#include "rt/frame.hpp"
+
+using rt::ErrorRecord;
+using rt::Value;
+
+namespace {
+
+// Installs a handler for one test and puts the previous one back.
+struct HandlerFor {
+    rt::Handler old;
+    explicit HandlerFor(rt::Handler h) : old(rt::set_error_handler(std::move(h))) {}
+    ~HandlerFor() { rt::set_error_handler(std::move(old)); }
+};
+
+ErrorRecord record(bool retry, bool dflt) {
+    ErrorRecord e;
+    e.gencode = 99;
+    e.subsystem = "TEST";
+    e.can_retry = retry;
+    e.can_default = dflt;
+    return e;
+}
+
+// An operation with its own retry loop; returns how it ended.
+std::string failing_op(int succeed_on_try, int &tries) {
+    for (;;) {
+        if (++tries == succeed_on_try)
+            return "done";
+        Value a = rt::raise(record(true, true));
+        if (a.is_true())
+            continue;
+        if (a.is_number())
+            return "substitute " + rt::CVALTOCHAR(a);
+        return "default";
+    }
+}
+
+} // namespace
+
+TEST(Handler, SwapReturnsThePreviousHandler) {
+    auto first = [](const ErrorRecord &) { return Value(1); };
+    auto second = [](const ErrorRecord &) { return Value(2); };
+    HandlerFor keep(first);
+    rt::Handler prev = rt::set_error_handler(second);
+    ASSERT_TRUE(prev);
+    EXPECT_EQ(prev(ErrorRecord{}).number(), 1);
+    EXPECT_EQ(rt::raise(ErrorRecord{}).number(), 2);
+    rt::Handler back = rt::set_error_handler(prev);
+    EXPECT_EQ(back(ErrorRecord{}).number(), 2);
+    EXPECT_EQ(rt::raise(ErrorRecord{}).number(), 1);
+}
+
+TEST(Handler, AnswerGoesBackToTheFailingOperation) {
+    std::vector<Value> answers;
+    size_t next = 0;
+    int seen_depth = -1;
+    HandlerFor h([&](const ErrorRecord &e) {
+        EXPECT_TRUE(e.can_retry);
+        seen_depth = rt::handler_depth();
+        return answers[next++];
+    });
+    struct Case {
+        std::vector<Value> answers;
+        int succeed_on;
+        std::string result;
+        int tries;
+    } cases[] = {
+        {{true, true}, 3, "done", 3},
+        {{true, false}, 99, "default", 2},
+        {{Value(0)}, 99, "substitute 0", 1},
+        {{Value(false)}, 99, "default", 1},
+    };
+    for (const auto &c : cases) {
+        answers = c.answers;
+        next = 0;
+        int tries = 0;
+        EXPECT_EQ(failing_op(c.succeed_on, tries), c.result);
+        EXPECT_EQ(tries, c.tries);
+    }
+    EXPECT_EQ(seen_depth, 1);
+    EXPECT_EQ(rt::handler_depth(), 0);
+}
+
+TEST(Guard, BreakLeavesTheStretchAtOnce) {
+    std::vector<int> steps;
+    bool completed = rt::guard([&] {
+        steps.push_back(1);
+        rt::break_guard();
+        steps.push_back(2);
+    });
+    EXPECT_FALSE(completed);
+    EXPECT_EQ(steps, std::vector<int>{1});
+    EXPECT_TRUE(rt::guard([&] { steps.push_back(3); }));
+    // An inner break leaves only the inner stretch.
+    bool outer = rt::guard([&] {
+        EXPECT_FALSE(rt::guard([] { rt::break_guard(); }));
+        steps.push_back(4);
+    });
+    EXPECT_TRUE(outer);
+    EXPECT_EQ(steps, (std::vector<int>{1, 3, 4}));
+}
+
+TEST(Guard, ErrorsInsideGuardErrorsBreakOutAndTheHandlerComesBack) {
+    int outer_calls = 0;
+    HandlerFor h([&](const ErrorRecord &) {
+        ++outer_calls;
+        return Value(false);
+    });
+    bool after = false;
+    EXPECT_FALSE(rt::guard_errors([&] {
+        rt::raise(record(true, true));
+        after = true;
+    }));
+    EXPECT_FALSE(after);
+    EXPECT_EQ(outer_calls, 0);
+    EXPECT_EQ(rt::handler_depth(), 0);
+    rt::raise(record(false, true));
+    EXPECT_EQ(outer_calls, 1);
+}
+
+TEST(Guard, BreakInsideAWindowCallbackLeavesThroughTheKitsMessageLoop) {
+    auto w = kit::TWindow::New("guard test", WS_OVERLAPPED);
+    ASSERT_NE(w->hWnd, nullptr);
+    bool after_loop = false;
+    w->bSocket = [](WPARAM, LPARAM) { rt::break_guard(); };
+    bool completed = rt::guard([&] {
+        PostMessageA(w->hWnd, kit::WM_SOCKET_NOTIFY, 0, 0);
+        kit::message_loop();
+        after_loop = true;
+    });
+    EXPECT_FALSE(completed);
+    EXPECT_FALSE(after_loop);
+    EXPECT_FALSE(kit::LWRUNNING()); // the loop's mark went with it
+    DestroyWindow(w->hWnd);
+}
+
+TEST(Division, ZeroDivisorGoesToTheHandlerWhoseNumberIsTheResult) {
+    std::vector<ErrorRecord> seen;
+    Value answer = Value(0);
+    HandlerFor h([&](const ErrorRecord &e) {
+        seen.push_back(e);
+        return answer;
+    });
+    EXPECT_EQ(rt::div(7, 0), 0);
+    EXPECT_EQ(rt::mod(7, 0), 0);
+    EXPECT_EQ(rt::div(7.5, 0.0), 0.0);
+    answer = Value(9);
+    EXPECT_EQ(rt::div(1, 0), 9);
+    answer = Value(true); // not a number: the result is 0
+    EXPECT_EQ(rt::mod(1.0, 0.0), 0.0);
+    ASSERT_EQ(seen.size(), 5u);
+    EXPECT_EQ(seen[0].gencode, rt::EG_ZERODIV);
+    EXPECT_EQ(seen[0].description.value_or(""), "Zero divisor");
+    EXPECT_EQ(seen[0].subsystem.value_or(""), "BASE");
+    EXPECT_EQ(seen[0].operation, "/");
+    EXPECT_EQ(seen[1].operation, "%");
+    ASSERT_TRUE(seen[0].args.has_value());
+    ASSERT_EQ(seen[0].args->size(), 2u);
+    EXPECT_EQ((*seen[0].args)[0].number(), 7);
+    EXPECT_EQ((*seen[0].args)[1].number(), 0);
+    // Ordinary divisions do not reach the handler, nor does the one that would trap.
+    EXPECT_EQ(rt::div(7, 2), 3);
+    EXPECT_EQ(rt::mod(7, 2), 1);
+    EXPECT_EQ(rt::mod(7.5, 2.0), 1.5);
+    EXPECT_EQ(rt::div(INT_MIN, -1), INT_MIN);
+    EXPECT_EQ(rt::mod(INT_MIN, -1), 0);
+    EXPECT_EQ(seen.size(), 5u);
+}
+
+namespace {
+unsigned g_inner_raise_line = 0;
+unsigned g_call_line = 0;
+
+void inner(const std::string &cText, std::source_location at = std::source_location::current()) {
+    RT_FRAME_AT("INNER", at);
+    RT_PARAMS(cText);
+    double nZero = 0;
+    std::vector<int> aThree{1, 2, 3};
+    std::shared_ptr<TMutex> oMutex = std::make_shared<TMutex>();
+    std::optional<int> uNone;
+    std::string cPassword = "hunter2";
+    RT_LOCALS(nZero, aThree, oMutex, uNone, rt::secret(cPassword));
+    g_inner_raise_line = __LINE__ + 1;
+    rt::raise(ErrorRecord{});
+}
+
+void outer() {
+    RT_FRAME("TOUTER:RUN");
+    g_call_line = __LINE__ + 1;
+    inner("abc");
+}
+} // namespace
+
+TEST(CallChain, NamesFilesLinesAndTypedValues) {
+    std::vector<rt::FrameInfo> chain;
+    HandlerFor h([&](const ErrorRecord &) {
+        chain = rt::call_chain();
+        EXPECT_EQ(rt::proc_name(0), "INNER");
+        EXPECT_EQ(rt::proc_name(1), "TOUTER:RUN");
+        EXPECT_EQ(rt::proc_name(50), "");
+        return Value(false);
+    });
+    outer();
+    ASSERT_EQ(chain.size(), 2u);
+    EXPECT_EQ(chain[0].name, "INNER");
+    EXPECT_EQ(chain[0].file, "runtime_test.cpp");
+    EXPECT_EQ(chain[0].line, g_inner_raise_line);
+    EXPECT_EQ(chain[1].name, "TOUTER:RUN");
+    EXPECT_EQ(chain[1].line, g_call_line);
+    ASSERT_EQ(chain[0].params.size(), 1u);
+    EXPECT_EQ(chain[0].params[0].type(), 'C');
+    EXPECT_EQ(chain[0].params[0].text(), "abc");
+    ASSERT_EQ(chain[0].locals.size(), 5u);
+    std::string types;
+    for (auto &v : chain[0].locals)
+        types += v.type();
+    EXPECT_EQ(types, "NAOUC");
+    EXPECT_EQ(chain[0].locals[1].items().size(), 3u);
+    EXPECT_EQ(chain[0].locals[2].text(), "TMUTEX");
+    EXPECT_TRUE(chain[0].locals[4].is_secret());
+    EXPECT_EQ(chain[0].locals[4].text(), "");
+    EXPECT_EQ(rt::top_frame(), nullptr);
+}
+
+TEST(CallChain, VariablesLeaveTheChainWithTheirScope) {
+    RT_FRAME("SCOPES");
+    int a = 1;
+    RT_PARAMS(a);
+    {
+        int b = 2;
+        RT_LOCALS(b);
+        EXPECT_EQ(rt::call_chain()[0].locals.size(), 1u);
+    }
+    auto c = rt::call_chain();
+    EXPECT_EQ(c[0].params.size(), 1u);
+    EXPECT_EQ(c[0].locals.size(), 0u);
+}
+
+TEST(Classes, NotedOnceInOrderOfFirstCreation) {
+    rt::note_class("TFIRSTCLASS");
+    rt::note_class("TSECONDCLASS");
+    rt::note_class("TFIRSTCLASS");
+    TMutex m;
+    const auto &list = rt::classes_in_use();
+    auto pos = [&](const char *n) { return std::find(list.begin(), list.end(), n) - list.begin(); };
+    EXPECT_LT(pos("TFIRSTCLASS"), pos("TSECONDCLASS"));
+    EXPECT_LT(pos("TSECONDCLASS"), long(list.size()));
+    EXPECT_LT(pos("TMUTEX"), long(list.size()));
+    EXPECT_EQ(std::count(list.begin(), list.end(), "TFIRSTCLASS"), 1);
+}
+
+TEST(SetErrorFile, OnlyOneTextArgumentChangesThePath) {
+    const std::string start = SETERRORFILE();
+    EXPECT_EQ(start, "error.log"); // nothing in this program has set it
+    EXPECT_EQ(SETERRORFILE("a", "b"), "error.log");
+    EXPECT_EQ(SETERRORFILE(5), "error.log");
+    EXPECT_EQ(SETERRORFILE(true), "error.log");
+    EXPECT_EQ(SETERRORFILE(), "error.log");
+    EXPECT_EQ(SETERRORFILE("x.log"), "error.log");
+    EXPECT_EQ(SETERRORFILE(std::string("")), "x.log");
+    EXPECT_EQ(SETERRORFILE(), "");
+    EXPECT_EQ(SETERRORFILE(start), "");
+    EXPECT_EQ(SETERRORFILE(), start);
+    ERRORLINK();
+}
+
+TEST(ErrorSys, SettlesZeroDivisorAndRefusedOpensSilently) {
+    std::string log = testsupport::temp_path(testsupport::unique_token("silent") + ".log");
+    std::string old_path = SETERRORFILE(log);
+    rt::Handler before = rt::set_error_handler(nullptr);
+    ERRORSYS();
+    EXPECT_EQ(rt::div(10, 0), 0);
+    EXPECT_EQ(rt::mod(10, 0), 0);
+    struct Case {
+        int gencode, oscode;
+    } cases[] = {{rt::EG_OPEN, 32}, {rt::EG_OPEN, 5}, {rt::EG_APPENDLOCK, 0}, {rt::EG_APPENDLOCK, 33}};
+    for (auto c : cases) {
+        rt::set_net_error(false);
+        ErrorRecord e;
+        e.gencode = c.gencode;
+        e.oscode = c.oscode;
+        e.can_default = true;
+        Value a = rt::raise(e);
+        EXPECT_TRUE(a.is_false()) << c.gencode << " " << c.oscode;
+        EXPECT_TRUE(rt::net_error()) << c.gencode << " " << c.oscode;
+    }
+    EXPECT_FALSE(testsupport::file_exists(log));
+    rt::set_error_handler(std::move(before));
+    SETERRORFILE(old_path);
+    rt::set_net_error(false);
+}
+
+TEST(Kit, MachineValues) {
+    std::string me = kit::GETMODULEFILENAME(kit::GETINSTANCE());
+    EXPECT_NE(me.find("errors_units.exe"), std::string::npos);
+    EXPECT_GT(kit::FSIZE(me), 100000u);
+    EXPECT_EQ(kit::FSIZE(me + ".missing"), 0u);
+    EXPECT_GT(kit::GETCPUSPEED(), 0u);
+    EXPECT_GT(kit::NEXTMEM(), 1048576u);
+    EXPECT_EQ(kit::GETFREESYSTEMRESOURCES(0), 90);
+    EXPECT_EQ(kit::GETFREESYSTEMRESOURCES(2), 90);
+    EXPECT_TRUE(kit::ISWINNT());
+    auto v = kit::GETVERSION();
+    EXPECT_GE(v.major, 5u);
+    EXPECT_GT(v.build, 0u);
+    EXPECT_EQ(kit::time_from_start_text(7), "0 hours 0 mins 7 secs ");
+    EXPECT_EQ(kit::time_from_start_text(3725), "1 hours 2 mins 5 secs ");
+    EXPECT_EQ(kit::time_from_start_text(90061), "25 hours 1 mins 1 secs ");
+    std::string t = kit::TIMEFROMSTART();
+    EXPECT_EQ(t.rfind("0 hours 0 mins ", 0), 0u) << t;
+    EXPECT_EQ(t.back(), ' ');
+    // Every OEM byte maps to one ANSI byte.
+    std::string oem;
+    for (int c = 1; c < 256; ++c)
+        oem += char(c);
+    EXPECT_EQ(kit::OEMTOANSI(oem).size(), oem.size());
+    EXPECT_EQ(kit::OEMTOANSI("plain & text"), "plain & text");
+}
+
+TEST(Kit, CpuNameIsTheRegistryValueWithoutNuls) {
+    HKEY k;
+    std::string expected;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0", 0, KEY_READ,
+                      &k) == ERROR_SUCCESS) {
+        char buf[512];
+        DWORD size = sizeof buf;
+        if (RegQueryValueExA(k, "ProcessorNameString", nullptr, nullptr, reinterpret_cast<BYTE *>(buf),
+                             &size) == ERROR_SUCCESS)
+            for (DWORD i = 0; i < size; ++i)
+                if (buf[i])
+                    expected += buf[i];
+        RegCloseKey(k);
+    }
+    EXPECT_FALSE(expected.empty()) << "the prefix has no processor name";
+    EXPECT_EQ(GETCPU(), expected);
+}
