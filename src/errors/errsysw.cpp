@@ -5,6 +5,7 @@
 #include "kit/errdlg.hpp"
 #include "kit/running.hpp"
 #include "kit/sysinfo.hpp"
+#include "kit/version.hpp"
 #include "rt/classes.hpp"
 #include "rt/error.hpp"
 #include "rt/exit.hpp"

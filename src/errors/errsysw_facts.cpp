@@ -2,6 +2,7 @@
 
 #include "errors/errsysw.hpp"
 #include "kit/sysinfo.hpp"
+#include "kit/version.hpp"
 #include "kit/tasks.hpp"
 
 namespace {

@@ -104,7 +104,7 @@ LogHead compose_head(const MachineFacts &m, const rt::ErrorRecord &e,
     line(o, "        User   resources: " + num(kit::GETFREESYSTEMRESOURCES(2)) + " %");
     line(o, "");
     line(o, "   Windows version: " + num(m.version.major) + "." + num(m.version.minor) + ", Build " +
-                num(m.version.build) + " " + m.version.service_pack);
+                num(m.version.build) + " " + m.version.csd);
     line(o, "");
     line(o, "   Windows total applications running: " + num(m.captions.size()));
     for (size_t i = 0; i < m.captions.size(); ++i)

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "kit/sysinfo.hpp"
+#include "kit/version.hpp"
 #include "rt/error.hpp"
 #include "rt/frame.hpp"
 

@@ -71,22 +71,6 @@ long MEMUSED() { return 0; }
 
 long MEMMAX() { return 0; }
 
-WinVersion GETVERSION() {
-    OSVERSIONINFOA vi{};
-    vi.dwOSVersionInfoSize = sizeof vi;
-    WinVersion v;
-    if (!GetVersionExA(&vi))
-        return v;
-    v.major = vi.dwMajorVersion;
-    v.minor = vi.dwMinorVersion;
-    v.build = vi.dwPlatformId == VER_PLATFORM_WIN32_NT ? vi.dwBuildNumber : vi.dwBuildNumber & 0xFFFF;
-    v.platform = vi.dwPlatformId;
-    v.service_pack = vi.szCSDVersion;
-    return v;
-}
-
-bool ISWINNT() { return GETVERSION().platform == VER_PLATFORM_WIN32_NT; }
-
 std::string OEMTOANSI(const std::string &s) {
     std::string out(s.size(), '\0');
     if (!s.empty())

@@ -26,14 +26,6 @@ int GETFREESYSTEMRESOURCES(int kind);
 long MEMUSED();
 long MEMMAX();
 
-struct WinVersion {
-    unsigned major = 0, minor = 0, build = 0, platform = 0;
-    std::string service_pack;
-};
-// From GetVersionExA.
-WinVersion GETVERSION();
-// True on NT-family Windows.
-bool ISWINNT();
 
 // OEM to ANSI characters, same length.
 std::string OEMTOANSI(const std::string &s);

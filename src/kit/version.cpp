@@ -33,6 +33,8 @@ WinVersion GETVERSION() {
     return v;
 }
 
+bool ISWINNT() { return GETVERSION().platform == VER_PLATFORM_WIN32_NT; }
+
 bool ISWINXP() {
     WinVersion v = GETVERSION();
     return v.platform == VER_PLATFORM_WIN32_NT && v.major == 5 && v.minor == 1;

@@ -11,6 +11,8 @@ struct WinVersion {
 };
 
 WinVersion GETVERSION();
+// True on NT-family Windows.
+bool ISWINNT();
 // Windows XP: version 5.1 of the NT platform.
 bool ISWINXP();
 // The Windows 95, 98 and ME platform.

@@ -30,6 +30,7 @@ enum : int {
     EG_FAULT = 90,      // a structured exception (access violation, stack overflow, ...)
     EG_EXCEPTION = 91,  // a C++ exception that nothing caught
     EG_NOWINDOW = 92,   // the system refused to make a window
+    EG_OLE = 1001,      // an automation server's failure
 };
 
 // Severity: above 1 is an error, 0 and 1 a warning.

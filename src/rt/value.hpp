@@ -10,11 +10,10 @@
 #include <type_traits>
 #include <vector>
 
+#include "rt/date.hpp"
+
 namespace rt {
 
-struct Date {
-    int year = 0, month = 0, day = 0; // year 0: the empty date
-};
 
 // The text that stands for a value marked secret, whatever its type.
 inline constexpr const char *secret_mask = "********";

@@ -8,6 +8,7 @@
 #include "core/tmutex.hpp"
 #include "errors/errsysw.hpp"
 #include "kit/sysinfo.hpp"
+#include "kit/version.hpp"
 #include "kit/running.hpp"
 #include "kit/window.hpp"
 #include "proc.hpp"

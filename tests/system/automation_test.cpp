@@ -3,6 +3,7 @@
 
 #include "rt/automation.hpp"
 #include "rt/automation_error.hpp"
+#include "rt/error.hpp"
 #include "rt/exit.hpp"
 #include "test_object.hpp"
 
@@ -13,14 +14,19 @@ struct Ole : testing::Environment {
 };
 const auto *const ole_env = testing::AddGlobalTestEnvironment(new Ole);
 
-// The error the call raised: its description and operation, or "none".
+// The first error the call raised: its description and operation, or "none". The handler takes
+// the default, so the call goes on and may raise again.
 template <class F> std::pair<std::string, std::string> failure_of(F f) {
-    try {
-        f();
-    } catch (const rt::AutomationError &e) {
-        return {e.what(), e.operation};
-    }
-    return {"none", ""};
+    std::pair<std::string, std::string> seen{"none", ""};
+    auto before = rt::set_error_handler([&](const rt::ErrorRecord &e) {
+        EXPECT_EQ(e.subsystem.value_or(""), rt::automation_subsystem);
+        if (seen.first == "none")
+            seen = {e.description.value_or(""), e.operation};
+        return rt::Value(false);
+    });
+    f();
+    rt::set_error_handler(before);
+    return seen;
 }
 
 // The test's object, running and attached to.

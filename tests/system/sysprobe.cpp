@@ -9,6 +9,7 @@
 #include "kit/version.hpp"
 #include "rt/args.hpp"
 #include "rt/automation_error.hpp"
+#include "rt/error.hpp"
 #include "rt/env.hpp"
 #include "rt/exit.hpp"
 #include "system/fwie.hpp"
@@ -24,13 +25,16 @@ std::string flag(bool b) {
 }
 
 void version_probe() {
-    try {
+    // An automation failure is reported and leaves the version lines out.
+    rt::set_error_handler([](const rt::ErrorRecord &e) -> rt::Value {
+        line("error", e.description.value_or(""));
+        rt::break_guard();
+    });
+    rt::guard([] {
         line("winver", "[" + QELWINVER() + "]");
         line("iswinhigh11", flag(ISWINHIGH("11.0")));
         line("iswinhigh52", flag(ISWINHIGH("5.2")));
-    } catch (const rt::AutomationError &e) {
-        line("error", e.what());
-    }
+    });
     line("iswin7", flag(ISWIN7()));
     line("iswin8", flag(ISWIN8()));
     line("iswinxp", flag(kit::ISWINXP()));
