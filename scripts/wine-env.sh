@@ -30,6 +30,9 @@ tovix_prefix() {
         # No crash dialog.
         timeout 60 "$TOVIX_WINE" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
         timeout 60 "$TOVIX_WINESERVER" -w
+        # The 64-bit Wine does not find its own TrueType fonts (Marlett draws the caption
+        # buttons); they are found in the prefix's font folder.
+        cp -n /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
         touch "$WINEPREFIX/.tovix-ready"
     fi
 }
