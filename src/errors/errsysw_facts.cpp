@@ -4,26 +4,9 @@
 #include "kit/sysinfo.hpp"
 #include "kit/version.hpp"
 #include "kit/tasks.hpp"
+#include "kit/treg32.hpp"
 
 namespace {
-class RegKey {
-public:
-    RegKey(HKEY root, const char *path) {
-        if (RegOpenKeyExA(root, path, 0, KEY_READ, &h_) != ERROR_SUCCESS)
-            h_ = nullptr;
-    }
-    ~RegKey() {
-        if (h_)
-            RegCloseKey(h_);
-    }
-    RegKey(const RegKey &) = delete;
-    RegKey &operator=(const RegKey &) = delete;
-    HKEY get() const { return h_; }
-
-private:
-    HKEY h_ = nullptr;
-};
-
 std::string two(int n) {
     char b[8];
     wsprintfA(b, "%02d", n % 100);
@@ -32,17 +15,8 @@ std::string two(int n) {
 } // namespace
 
 std::string GETCPU() {
-    RegKey key(HKEY_LOCAL_MACHINE, "HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0");
-    if (!key.get())
-        return "";
-    DWORD type = 0, size = 0;
-    if (RegQueryValueExA(key.get(), "ProcessorNameString", nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
-        return "";
-    std::string text(size, '\0');
-    if (RegQueryValueExA(key.get(), "ProcessorNameString", nullptr, &type,
-                         reinterpret_cast<BYTE *>(text.data()), &size) != ERROR_SUCCESS)
-        return "";
-    text.resize(size);
+    kit::TReg32 key(HKEY_LOCAL_MACHINE, "HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0");
+    std::string text = key.nError == 0 ? key.Get("ProcessorNameString") : "";
     std::erase(text, '\0');
     return text;
 }
