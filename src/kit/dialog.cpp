@@ -305,7 +305,9 @@ void TDialog::init_dialog() {
         x = (GetSystemMetrics(SM_CXSCREEN) - width_) / 2;
         y = (GetSystemMetrics(SM_CYSCREEN) - height_) / 2;
     }
-    SetWindowPos(hWnd, nullptr, x, y, width_, height_, SWP_NOZORDER | SWP_NOACTIVATE);
+    // The extended style alone does not lift it into the topmost band under Wine.
+    HWND z = (style_ & DS_SYSMODAL) ? HWND_TOPMOST : nullptr;
+    SetWindowPos(hWnd, z, x, y, width_, height_, (z ? 0 : SWP_NOZORDER) | SWP_NOACTIVATE);
     for (auto &c : controls_)
         c->create();
     for (auto &c : controls_)

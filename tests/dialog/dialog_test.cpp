@@ -85,18 +85,26 @@ std::string captions() {
     return s;
 }
 
-// Closes the windows whose caption holds part (the program that opened the list file).
-bool close_viewer(const std::string &part) {
-    bool found = drive::wait_for([&] {
+// The window of the program that opened the list file (its caption holds part); nullptr when none.
+HWND viewer(const std::string &part) {
+    HWND found = nullptr;
+    drive::wait_for([&] {
         for (HWND h : drive::top_windows())
             if (drive::text(h).find(part) != std::string::npos && drive::class_of(h) != "#32770")
-                return true;
+                return (found = h) != nullptr;
         return false;
     });
-    for (HWND h : drive::top_windows())
-        if (drive::text(h).find(part) != std::string::npos && drive::class_of(h) != "#32770")
-            PostMessageA(h, WM_CLOSE, 0, 0);
     return found;
+}
+
+// The list file was opened, below the topmost dialog; the viewer is closed again.
+void expect_opened_below(HWND dlg, const std::string &part) {
+    HWND v = viewer(part);
+    ASSERT_NE(v, nullptr) << "the list file was not opened; windows: " << captions();
+    EXPECT_TRUE(drive::above(dlg, v));
+    EXPECT_TRUE(IsWindowVisible(dlg));
+    PostMessageA(v, WM_CLOSE, 0, 0);
+    drive::wait_for([&] { return !IsWindow(v); });
 }
 
 void write_file(const std::string &path, const std::string &text) {
@@ -160,7 +168,7 @@ TEST(DialogList, WritesTheChosenFileOpensItAndStartsAgainFromTextAndFile) {
     drive::answer_file_dialog(save, file);
     EXPECT_TRUE(drive::wait_for([&] { return read_file(file) == t + " first\r\n" + t + " second\r\n\x1A"; }))
         << read_file(file);
-    EXPECT_TRUE(close_viewer(t + "out.txt")) << "the list file was not opened; windows: " << captions();
+    expect_opened_below(g.dlg, t + "out.txt");
     EXPECT_TRUE(g.back_at_dialog());
 
     // Again, cancelled at the prompt: the list is made with the text from before, and the
@@ -176,7 +184,7 @@ TEST(DialogList, WritesTheChosenFileOpensItAndStartsAgainFromTextAndFile) {
     drive::answer_file_dialog(save, "");
     EXPECT_TRUE(drive::wait_for([&] { return read_file(file) == t + " first\r\n" + t + " second\r\n\x1A"; }))
         << read_file(file);
-    EXPECT_TRUE(close_viewer(t + "out.txt"));
+    expect_opened_below(g.dlg, t + "out.txt");
     EXPECT_TRUE(g.back_at_dialog());
 
     EXPECT_TRUE(drive::click(g.dlg, "&Close"));
