@@ -9,11 +9,14 @@ if(NOT TOVIX_CLOSE_TIMEOUT_MS MATCHES "^[0-9]+$")
     message(FATAL_ERROR "TOVIX_CLOSE_TIMEOUT_MS must be a whole number of milliseconds")
 endif()
 
+# The value itself stays out of the messages: it may be a near miss of the real key.
 string(LENGTH "${TOVIX_SCRAMBLER_KEY}" tovix_key_len)
-if(NOT tovix_key_len EQUAL 40 OR NOT TOVIX_SCRAMBLER_KEY MATCHES "^[0-9A-Fa-f]+$")
-    # The value itself stays out of the message: it may be a near miss of the real key.
-    message(FATAL_ERROR "TOVIX_SCRAMBLER_KEY must be exactly 40 hexadecimal digits (20 bytes); "
-        "the value given has ${tovix_key_len} characters or holds a character that is not 0-9, A-F, a-f")
+if(NOT tovix_key_len EQUAL 40)
+    message(FATAL_ERROR "TOVIX_SCRAMBLER_KEY must be 40 hexadecimal digits (20 bytes); "
+        "the value given has ${tovix_key_len} characters")
+elseif(NOT TOVIX_SCRAMBLER_KEY MATCHES "^[0-9A-Fa-f]+$")
+    message(FATAL_ERROR "TOVIX_SCRAMBLER_KEY must be 40 hexadecimal digits (20 bytes); "
+        "the value given holds a character other than 0-9, A-F and a-f")
 endif()
 # The key's bytes as a C initializer list: 0x3C,0x24,...
 string(REGEX REPLACE "([0-9A-Fa-f][0-9A-Fa-f])" "0x\\1," TOVIX_SCRAMBLER_KEY_BYTES "${TOVIX_SCRAMBLER_KEY}")
