@@ -85,8 +85,11 @@ void LISTALL(bool lAuto) {
         return;
     cListFile = FIXLISTFILE(cFile);
     rt::write_whole_file(cListFile, cCaptions);
-    // Opened even when it could not be written: the associated program then says so.
-    kit::SHELLEXECUTE(nullptr, nullptr, cListFile, nullptr, nullptr, SW_SHOWNORMAL);
+    // Opened even when it could not be written: the associated program then says so. A name of a
+    // type that would run (list.bat) is not opened: the captions written into it come from other
+    // programs' windows.
+    if (!kit::is_dangerous_type(cListFile))
+        kit::SHELLEXECUTE(nullptr, nullptr, cListFile, nullptr, nullptr, SW_SHOWNORMAL);
 }
 
 std::string FIXLISTFILE(const std::string &cFile) {

@@ -4,10 +4,10 @@
 #pragma once
 #include <windows.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "proc.hpp"
 
 namespace drive {
 
@@ -59,13 +59,7 @@ inline HWND find_dialog(const std::string &caption, DWORD pid = 0) {
 }
 
 template <class F> bool wait_for(F pred, int ms = 15000) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!pred()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
+    return testsupport::wait_until(pred, ms);
 }
 
 inline HWND wait_dialog(const std::string &caption, DWORD pid = 0, int ms = 15000) {

@@ -170,3 +170,10 @@ TEST(KitShell, OpensAFileWithItsProgram) {
         PostMessageA(viewer, WM_CLOSE, 0, 0);
     DeleteFileA(path.c_str());
 }
+
+TEST(KitShell, FilesThatWouldRunAreKnown) {
+    for (const char *f : {"C:\\x\\list.bat", "list.CMD", "a.exe", "b.vbs", "c.js", "d.lnk"})
+        EXPECT_TRUE(kit::is_dangerous_type(f)) << f;
+    for (const char *f : {"C:\\x\\list.txt", "out.csv", "C:\\my.bat\\list", "noext"})
+        EXPECT_FALSE(kit::is_dangerous_type(f)) << f;
+}
