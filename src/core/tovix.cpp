@@ -65,8 +65,10 @@ void INITOVIX() {
         cSearchText = cArg2;
         lAuto = !rt::is_blank(cArg2);
     }
-    if (!lAuto)
-        return; // the dialog is not part of this build yet
+    if (!lAuto) {
+        QELLOGO("LogSShot");
+        return;
+    }
     if (rt::begins_with(cArg1, "-L"))
         LISTALL(true);
     else

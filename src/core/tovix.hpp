@@ -1,4 +1,4 @@
-// The main module: start-up and exit, the command line, the closing engine.
+// The main module: start-up and exit, the command line, the closing engine, the dialog.
 #pragma once
 #include <memory>
 #include <string>
@@ -26,4 +26,6 @@ void FINEPROG();
 void KILLAPP(bool lAuto = false);
 void LISTALL(bool lAuto = false);
 std::string FIXLISTFILE(const std::string &cFile);
+// The dialog with List, Kill and Close on the background picture cBrushRes; returns when it has closed.
+void QELLOGO(const std::string &cBrushRes);
 std::string CAMBIAEXT(const std::string &cFile, const std::string &cExt);

@@ -1,14 +1,24 @@
+#include "core/fwmsg.hpp"
 #include "core/settings.hpp"
 #include "core/tovix.hpp"
 #include "core/tovix_engine.hpp"
 #include "kit/caption_list.hpp"
 #include "kit/files.hpp"
+#include "kit/getfile.hpp"
+#include "kit/msgbox.hpp"
 #include "kit/tasks.hpp"
 #include "rt/args.hpp"
 #include "rt/frame.hpp"
 #include "rt/text.hpp"
 
 namespace {
+
+const char *const prompt_label = "Part of the window caption (case sensitive)";
+
+// The prompt's field is as wide as the text: pad it so at least 100 characters can be typed.
+void pad_search_text() {
+    cSearchText = rt::pad_right(cSearchText, 100);
+}
 
 // A pass needs the caption list only down to its first match: a caption left out of the list
 // is the beginning of an earlier one, which then matches first.
@@ -27,8 +37,13 @@ std::optional<std::string> first_matching_caption(const std::string &text) {
 
 void KILLAPP(bool lAuto) {
     RT_FRAME("KILLAPP");
-    if (!lAuto)
-        return; // the interactive prompt is not part of this build yet
+    bool lGo = true;
+    if (!lAuto) {
+        pad_search_text();
+        lGo = kit::MSGGET("Kill Windows", prompt_label, cSearchText, "Tovix");
+    }
+    if (!lGo)
+        return;
     cSearchText = rt::trim(cSearchText);
     if (rt::is_blank(cSearchText))
         return;
@@ -40,18 +55,41 @@ void KILLAPP(bool lAuto) {
     ops.send = [](std::uintptr_t h) {
         kit::SENDMESSAGE(reinterpret_cast<HWND>(h), WM_CLOSE, 0, 0, settings::close_timeout_ms);
     };
-    engine::kill_passes(cSearchText, ops);
+    std::string cKilled = engine::kill_passes(cSearchText, ops);
+    if (!cKilled.empty() && !lAuto)
+        kit::MSGINFO("Killed Windows:" + cKilled);
 }
 
 void LISTALL(bool lAuto) {
     RT_FRAME("LISTALL");
-    if (!lAuto)
-        return; // the interactive prompt is not part of this build yet
+    if (!lAuto) {
+        pad_search_text();
+        // Cancel goes on like Ok, with the text as it stood before the prompt.
+        kit::MSGGET("List Windows", prompt_label, cSearchText, "Tovix");
+        cSearchText = rt::trim(cSearchText);
+    }
     std::string cCaptions = engine::list_text(kit::GETTASKS(), cSearchText);
-    if (rt::is_blank(cCaptions))
+    if (rt::is_blank(cCaptions)) {
+        if (!lAuto)
+            kit::MSGALERT("Found no window title containing '" + cSearchText + "'", LOADMESS(8));
         return;
+    }
     cListFile = FIXLISTFILE(cListFile);
+    if (lAuto) {
+        rt::write_whole_file(cListFile, cCaptions);
+        return;
+    }
+    std::string cFile = kit::CGETFILE("Text File (txt)|*.txt|", "Export Windows Titles to File...", 0, "",
+                                      true, true, 0, cListFile);
+    if (cFile.empty())
+        return;
+    cListFile = FIXLISTFILE(cFile);
     rt::write_whole_file(cListFile, cCaptions);
+    // Opened even when it could not be written: the associated program then says so. A name of a
+    // type that would run (list.bat) is not opened: the captions written into it come from other
+    // programs' windows.
+    if (!kit::is_dangerous_type(cListFile))
+        kit::SHELLEXECUTE(nullptr, nullptr, cListFile, nullptr, nullptr, SW_SHOWNORMAL);
 }
 
 std::string FIXLISTFILE(const std::string &cFile) {

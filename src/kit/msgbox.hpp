@@ -1,4 +1,5 @@
-// Message boxes, owned by the thread's active window.
+// Message boxes and the one-line prompt, owned by the thread's active window so that none
+// opens behind the window the user works in.
 #pragma once
 #include <string>
 
@@ -6,5 +7,10 @@ namespace kit {
 
 void MSGINFO(const std::string &text);
 void MSGALERT(const std::string &text, const std::string &title = "Alert");
+// A modal prompt centred on the screen: the label, an edit field holding var (as many
+// characters as var has), a 20 x 20 picture of the bitmap resource, "&Ok" (the default) and
+// "&Cancel". True, with the edited text stored back into var, only on "&Ok".
+bool MSGGET(const std::string &title, const std::string &label, std::string &var,
+            const std::string &bitmap_res = "");
 
 } // namespace kit

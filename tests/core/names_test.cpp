@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "core/tovix.hpp"
 #include "kit/files.hpp"
+#include "proc.hpp"
 #include "rt/args.hpp"
 
 TEST(Cambiaext, ReplacesAfterTheLastDotAnywhere) {
@@ -26,14 +29,10 @@ TEST(Fixlistfile, CompletesTheName) {
         const char *file, *want;
     };
     const Case cases[] = {
-        {"out", "out.txt"},
-        {"out.csv", "out.csv"},
-        {"list.", "list..txt"},
-        {"C:\\my.dir\\list", "C:\\my.dir\\list.txt"},
-        {"", "C:\\Prog\\Tovix.txt"},
-        {" \t", "C:\\Prog\\Tovix.txt"},
-        {"sub\\rel", "sub\\rel.txt"},
-        {"C:out", "C:out.txt"},
+        {"out", "out.txt"},           {"out.csv", "out.csv"},
+        {"list.", "list..txt"},       {"C:\\my.dir\\list", "C:\\my.dir\\list.txt"},
+        {"", "C:\\Prog\\Tovix.txt"},  {" \t", "C:\\Prog\\Tovix.txt"},
+        {"sub\\rel", "sub\\rel.txt"}, {"C:out", "C:out.txt"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(FIXLISTFILE(c.file), c.want) << c.file;
@@ -53,18 +52,19 @@ TEST(Initovix, DispatchesOnPrefixKeywords) {
     struct Case {
         std::vector<std::string> args;
         std::string search, list;
+        bool dialog = false;
     };
     const Case cases[] = {
-        {{}, "", ""},
+        {{}, "", "", true},
         {{"UNINSTALL", "-K", none}, "", ""},
         {{"uninstallx"}, "", ""},
         {{"CONTACTS"}, "", ""},
-        {{"/K", none}, "", ""},
+        {{"/K", none}, "", "", true},
         {{"-K", none}, none, ""},
         {{"-k", none}, none, ""},
         {{"-KILL", none + "x"}, none + "x", ""},
-        {{"-K"}, "", ""},
-        {{"-K", "   "}, "   ", ""},
+        {{"-K"}, "", "", true},
+        {{"-K", "   "}, "   ", "", true},
         {{"-L", "out", none}, none, "out.txt"},
         {{"-Lx", "a.csv", none}, none, "a.csv"},
         {{"-l", "", none}, none, "C:\\Prog\\Tovix.txt"},
@@ -75,7 +75,19 @@ TEST(Initovix, DispatchesOnPrefixKeywords) {
         rt::set_args(args);
         cSearchText.clear();
         cListFile.clear();
+        // The dialog, when it shows, is closed from a second thread.
+        bool shown = false;
+        std::thread user([&] {
+            HWND dlg = nullptr;
+            shown = testsupport::wait_until(
+                [&] { return (dlg = FindWindowA(nullptr, "Tovix - GUI Dialog")) != nullptr; },
+                c.dialog ? 10000 : 300);
+            if (dlg)
+                PostMessageA(dlg, WM_CLOSE, 0, 0);
+        });
         INITOVIX();
+        user.join();
+        EXPECT_EQ(shown, c.dialog) << (c.args.empty() ? "" : c.args[0]);
         EXPECT_EQ(cSearchText, c.search) << (c.args.empty() ? "" : c.args[0]);
         EXPECT_EQ(cListFile, c.list) << (c.args.empty() ? "" : c.args[0]);
     }

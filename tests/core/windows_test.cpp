@@ -1,56 +1,12 @@
 // tovix.exe against real windows opened by the fixture program.
 #include <gtest/gtest.h>
 
-#include <sstream>
-#include <vector>
-
 #include "proc.hpp"
+#include "winfix.hpp"
 
 using namespace testsupport;
 
 namespace {
-
-struct Fixture {
-    std::string log;
-    std::unique_ptr<Proc> proc;
-    std::vector<std::string> captions;
-
-    // specs: "reaction:show|hide:caption"; waits until every window exists.
-    explicit Fixture(const std::vector<std::string> &specs) {
-        log = temp_path(unique_token("log") + ".txt");
-        DeleteFileA(log.c_str());
-        std::string cl = quote(helper_exe("winfix")) + " " + quote(log);
-        for (auto &s : specs) {
-            cl += " " + quote(s);
-            captions.push_back(s.substr(s.find(':', s.find(':') + 1) + 1));
-        }
-        proc = std::make_unique<Proc>(cl);
-        bool all = wait_until([&] {
-            for (auto &c : captions)
-                if (!FindWindowA("WinFix", c.c_str()))
-                    return false;
-            return true;
-        });
-        EXPECT_TRUE(all) << "fixture windows did not appear";
-    }
-    ~Fixture() { DeleteFileA(log.c_str()); }
-
-    std::vector<std::string> closes() const {
-        std::vector<std::string> lines;
-        std::istringstream in(read_file(log));
-        for (std::string l; std::getline(in, l);)
-            lines.push_back(l);
-        return lines;
-    }
-    int closes_of(const std::string &caption) const {
-        int n = 0;
-        for (auto &l : closes())
-            n += l == caption;
-        return n;
-    }
-};
-
-bool window_open(const std::string &caption) { return FindWindowA("WinFix", caption.c_str()) != nullptr; }
 
 long run_tovix(const std::string &args, DWORD ms = 60000) {
     Proc p(quote(tovix_exe()) + " " + args);
@@ -141,8 +97,8 @@ TEST(Kill, MutexMarksTheRunningProgramOnly) {
 TEST(List, WritesMatchingCaptionsInZOrderByteForByte) {
     std::string t = unique_token("L");
     std::string file = temp_path(t + ".lst");
-    Fixture fx({"close:show:" + t + " first and more", "close:hide:" + t + " second", "close:show:" + t + " first",
-                "close:show:" + t + " second", "close:show:unrelated"});
+    Fixture fx({"close:show:" + t + " first and more", "close:hide:" + t + " second",
+                "close:show:" + t + " first", "close:show:" + t + " second", "close:show:unrelated"});
     EXPECT_EQ(run_tovix("-L " + quote(file) + " " + t), 0);
     EXPECT_EQ(read_file(file), t + " first and more\r\n" + t + " second\r\n\x1A");
     DeleteFileA(file.c_str());

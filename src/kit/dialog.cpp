@@ -1,0 +1,412 @@
+#include "kit/dialog.hpp"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "kit/running.hpp"
+#include "kit/window.hpp"
+#include "rt/callback.hpp"
+#include "rt/text.hpp"
+
+namespace kit {
+
+namespace {
+
+int g_gdi_alive = 0;
+
+HINSTANCE instance() {
+    return GetModuleHandleA(nullptr);
+}
+
+void gdi_delete(HGDIOBJ &h) {
+    if (h) {
+        DeleteObject(h);
+        h = nullptr;
+        --g_gdi_alive;
+    }
+}
+
+template <class H> H gdi_made(H h) {
+    if (h)
+        ++g_gdi_alive;
+    return h;
+}
+
+} // namespace
+
+int gdi_objects_alive() {
+    return g_gdi_alive;
+}
+
+// ---- TFont ---------------------------------------------------------------------------------
+
+// Small text is drawn unsmoothed: smoothing greys out its one-pixel strokes.
+TFont::TFont(const std::string &face, int width, int height, bool bold)
+    : hFont(gdi_made(CreateFontA(height, width, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
+                                 DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                                 std::abs(height) < 12 ? NONANTIALIASED_QUALITY : DEFAULT_QUALITY,
+                                 DEFAULT_PITCH | FF_DONTCARE, face.c_str()))) {}
+
+TFont::TFont(HFONT h) : hFont(gdi_made(h)) {}
+
+TFont TFont::message_font() {
+    NONCLIENTMETRICSA ncm{};
+    ncm.cbSize = sizeof ncm;
+    LOGFONTA lf{};
+    if (SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof ncm, &ncm, 0))
+        lf = ncm.lfMessageFont;
+    else
+        GetObjectA(GetStockObject(DEFAULT_GUI_FONT), sizeof lf, &lf);
+    return TFont(CreateFontIndirectA(&lf));
+}
+
+void TFont::End() {
+    HGDIOBJ h = hFont;
+    gdi_delete(h);
+    hFont = nullptr;
+}
+
+// ---- TBitmapRes, TBrush --------------------------------------------------------------------
+
+TBitmapRes::TBitmapRes(const std::string &name) {
+    hBitmap =
+        gdi_made(HBITMAP(LoadImageA(instance(), name.c_str(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
+    BITMAP bm{};
+    if (hBitmap && GetObjectA(hBitmap, sizeof bm, &bm)) {
+        width = bm.bmWidth;
+        height = bm.bmHeight;
+    }
+}
+
+void TBitmapRes::End() {
+    HGDIOBJ h = hBitmap;
+    gdi_delete(h);
+    hBitmap = nullptr;
+}
+
+TBrush::TBrush(const std::string &bitmap_res) {
+    // The brush keeps its own copy of the pattern: the bitmap can go at once.
+    TBitmapRes bmp(bitmap_res);
+    if (bmp.hBitmap)
+        hBrush = gdi_made(CreatePatternBrush(bmp.hBitmap));
+}
+
+void TBrush::End() {
+    HGDIOBJ h = hBrush;
+    gdi_delete(h);
+    hBrush = nullptr;
+}
+
+// ---- controls ------------------------------------------------------------------------------
+
+TControl::TControl(TDialog &dlg, int top, int left, int width, int height, HFONT font)
+    : dlg_(dlg), top_(top), left_(left), width_(width), height_(height), font_(font) {}
+
+void TControl::make(const char *cls, const std::string &text, DWORD style) {
+    DWORD ex = std::string_view(cls) == "EDIT" ? WS_EX_CLIENTEDGE : 0;
+    hWnd = CreateWindowExA(ex, cls, text.c_str(), WS_CHILD | WS_VISIBLE | style, left_, top_, width_, height_,
+                           dlg_.hWnd, HMENU(INT_PTR(id)), instance(), nullptr);
+    HFONT f = font_ ? font_ : dlg_.font_;
+    if (hWnd && f)
+        SendMessageA(hWnd, WM_SETFONT, WPARAM(f), FALSE);
+}
+
+void TControl::adopt(TControl *c, int id) {
+    std::unique_ptr<TControl> owned(c);
+    c->id = id ? id : c->dlg_.next_id_++;
+    c->dlg_.controls_.push_back(std::move(owned));
+}
+
+TSay &TSay::New(TDialog &dlg, int top, int left, const std::string &text, int width, int height, HFONT font,
+                bool centred, COLORREF color) {
+    auto *s = new TSay(dlg, top, left, width, height, font);
+    s->text_ = text;
+    s->centred_ = centred;
+    s->color = color;
+    adopt(s, 0);
+    return *s;
+}
+
+void TSay::create() {
+    make("STATIC", text_, centred_ ? SS_CENTER : SS_LEFT);
+}
+
+TButton &TButton::New(TDialog &dlg, int top, int left, const std::string &text, int width, int height,
+                      HFONT font, std::function<void()> action, bool is_default, int id) {
+    auto *b = new TButton(dlg, top, left, width, height, font);
+    b->text_ = text;
+    b->action_ = std::move(action);
+    b->default_ = is_default;
+    adopt(b, id);
+    return *b;
+}
+
+void TButton::create() {
+    make("BUTTON", text_, WS_TABSTOP | (default_ ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON));
+}
+
+void TButton::command(int code) {
+    if (code != BN_CLICKED)
+        return;
+    if (action_)
+        action_(); // may end the dialog: this object stays until the dialog object goes
+    else if (id == IDCANCEL)
+        dlg_.End(IDCANCEL);
+}
+
+TBitmap &TBitmap::New(TDialog &dlg, int top, int left, const std::string &resource, int width, int height,
+                      bool stretch) {
+    auto *b = new TBitmap(dlg, top, left, width, height, resource);
+    b->stretch_ = stretch;
+    adopt(b, 0);
+    return *b;
+}
+
+void TBitmap::create() {
+    make("STATIC", "", SS_OWNERDRAW);
+}
+
+void TBitmap::draw(const DRAWITEMSTRUCT &di) {
+    const RECT &r = di.rcItem;
+    int w = r.right - r.left, h = r.bottom - r.top;
+    HBRUSH bg = dlg_.control_brush(di.hDC, hWnd);
+    FillRect(di.hDC, &r, bg ? bg : GetSysColorBrush(COLOR_BTNFACE));
+    if (!bmp_.hBitmap)
+        return;
+    HDC mem = CreateCompatibleDC(di.hDC);
+    HGDIOBJ old = SelectObject(mem, bmp_.hBitmap);
+    if (stretch_) {
+        SetStretchBltMode(di.hDC, HALFTONE);
+        SetBrushOrgEx(di.hDC, 0, 0, nullptr);
+        StretchBlt(di.hDC, r.left, r.top, w, h, mem, 0, 0, bmp_.width, bmp_.height, SRCCOPY);
+    } else {
+        BitBlt(di.hDC, r.left, r.top, std::min(w, bmp_.width), std::min(h, bmp_.height), mem, 0, 0, SRCCOPY);
+    }
+    SelectObject(mem, old);
+    DeleteDC(mem);
+}
+
+TGet &TGet::New(TDialog &dlg, int top, int left, const std::string &text, int width, int height, HFONT font) {
+    auto *g = new TGet(dlg, top, left, width, height, font);
+    g->text_ = text;
+    adopt(g, 0);
+    return *g;
+}
+
+void TGet::create() {
+    make("EDIT", rt::rtrim(text_), WS_TABSTOP | ES_AUTOHSCROLL);
+    // The field is as wide as the text; an empty text leaves the system's limit.
+    if (hWnd)
+        SendMessageA(hWnd, EM_LIMITTEXT, text_.size(), 0);
+}
+
+std::string TGet::value() const {
+    if (!hWnd)
+        return text_;
+    int n = GetWindowTextLengthA(hWnd);
+    std::string s(size_t(n) + 1, '\0');
+    n = GetWindowTextA(hWnd, s.data(), n + 1);
+    s.resize(n > 0 ? size_t(n) : 0);
+    return rt::pad_right(s, text_.size());
+}
+
+// ---- TDialog -------------------------------------------------------------------------------
+
+TDialog::TDialog(int top, int left, int bottom, int right, const std::string &title, DWORD style,
+                 HBRUSH brush, HFONT font, bool transparent)
+    : top_(top), left_(left), width_(right - left), height_(bottom - top), title_(title), style_(style),
+      brush_(brush), font_(font), transparent_(transparent) {}
+
+TDialog::~TDialog() {
+    if (hWnd)
+        DestroyWindow(hWnd);
+}
+
+TControl *TDialog::control(HWND h) const {
+    for (auto &c : controls_)
+        if (c->hWnd && c->hWnd == h)
+            return c.get();
+    return nullptr;
+}
+
+TControl *TDialog::control(int id) const {
+    for (auto &c : controls_)
+        if (c->id == id)
+            return c.get();
+    return nullptr;
+}
+
+int TDialog::Activate(bool centred, std::function<void()> init) {
+    centred_ = centred;
+    init_ = std::move(init);
+    ended_ = false;
+    result_ = IDCANCEL;
+    // No template controls: the controls are made in pixels once the window exists.
+    struct alignas(4) Template {
+        DLGTEMPLATE t;
+        WORD menu, cls, title;
+    } tpl{};
+    tpl.t.style = style_ & ~DWORD(DS_SETFONT);
+    // DS_SYSMODAL means topmost; Wine does not make it so by itself.
+    tpl.t.dwExtendedStyle = (style_ & DS_SYSMODAL) ? WS_EX_TOPMOST : 0;
+    // Owned by the active window, so that it never opens behind the window the user works in.
+    owner_ = GetActiveWindow();
+    if (!owner_ && main_window())
+        owner_ = main_window()->hWnd;
+    HWND h = CreateDialogIndirectParamA(instance(), &tpl.t, owner_, &TDialog::proc, LPARAM(this));
+    if (!h) {
+        owner_ = nullptr;
+        return result_;
+    }
+    rt::rethrow_escaped();
+    // Modal: the owner takes no input while the dialog is open.
+    if (owner_ && IsWindowEnabled(owner_))
+        EnableWindow(owner_, FALSE);
+    else
+        owner_ = nullptr; // nothing to give back at the end
+    ShowWindow(hWnd, SW_SHOWNORMAL);
+    LoopScope running;
+    MSG msg;
+    while (!ended_) {
+        BOOL got = GetMessageA(&msg, nullptr, 0, 0);
+        if (got <= 0) {
+            // The quit message ends the dialog and stays for the loop that waits for it.
+            if (got == 0)
+                PostQuitMessage(int(msg.wParam));
+            End(IDCANCEL);
+            break;
+        }
+        if (!hWnd || !IsDialogMessageA(hWnd, &msg)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+        rt::rethrow_escaped();
+    }
+    return result_;
+}
+
+void TDialog::End(int result) {
+    if (ended_)
+        return;
+    ended_ = true;
+    result_ = result;
+    // The owner first takes input again, so that it gets the activation back.
+    if (owner_ && IsWindow(owner_))
+        EnableWindow(owner_, TRUE);
+    owner_ = nullptr;
+    if (hWnd)
+        DestroyWindow(hWnd);
+}
+
+void TDialog::init_dialog() {
+    SetWindowTextA(hWnd, title_.c_str());
+    if (font_)
+        SendMessageA(hWnd, WM_SETFONT, WPARAM(font_), FALSE);
+    int x = left_, y = top_;
+    if (centred_) {
+        x = (GetSystemMetrics(SM_CXSCREEN) - width_) / 2;
+        y = (GetSystemMetrics(SM_CYSCREEN) - height_) / 2;
+    }
+    // The extended style alone does not lift it into the topmost band under Wine.
+    HWND z = (style_ & DS_SYSMODAL) ? HWND_TOPMOST : nullptr;
+    SetWindowPos(hWnd, z, x, y, width_, height_, (z ? 0 : SWP_NOZORDER) | SWP_NOACTIVATE);
+    for (auto &c : controls_)
+        c->create();
+    for (auto &c : controls_)
+        if (c->hWnd && (GetWindowLongA(c->hWnd, GWL_STYLE) & WS_TABSTOP)) {
+            SetFocus(c->hWnd);
+            if (dynamic_cast<TGet *>(c.get()))
+                SendMessageA(c->hWnd, EM_SETSEL, 0, -1);
+            break;
+        }
+    if (init_)
+        init_();
+}
+
+HBRUSH TDialog::control_brush(HDC dc, HWND ctl) {
+    if (!brush_)
+        return nullptr;
+    // The pattern lines up with the dialog's own background.
+    POINT p{0, 0};
+    MapWindowPoints(ctl, hWnd, &p, 1);
+    SetBrushOrgEx(dc, -p.x, -p.y, nullptr);
+    return brush_;
+}
+
+INT_PTR CALLBACK TDialog::proc(HWND h, UINT m, WPARAM w, LPARAM l) {
+    if (m == WM_INITDIALOG) {
+        SetWindowLongPtrA(h, DWLP_USER, l);
+        reinterpret_cast<TDialog *>(l)->hWnd = h;
+    }
+    auto *self = reinterpret_cast<TDialog *>(GetWindowLongPtrA(h, DWLP_USER));
+    if (!self)
+        return FALSE;
+    INT_PTR r = FALSE;
+    rt::callback_boundary([&] { r = self->handle(m, w, l); });
+    return r;
+}
+
+INT_PTR TDialog::handle(UINT m, WPARAM w, LPARAM l) {
+    switch (m) {
+    case WM_INITDIALOG:
+        init_dialog();
+        return FALSE; // the focus is set
+    case WM_COMMAND: {
+        int id = LOWORD(w);
+        if (TControl *c = control(id))
+            c->command(HIWORD(w));
+        else if (id == IDCANCEL)
+            End(IDCANCEL); // Escape
+        return TRUE;
+    }
+    case WM_CLOSE:
+        End(IDCANCEL);
+        return TRUE;
+    case WM_DRAWITEM: {
+        auto *di = reinterpret_cast<const DRAWITEMSTRUCT *>(l);
+        if (TControl *c = control(di->hwndItem)) {
+            c->draw(*di);
+            return TRUE;
+        }
+        return FALSE;
+    }
+    case WM_CTLCOLORDLG:
+        if (!brush_)
+            return FALSE;
+        SetBrushOrgEx(HDC(w), 0, 0, nullptr);
+        return INT_PTR(brush_);
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN: {
+        HDC dc = HDC(w);
+        auto *say = dynamic_cast<TSay *>(control(HWND(l)));
+        bool colored = say && say->color != CLR_INVALID;
+        if (!transparent_ && !colored)
+            return FALSE;
+        if (colored)
+            SetTextColor(dc, say->color);
+        if (transparent_) {
+            SetBkMode(dc, TRANSPARENT);
+            if (HBRUSH b = control_brush(dc, HWND(l)))
+                return INT_PTR(b);
+        }
+        SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+        return INT_PTR(GetSysColorBrush(COLOR_BTNFACE));
+    }
+    case WM_NCDESTROY:
+        // Gone, by End or with its owner: the loop ends, the controls' windows are gone too.
+        for (auto &c : controls_)
+            c->hWnd = nullptr;
+        SetWindowLongPtrA(hWnd, DWLP_USER, 0);
+        hWnd = nullptr;
+        if (!ended_) {
+            ended_ = true;
+            if (owner_ && IsWindow(owner_))
+                EnableWindow(owner_, TRUE);
+            owner_ = nullptr;
+        }
+        return FALSE;
+    }
+    return FALSE;
+}
+
+} // namespace kit

@@ -1,0 +1,23 @@
+// The system's open and save dialogs.
+#pragma once
+#include <string>
+#include <windows.h>
+
+namespace kit {
+
+// The file dialog owned by the active window; with save true, the Save As dialog. mask holds
+// description|pattern pairs ("Text File (txt)|*.txt|"). The dialog demands an existing folder,
+// leaves the current directory alone, does not ask before an existing file is replaced and adds
+// no extension. Returns the chosen path, "" when cancelled.
+std::string CGETFILE(const std::string &mask, const std::string &title, int filter_index = 0,
+                     const std::string &initial_dir = "", bool save = false, bool long_names = false,
+                     DWORD flags = 0, const std::string &initial_file = "");
+
+// True when opening a file of this name would run it (a program, a script, a shortcut...), in
+// the system's own judgement.
+bool is_dangerous_type(const std::string &file);
+// The file opened with its associated program (ShellExecuteA).
+HINSTANCE SHELLEXECUTE(HWND owner, const char *verb, const std::string &file, const char *params,
+                       const char *dir, int show);
+
+} // namespace kit

@@ -1,0 +1,305 @@
+// tovix.exe's dialog, driven from outside under Wine: List, Kill, Close and Escape.
+#include <gtest/gtest.h>
+
+#include "core/fwmsg.hpp"
+#include "drive.hpp"
+#include "proc.hpp"
+#include "winfix.hpp"
+
+using namespace testsupport;
+
+namespace {
+
+const std::string dialog_title = "Tovix - GUI Dialog";
+const std::string main_title = "Tovix rel. 1.3";
+const std::string label = "Part of the window caption (case sensitive)";
+const std::string save_title = "Export Windows Titles to File...";
+
+std::string report_line(HWND h, const std::string &caption) {
+    std::string n = std::to_string(reinterpret_cast<std::uintptr_t>(h));
+    return "\r\n" + std::string(10 - n.size(), ' ') + n + ": " + caption;
+}
+
+// tovix.exe started without an action, its dialog up.
+struct Gui {
+    Proc proc;
+    HWND dlg = nullptr;
+
+    explicit Gui(const std::string &args = "") : proc(quote(tovix_exe()) + (args.empty() ? "" : " " + args)) {
+        EXPECT_TRUE(proc.started());
+        dlg = drive::wait_dialog(dialog_title, proc.pid());
+        EXPECT_NE(dlg, nullptr) << "no dialog";
+    }
+
+    HWND wait(const std::string &caption, int ms = 15000) {
+        return drive::wait_dialog(caption, proc.pid(), ms);
+    }
+
+    // Clicks a button of the dialog and returns the prompt it opens, checked to be in front.
+    HWND prompt(const char *button, const std::string &title) {
+        EXPECT_TRUE(drive::click(dlg, button));
+        HWND p = wait(title);
+        EXPECT_NE(p, nullptr) << "no prompt " << title;
+        if (p) {
+            EXPECT_TRUE(drive::above(p, dlg));
+            EXPECT_NE(drive::child(p, "Static", label), nullptr);
+            EXPECT_NE(drive::child(p, "Button", "&Ok"), nullptr);
+            EXPECT_NE(drive::child(p, "Button", "&Cancel"), nullptr);
+        }
+        return p;
+    }
+    static HWND field(HWND prompt) { return drive::first_child(prompt, "Edit"); }
+
+    // Types the text into the prompt and presses the button.
+    static void answer(HWND prompt, const std::string &text, const char *button = "&Ok") {
+        drive::set_text(field(prompt), text);
+        EXPECT_TRUE(drive::click(prompt, button));
+    }
+
+    // The program's visible windows besides the dialog and the minimised main window.
+    std::vector<HWND> others() {
+        std::vector<HWND> out;
+        for (HWND h : drive::top_windows(proc.pid()))
+            if (h != dlg && drive::text(h) != main_title)
+                out.push_back(h);
+        return out;
+    }
+
+    // Waits until the dialog takes input again with nothing of the program open above it.
+    bool back_at_dialog() {
+        return drive::wait_for([&] { return IsWindowEnabled(dlg) && others().empty(); });
+    }
+
+    // Presses the message box's Ok and returns its text.
+    static std::string dismiss(HWND box) {
+        std::string t = drive::box_text(box);
+        drive::click(GetDlgItem(box, IDOK));
+        return t;
+    }
+};
+
+std::string captions() {
+    std::string s;
+    for (HWND h : drive::top_windows())
+        s += "[" + drive::class_of(h) + "] " + drive::text(h) + "\n";
+    return s;
+}
+
+// The window of the program that opened the list file (its caption holds part); nullptr when none.
+HWND viewer(const std::string &part) {
+    HWND found = nullptr;
+    drive::wait_for([&] {
+        for (HWND h : drive::top_windows())
+            if (drive::text(h).find(part) != std::string::npos && drive::class_of(h) != "#32770")
+                return (found = h) != nullptr;
+        return false;
+    });
+    return found;
+}
+
+// The list file was opened, below the topmost dialog; the viewer is closed again.
+void expect_opened_below(HWND dlg, const std::string &part) {
+    HWND v = viewer(part);
+    ASSERT_NE(v, nullptr) << "the list file was not opened; windows: " << captions();
+    EXPECT_TRUE(drive::above(dlg, v));
+    EXPECT_TRUE(IsWindowVisible(dlg));
+    PostMessageA(v, WM_CLOSE, 0, 0);
+    drive::wait_for([&] { return !IsWindow(v); });
+}
+
+void write_file(const std::string &path, const std::string &text) {
+    FILE *f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+}
+
+} // namespace
+
+TEST(Dialog, ShowsItsButtonsTopmostCentredAndEscapeEndsTheProgram) {
+    Gui g;
+    ASSERT_NE(g.dlg, nullptr);
+    LONG style = GetWindowLongA(g.dlg, GWL_STYLE), ex = GetWindowLongA(g.dlg, GWL_EXSTYLE);
+    EXPECT_TRUE(style & WS_POPUP);
+    EXPECT_FALSE(style & WS_CAPTION);
+    EXPECT_TRUE(ex & WS_EX_TOPMOST);
+    RECT r;
+    GetWindowRect(g.dlg, &r);
+    EXPECT_EQ(r.right - r.left, 398);
+    EXPECT_EQ(r.bottom - r.top, 253);
+    EXPECT_NEAR(r.left + 199, GetSystemMetrics(SM_CXSCREEN) / 2, 1);
+    EXPECT_NEAR(r.top + 126, GetSystemMetrics(SM_CYSCREEN) / 2, 1);
+    EXPECT_NE(drive::child(g.dlg, "Static", "1.3"), nullptr);
+    // The keyboard focus goes List, Kill, Close and round again.
+    HWND list = drive::child(g.dlg, "Button", "&List"), kill = drive::child(g.dlg, "Button", "&Kill"),
+         close = drive::child(g.dlg, "Button", "&Close");
+    ASSERT_TRUE(list && kill && close);
+    EXPECT_EQ(GetNextDlgTabItem(g.dlg, list, FALSE), kill);
+    EXPECT_EQ(GetNextDlgTabItem(g.dlg, kill, FALSE), close);
+    EXPECT_EQ(GetNextDlgTabItem(g.dlg, close, FALSE), list);
+    for (HWND b : {kill, close})
+        EXPECT_FALSE(GetWindowLongA(b, GWL_STYLE) & BS_DEFPUSHBUTTON);
+    // The main window stays minimised behind it.
+    HWND main = FindWindowA(nullptr, main_title.c_str());
+    ASSERT_NE(main, nullptr);
+    EXPECT_TRUE(IsIconic(main));
+
+    drive::press_escape(g.dlg);
+    EXPECT_EQ(g.proc.wait(20000), 0);
+}
+
+TEST(DialogList, WritesTheChosenFileOpensItAndStartsAgainFromTextAndFile) {
+    drive::map_txt_to_notepad();
+    std::string t = unique_token("GL"), file = temp_path(t + "out.txt");
+    Fixture fx(
+        {"close:show:" + t + " first", "close:hide:" + t + " second", "close:show:unrelated " + t.substr(1)});
+    Gui g;
+    ASSERT_NE(g.dlg, nullptr);
+
+    HWND p = g.prompt("&List", "List Windows");
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(drive::text(Gui::field(p)), "");
+    Gui::answer(p, t);
+    HWND save = g.wait(save_title);
+    ASSERT_NE(save, nullptr);
+    EXPECT_TRUE(drive::above(save, g.dlg));
+    // At first the save dialog offers the program's path with the extension txt.
+    EXPECT_NE(drive::text(drive::file_name_field(save)).find("tovix.txt"), std::string::npos);
+    drive::answer_file_dialog(save, file);
+    EXPECT_TRUE(drive::wait_for([&] { return read_file(file) == t + " first\r\n" + t + " second\r\n\x1A"; }))
+        << read_file(file);
+    expect_opened_below(g.dlg, t + "out.txt");
+    EXPECT_TRUE(g.back_at_dialog());
+
+    // Again, cancelled at the prompt: the list is made with the text from before, and the
+    // save dialog starts from the file chosen first, which is replaced without a question.
+    write_file(file, "older content");
+    p = g.prompt("&List", "List Windows");
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(drive::text(Gui::field(p)), t);
+    Gui::answer(p, "changed but cancelled", "&Cancel");
+    save = g.wait(save_title);
+    ASSERT_NE(save, nullptr);
+    EXPECT_NE(drive::text(drive::file_name_field(save)).find(t + "out.txt"), std::string::npos);
+    drive::answer_file_dialog(save, "");
+    EXPECT_TRUE(drive::wait_for([&] { return read_file(file) == t + " first\r\n" + t + " second\r\n\x1A"; }))
+        << read_file(file);
+    expect_opened_below(g.dlg, t + "out.txt");
+    EXPECT_TRUE(g.back_at_dialog());
+
+    EXPECT_TRUE(drive::click(g.dlg, "&Close"));
+    EXPECT_EQ(g.proc.wait(20000), 0);
+    DeleteFileA(file.c_str());
+}
+
+TEST(DialogList, NothingFoundAlertsAndCancelledSaveWritesNothing) {
+    std::string t = unique_token("GN"), file = temp_path(t + ".txt");
+    Fixture fx({"close:show:" + t + " here"});
+    Gui g;
+    ASSERT_NE(g.dlg, nullptr);
+    HWND p = g.prompt("&List", "List Windows");
+    ASSERT_NE(p, nullptr);
+    Gui::answer(p, "  nowhere" + t + "  ");
+    HWND box = g.wait(LOADMESS(8));
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(drive::above(box, g.dlg));
+    EXPECT_EQ(Gui::dismiss(box), "Found no window title containing 'nowhere" + t + "'");
+    EXPECT_TRUE(g.back_at_dialog());
+
+    // A match, but the save dialog is cancelled: nothing is written or opened.
+    p = g.prompt("&List", "List Windows");
+    ASSERT_NE(p, nullptr);
+    Gui::answer(p, t);
+    HWND save = g.wait(save_title);
+    ASSERT_NE(save, nullptr);
+    drive::set_text(drive::file_name_field(save), file);
+    drive::click(GetDlgItem(save, IDCANCEL));
+    EXPECT_TRUE(g.back_at_dialog());
+    EXPECT_FALSE(file_exists(file));
+
+    drive::press_escape(g.dlg);
+    EXPECT_EQ(g.proc.wait(20000), 0);
+}
+
+TEST(DialogKill, ReportsExactlyTheWindowsItClosedAndNothingWhenBlankOrCancelled) {
+    std::string t = unique_token("GK");
+    Fixture fx({"close:show:" + t + " one", "close:hide:" + t + " two", "close:show:stays " + t.substr(1)});
+    HWND one = FindWindowA("WinFix", (t + " one").c_str()), two = FindWindowA("WinFix", (t + " two").c_str());
+    Gui g;
+    ASSERT_NE(g.dlg, nullptr);
+
+    // Cancelled, and a blank text: nothing is closed and nothing is shown.
+    HWND p = g.prompt("&Kill", "Kill Windows");
+    ASSERT_NE(p, nullptr);
+    Gui::answer(p, t, "&Cancel");
+    EXPECT_TRUE(g.back_at_dialog());
+    p = g.prompt("&Kill", "Kill Windows");
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(drive::text(Gui::field(p)), "");
+    Gui::answer(p, "   ");
+    EXPECT_TRUE(g.back_at_dialog());
+    Sleep(500);
+    EXPECT_TRUE(g.others().empty());
+    EXPECT_TRUE(window_open(t + " one"));
+
+    p = g.prompt("&Kill", "Kill Windows");
+    ASSERT_NE(p, nullptr);
+    Gui::answer(p, " " + t);
+    HWND box = g.wait("Information");
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(drive::above(box, g.dlg));
+    EXPECT_EQ(Gui::dismiss(box),
+              "Killed Windows:" + report_line(one, t + " one") + report_line(two, t + " two"));
+    EXPECT_FALSE(window_open(t + " one"));
+    EXPECT_FALSE(window_open(t + " two"));
+    EXPECT_TRUE(window_open("stays " + t.substr(1)));
+    EXPECT_TRUE(g.back_at_dialog());
+
+    // Both prompts start from the last text used.
+    p = g.prompt("&List", "List Windows");
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(drive::text(Gui::field(p)), t);
+    Gui::answer(p, "", "&Cancel");
+    box = g.wait(LOADMESS(8)); // nothing holds it any more
+    ASSERT_NE(box, nullptr);
+    Gui::dismiss(box);
+    p = g.prompt("&Kill", "Kill Windows");
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(drive::text(Gui::field(p)), t);
+    Gui::answer(p, "", "&Cancel");
+    EXPECT_TRUE(g.back_at_dialog());
+
+    EXPECT_TRUE(drive::click(g.dlg, "&Close"));
+    EXPECT_EQ(g.proc.wait(20000), 0);
+}
+
+TEST(DialogKill, TargetingTheProgramsOwnWindowsEndsCleanly) {
+    struct Case {
+        std::string text;
+        bool closes_dialog_only;
+    };
+    for (const Case &c : {Case{dialog_title, true}, Case{main_title, false}, Case{"Tovix", false}}) {
+        SCOPED_TRACE(c.text);
+        Gui g;
+        ASSERT_NE(g.dlg, nullptr);
+        HWND dlg = g.dlg;
+        HWND p = g.prompt("&Kill", "Kill Windows");
+        ASSERT_NE(p, nullptr);
+        Gui::answer(p, c.text);
+        // The report may still show (it cannot once the main window has gone and the
+        // program is ending); whatever shows is answered until the program has ended.
+        std::string report;
+        long code = -1;
+        drive::wait_for(
+            [&] {
+                if (HWND box = drive::find_dialog("Information", g.proc.pid()))
+                    report = Gui::dismiss(box);
+                return (code = g.proc.wait(0)) != -1;
+            },
+            20000);
+        EXPECT_EQ(code, 0);
+        if (c.closes_dialog_only) {
+            EXPECT_EQ(report, "Killed Windows:" + report_line(dlg, dialog_title));
+        }
+    }
+}

@@ -1,0 +1,179 @@
+// The kit's dialog pieces in this process: the prompt, the save dialog, GDI objects released.
+// A second thread plays the user while this thread runs the modal loops.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "core/tovix.hpp"
+#include "drive.hpp"
+#include "kit/dialog.hpp"
+#include "kit/getfile.hpp"
+#include "kit/msgbox.hpp"
+#include "proc.hpp"
+#include "rt/text.hpp"
+
+using namespace testsupport;
+
+namespace {
+
+// Runs user on a thread beside the modal call on this one.
+template <class Modal, class User> void with_user(Modal modal, User user) {
+    std::thread t(user);
+    modal();
+    t.join();
+}
+
+struct PromptCase {
+    std::string start, typed, button;
+    bool result;
+    std::string after;
+};
+
+} // namespace
+
+TEST(KitPrompt, OkStoresTheFieldAtItsWidthOtherwiseTheTextStays) {
+    const PromptCase cases[] = {
+        {"old text  ", "new", "&Ok", true, "new       "},
+        {"old text  ", "new", "&Cancel", false, "old text  "},
+        {"old text  ", "new", "close", false, "old text  "},
+        {"abc", "", "&Ok", true, "   "},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.button + " on " + c.start);
+        std::string var = c.start;
+        bool result = !c.result;
+        std::string shown;
+        LRESULT limit = 0;
+        with_user([&] { result = kit::MSGGET("Title here", "A label", var, "Tovix"); },
+                  [&] {
+                      HWND p = drive::wait_dialog("Title here", GetCurrentProcessId());
+                      ASSERT_NE(p, nullptr);
+                      HWND edit = drive::first_child(p, "Edit");
+                      shown = drive::text(edit);
+                      limit = SendMessageA(edit, EM_GETLIMITTEXT, 0, 0);
+                      EXPECT_NE(drive::child(p, "Static", "A label"), nullptr);
+                      EXPECT_TRUE(GetWindowLongA(drive::child(p, "Button", "&Ok"), GWL_STYLE) &
+                                  BS_DEFPUSHBUTTON);
+                      drive::set_text(edit, c.typed);
+                      if (c.button == "close")
+                          PostMessageA(p, WM_CLOSE, 0, 0);
+                      else
+                          drive::click(p, c.button);
+                  });
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(var, c.after);
+        EXPECT_EQ(shown, rt::rtrim(c.start));
+        EXPECT_EQ(limit, LRESULT(c.start.size()));
+    }
+}
+
+TEST(KitGetFile, SaveDialogReturnsTheChosenPathOrNothing) {
+    std::string path = temp_path(unique_token("F") + ".txt");
+    for (bool ok : {true, false}) {
+        std::string got = "unset";
+        with_user(
+            [&] {
+                got = kit::CGETFILE("Text File (txt)|*.txt|", "Save it", 0, "", true, true, 0, "start.txt");
+            },
+            [&] {
+                HWND d = drive::wait_dialog("Save it", GetCurrentProcessId());
+                ASSERT_NE(d, nullptr);
+                EXPECT_EQ(drive::text(drive::file_name_field(d)), "start.txt");
+                if (ok)
+                    drive::answer_file_dialog(d, path);
+                else
+                    drive::click(GetDlgItem(d, IDCANCEL));
+            });
+        EXPECT_EQ(got, ok ? path : "");
+    }
+}
+
+TEST(KitGdi, FontsBrushesAndBitmapsAreReleasedByTheirOwners) {
+    int before = kit::gdi_objects_alive();
+    {
+        kit::TFont f("MS Sans Serif", 0, -16, true);
+        kit::TBrush b("LogSShot");
+        kit::TBitmapRes bmp("wiztit"); // resource names ignore case
+        EXPECT_NE(f.hFont, nullptr);
+        EXPECT_NE(b.hBrush, nullptr);
+        EXPECT_EQ(bmp.width, 367);
+        EXPECT_EQ(bmp.height, 54);
+        EXPECT_EQ(kit::gdi_objects_alive(), before + 3);
+        f.End();
+        EXPECT_EQ(kit::gdi_objects_alive(), before + 2);
+    }
+    EXPECT_EQ(kit::gdi_objects_alive(), before);
+    kit::TBrush missing("NoSuchBitmap");
+    EXPECT_EQ(missing.hBrush, nullptr);
+    EXPECT_EQ(kit::gdi_objects_alive(), before);
+}
+
+TEST(KitGdi, BitmapsHaveTheirSizesAndDepths) {
+    struct Res {
+        const char *name;
+        int w, h, bits;
+    };
+    for (const Res &r :
+         {Res{"LogSShot", 400, 255, 24}, Res{"WizTit", 367, 54, 24}, Res{"Tovix", 32, 32, 8}}) {
+        SCOPED_TRACE(r.name);
+        HRSRC res = FindResourceA(nullptr, r.name, MAKEINTRESOURCEA(2)); // RT_BITMAP
+        ASSERT_NE(res, nullptr);
+        auto *bi = static_cast<const BITMAPINFOHEADER *>(LockResource(LoadResource(nullptr, res)));
+        ASSERT_NE(bi, nullptr);
+        EXPECT_EQ(bi->biWidth, r.w);
+        EXPECT_EQ(std::abs(bi->biHeight), r.h);
+        EXPECT_EQ(bi->biBitCount, r.bits);
+    }
+}
+
+TEST(KitGdi, TheDialogReleasesItsFontsAndBrushWhenItCloses) {
+    for (const char *brush : {"LogSShot", "NoSuchBitmap"}) {
+        SCOPED_TRACE(brush);
+        int before = kit::gdi_objects_alive();
+        std::atomic<bool> seen{false};
+        with_user([&] { QELLOGO(brush); },
+                  [&] {
+                      HWND d = drive::wait_dialog("Tovix - GUI Dialog", GetCurrentProcessId());
+                      ASSERT_NE(d, nullptr);
+                      seen = true;
+                      drive::click(d, "&Close");
+                  });
+        EXPECT_TRUE(seen);
+        EXPECT_EQ(kit::gdi_objects_alive(), before);
+    }
+}
+
+std::string windows_now() {
+    std::string s;
+    for (HWND h : drive::top_windows())
+        s += "[" + drive::class_of(h) + "] " + drive::text(h) + "\n";
+    return s;
+}
+
+TEST(KitShell, OpensAFileWithItsProgram) {
+    drive::map_txt_to_notepad();
+    std::string name = unique_token("S") + ".txt", path = temp_path(name);
+    FILE *f = std::fopen(path.c_str(), "wb");
+    std::fputs("hello", f);
+    std::fclose(f);
+    HINSTANCE r = kit::SHELLEXECUTE(nullptr, nullptr, path, nullptr, nullptr, SW_SHOWNORMAL);
+    EXPECT_GT(INT_PTR(r), 32);
+    HWND viewer = nullptr;
+    EXPECT_TRUE(drive::wait_for([&] {
+        for (HWND h : drive::top_windows())
+            if (drive::text(h).find(name) != std::string::npos)
+                return (viewer = h) != nullptr;
+        return false;
+    })) << windows_now();
+    if (viewer)
+        PostMessageA(viewer, WM_CLOSE, 0, 0);
+    DeleteFileA(path.c_str());
+}
+
+TEST(KitShell, FilesThatWouldRunAreKnown) {
+    for (const char *f : {"C:\\x\\list.bat", "list.CMD", "a.exe", "b.vbs", "c.js", "d.lnk"})
+        EXPECT_TRUE(kit::is_dangerous_type(f)) << f;
+    for (const char *f : {"C:\\x\\list.txt", "out.csv", "C:\\my.bat\\list", "noext"})
+        EXPECT_FALSE(kit::is_dangerous_type(f)) << f;
+}
