@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "kit/running.hpp"
 #include "kit/window.hpp"
 #include "rt/callback.hpp"
 #include "rt/text.hpp"
@@ -265,23 +264,9 @@ int TDialog::Activate(bool centred, std::function<void()> init) {
     else
         owner_ = nullptr; // nothing to give back at the end
     ShowWindow(hWnd, SW_SHOWNORMAL);
-    LoopScope running;
-    MSG msg;
-    while (!ended_) {
-        BOOL got = GetMessageA(&msg, nullptr, 0, 0);
-        if (got <= 0) {
-            // The quit message ends the dialog and stays for the loop that waits for it.
-            if (got == 0)
-                PostQuitMessage(int(msg.wParam));
-            End(IDCANCEL);
-            break;
-        }
-        if (!hWnd || !IsDialogMessageA(hWnd, &msg)) {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-        rt::rethrow_escaped();
-    }
+    // The quit message ends the dialog and stays for the loop that waits for it.
+    if (!modal_loop(hWnd, ended_))
+        End(IDCANCEL);
     return result_;
 }
 

@@ -1,6 +1,6 @@
 #include "kit/errdlg.hpp"
 
-#include "kit/running.hpp"
+#include "kit/window.hpp"
 #include "rt/callback.hpp"
 #include "rt/classes.hpp"
 #include "rt/error.hpp"
@@ -142,21 +142,7 @@ bool ErrDlg::Activate() {
             break;
         }
 
-    LoopScope running;
-    MSG msg;
-    while (!ended_) {
-        BOOL got = GetMessageA(&msg, nullptr, 0, 0);
-        if (got <= 0) {
-            if (got == 0)
-                PostQuitMessage(int(msg.wParam)); // the loop outside must see it too
-            break;
-        }
-        if (!IsDialogMessageA(hWnd, &msg)) {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-        rt::rethrow_escaped();
-    }
+    modal_loop(hWnd, ended_);
     return true;
 }
 

@@ -115,4 +115,23 @@ int message_loop() {
     return int(msg.wParam);
 }
 
+bool modal_loop(HWND dialog, const bool &ended) {
+    LoopScope running;
+    MSG msg;
+    while (!ended) {
+        BOOL got = GetMessageA(&msg, nullptr, 0, 0);
+        if (got <= 0) {
+            if (got == 0)
+                PostQuitMessage(int(msg.wParam));
+            return false;
+        }
+        if (!dialog || !IsWindow(dialog) || !IsDialogMessageA(dialog, &msg)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+        rt::rethrow_escaped();
+    }
+    return true;
+}
+
 } // namespace kit

@@ -38,5 +38,8 @@ private:
 TWindow *main_window();
 // Runs the window-message loop until the quit message; returns its exit value.
 int message_loop();
+// The loop of a modal dialog: runs until ended is set, with the dialog's keyboard handling.
+// False when the quit message came first; it is posted again for the loop outside.
+bool modal_loop(HWND dialog, const bool &ended);
 
 } // namespace kit
