@@ -3,11 +3,7 @@
 # screenshot of each as a PNG file in build/screens/, for a person to look at.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/setup.sh"
-"$root/scripts/build.sh"
-build=${TOVIX_BUILD_DIR:-$root/build}
-. "$root/scripts/wine-env.sh"
-tovix_wine_up
+. "$root/scripts/prepare.sh"
 trap tovix_wine_down EXIT
 out=$build/screens
 mkdir -p "$out"
