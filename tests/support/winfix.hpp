@@ -16,12 +16,12 @@ struct Fixture {
     std::unique_ptr<Proc> proc;
     std::vector<std::string> captions;
 
-    // specs: "reaction:show|hide:caption"; waits until every window exists.
-    explicit Fixture(const std::vector<std::string> &specs) {
+    // wants: "reaction:show|hide:caption"; waits until every window exists.
+    explicit Fixture(const std::vector<std::string> &wants) {
         log = temp_path(unique_token("log") + ".txt");
         DeleteFileA(log.c_str());
         std::string cl = quote(helper_exe("winfix")) + " " + quote(log);
-        for (auto &s : specs) {
+        for (auto &s : wants) {
             cl += " " + quote(s);
             captions.push_back(s.substr(s.find(':', s.find(':') + 1) + 1));
         }
