@@ -7,6 +7,7 @@ TOVIX_TARGET=tovix "$root/scripts/build.sh"
 build=${TOVIX_BUILD_DIR:-$root/build}
 . "$root/scripts/wine-env.sh"
 tovix_wine_up
+trap tovix_wine_down EXIT
 set +e
 timeout -k 5 "${TOVIX_WINE_TIMEOUT:-3600}" "$TOVIX_WINE" "$build/tovix.exe" "$@"
 rc=$?
