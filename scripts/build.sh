@@ -5,13 +5,13 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TOVIX_BUILD_DIR:-$root/build}
 . "$root/scripts/arch.sh"
 
-# configure_and_build DIR ARCH TARGET...
+# configure_and_build DIR ARCH BUILD_TYPE TARGET...
 configure_and_build() {
-    local dir=$1 arch=$2
-    shift 2
+    local dir=$1 arch=$2 type=$3
+    shift 3
     if [ ! -f "$dir/build.ninja" ]; then
         cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-$arch.cmake" \
-            -DCMAKE_CROSSCOMPILING_EMULATOR="$root/scripts/wine-exec" >/dev/null
+            -DCMAKE_BUILD_TYPE="$type" -DCMAKE_CROSSCOMPILING_EMULATOR="$root/scripts/wine-exec" >/dev/null
     fi
     local log
     log=$(mktemp)
@@ -24,8 +24,8 @@ configure_and_build() {
     rm -f "$log"
 }
 
-configure_and_build "$build" "$TOVIX_ARCH" ${TOVIX_TARGET:+--target "$TOVIX_TARGET"}
+configure_and_build "$build" "$TOVIX_ARCH" RelWithDebInfo ${TOVIX_TARGET:+--target "$TOVIX_TARGET"}
 # The program as it ships is 32-bit: build it too where the tests run a 64-bit one.
 if [ "$TOVIX_ARCH" != i686 ]; then
-    configure_and_build "$build/win32" i686 --target tovix
+    configure_and_build "$build/win32" i686 Release --target tovix
 fi

@@ -34,7 +34,8 @@ std::string ERRORMESSAGE(const rt::ErrorRecord &e) {
     else
         s = "(DOS Error " + std::to_string(e.oscode) + ") ";
     s += e.subsystem ? *e.subsystem : "???";
-    s += e.subcode ? "/" + rt::number_text(*e.subcode) : "/???";
+    s += '/';
+    s += e.subcode ? rt::number_text(*e.subcode) : "???";
     if (e.description)
         s += "  " + *e.description;
     if (!e.filename.empty())
