@@ -172,7 +172,8 @@ TEST(KitShell, OpensAFileWithItsProgram) {
 }
 
 TEST(KitShell, FilesThatWouldRunAreKnown) {
-    for (const char *f : {"C:\\x\\list.bat", "list.CMD", "a.exe", "b.vbs", "c.js", "d.lnk"})
+    for (const char *f :
+         {"C:\\x\\list.bat", "list.CMD", "a.exe", "b.vbs", "c.js", "d.lnk", "e.bat.", "f.bat .", "g.cmd "})
         EXPECT_TRUE(kit::is_dangerous_type(f)) << f;
     for (const char *f : {"C:\\x\\list.txt", "out.csv", "C:\\my.bat\\list", "noext"})
         EXPECT_FALSE(kit::is_dangerous_type(f)) << f;
