@@ -75,6 +75,8 @@ public:
     // The error of the last send that failed for good in SendData (0 when everything went out):
     // the owner learns so that its data was cut short.
     int nSendError = 0;
+    // The error of the last receive, 0 when it gave data or saw the close.
+    int last_recv_error() const { return recv_error_; }
 
     TSocket(const TSocket &) = delete;
     TSocket &operator=(const TSocket &) = delete;
@@ -88,6 +90,7 @@ private:
 
     void *hwnd_ = nullptr; // the window the socket's events are posted to
     bool closed_ = false;  // closed by Close or End: its handle may already belong to another socket
+    int recv_error_ = 0;
 };
 
 // The local host's IPv4 address in dotted form, "0.0.0.0" when its name does not resolve.
