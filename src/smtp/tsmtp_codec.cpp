@@ -81,26 +81,40 @@ void QpEncoder::finish(std::string &out) {
     cr_ = false;
 }
 
+// Runs of plain bytes are copied whole: only CR, LF and a dot at a line start need a look.
 void DotStuffer::feed(std::string_view in, std::string &out) {
-    for (char c : in) {
+    out.reserve(out.size() + in.size() + in.size() / 64 + 4);
+    size_t i = 0;
+    while (i < in.size()) {
+        const char c = in[i];
         if (cr_) {
             cr_ = false;
             out += "\r\n";
             bol_ = true;
-            if (c == '\n')
+            if (c == '\n') {
+                ++i;
                 continue;
+            }
         }
         if (c == '\r') {
             cr_ = true;
-        } else if (c == '\n') {
+            ++i;
+            continue;
+        }
+        if (c == '\n') {
             out += "\r\n";
             bol_ = true;
-        } else {
-            if (bol_ && c == '.')
-                out += '.';
-            out += c;
-            bol_ = false;
+            ++i;
+            continue;
         }
+        if (bol_ && c == '.')
+            out += '.';
+        bol_ = false;
+        size_t end = in.find_first_of("\r\n", i);
+        if (end == std::string_view::npos)
+            end = in.size();
+        out.append(in.data() + i, end - i);
+        i = end;
     }
 }
 

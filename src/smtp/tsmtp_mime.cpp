@@ -6,6 +6,7 @@
 #include "rt/frame.hpp"
 #include "rt/text.hpp"
 #include "smtp/tsmtp_codec.hpp"
+#include "smtp/tsmtp_dialogue.hpp"
 
 namespace smtp {
 
@@ -122,20 +123,6 @@ std::string ATOSTR(const std::vector<std::string> &aList, const std::string &cPr
         r += rt::trim(aList[i]);
     }
     return r + crlf;
-}
-
-std::string CLEANEMAIL(const std::string &cAddress) {
-    RT_FRAME("CLEANEMAIL");
-    RT_PARAMS(cAddress);
-    size_t lt = cAddress.find('<');
-    if (lt == std::string::npos)
-        return rt::trim(cAddress);
-    size_t gt = cAddress.find('>');
-    if (gt == std::string::npos)
-        return rt::trim(std::string_view(cAddress).substr(lt + 1));
-    if (gt < lt)
-        return "";
-    return rt::trim(std::string_view(cAddress).substr(lt + 1, gt - lt - 1));
 }
 
 std::string FORMHTML(const std::string &cHTML, const std::string &cTitle, const std::string &cGenerator) {

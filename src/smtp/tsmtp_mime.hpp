@@ -16,8 +16,6 @@ std::string DOCTYPE(const std::string &cExt);
 std::string DTTOEDT(rt::Date dDate, const std::string &cTime, int nGMT);
 // "" for an empty list, else cPrefix, the entries trimmed and joined by ", ", and CR LF.
 std::string ATOSTR(const std::vector<std::string> &aList, const std::string &cPrefix = "");
-// The bare address of an address text (between "<" and ">"), trimmed.
-std::string CLEANEMAIL(const std::string &cAddress);
 // cHTML as it is when it holds "<html>" in any case, else wrapped into a page.
 std::string FORMHTML(const std::string &cHTML, const std::string &cTitle, const std::string &cGenerator);
 std::string CHARSETISO8859();

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "mail_checks.hpp"
+#include "smtp/tsmtp_dialogue.hpp"
 #include "smtp/tsmtp_mime.hpp"
 
 using namespace smtp;
