@@ -156,13 +156,11 @@ void TSmtp::SendMail(const std::string &cFromIn, std::vector<std::string> aToIn,
     if (!oSocket)
         return Failure();
     // An address that would cut its command short never reaches the server.
+    bool refused = address_refused(cFrom);
     for (const auto *list : {&aTo, &aCC, &aBCC})
         for (const auto &a : *list)
-            if (has_control(CLEANEMAIL(a))) {
-                acReply.push_back("Address refused: it holds a control character");
-                return Failure(oSocket.get(), 0);
-            }
-    if (has_control(CLEANEMAIL(cFrom))) {
+            refused = refused || address_refused(a);
+    if (refused) {
         acReply.push_back("Address refused: it holds a control character");
         return Failure(oSocket.get(), 0);
     }
@@ -251,6 +249,7 @@ void TSmtp::take_reply() {
         if (nStatus != ST_DATA || !oSocket || oSocket->nSocket == 0)
             return; // the dialogue ended while the message went out
         nStatus = ST_SENT;
+        arm_timer(); // the wait for the server's verdict starts when the last byte is handed over
         if (oSocket->nSendError != 0) {
             acReply.push_back("The message could not be sent whole");
             Failure(oSocket.get(), oSocket->nSendError, "");

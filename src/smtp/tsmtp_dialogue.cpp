@@ -71,6 +71,15 @@ bool has_control(std::string_view s) {
     return false;
 }
 
+bool address_refused(std::string_view a) {
+    const char *ends = " \t\r\n";
+    size_t b = a.find_first_not_of(ends);
+    if (b == std::string_view::npos)
+        return false;
+    size_t e = a.find_last_not_of(ends);
+    return has_control(a.substr(b, e - b + 1));
+}
+
 std::string clean_client(std::string_view cClient) {
     std::string out;
     for (unsigned char c : cClient)

@@ -40,6 +40,9 @@ std::string reply_code(const std::vector<std::string> &acReply);
 std::string CLEANEMAIL(const std::string &cAddress);
 // True when the text holds a byte below 32 or DEL: it would cut a command short.
 bool has_control(std::string_view s);
+// An address text that must not be used: a control byte inside it (blanks, TAB, CR and LF at
+// its ends aside). Its name part goes into a header line, its address into a command.
+bool address_refused(std::string_view cAddress);
 // The client name without control bytes.
 std::string clean_client(std::string_view cClient);
 // True only for four dot-separated decimal numbers 0-255 ("127.0.0.1"); anything else is a name.

@@ -46,6 +46,9 @@ TEST(Addresses, CleanControlAndDottedForms) {
     EXPECT_TRUE(has_control("a@b\r\nRSET"));
     EXPECT_TRUE(has_control(std::string("a\0b", 3)));
     EXPECT_FALSE(has_control("Ann <ann@x.test>"));
+    EXPECT_TRUE(address_refused("Ann\r\nBcc: x <ann@x.test>"));
+    EXPECT_TRUE(address_refused("ann@x.test\r\nRSET"));
+    EXPECT_FALSE(address_refused(" ann@x.test\r\n"));
     EXPECT_EQ(clean_client("host\r\nRSET\t"), "hostRSET");
     for (const char *yes : {"127.0.0.1", "0.0.0.0", "255.255.255.255", "10.1.2.3"})
         EXPECT_TRUE(is_dotted_ipv4(yes)) << yes;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "rt/text.hpp"
+#include "smtp/tsocket.hpp"
 #include "smtppeers.hpp"
 
 namespace smtptest {
@@ -40,6 +41,13 @@ inline bool server_has_bytes(int port, size_t n, DWORD ms = 10000) {
             return p != std::string::npos && std::strtoull(st.c_str() + p + 9, nullptr, 10) >= n;
         },
         ms);
+}
+
+// Wine takes whatever a send offers unless the socket's send buffer is small: then a peer that
+// reads slowly makes sends fail with WSAEWOULDBLOCK.
+inline void small_send_buffer(smtp::TSocket &s) {
+    int size = 8192;
+    setsockopt(SOCKET(s.nSocket), SOL_SOCKET, SO_SNDBUF, reinterpret_cast<const char *>(&size), sizeof size);
 }
 
 inline std::string temp_path(const std::string &name) {

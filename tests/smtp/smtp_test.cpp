@@ -294,6 +294,7 @@ TEST_F(SmtpTest, SlowReaderTakesTheWholeMessageWithLittleProcessorTime) {
     int port = SmtpPeers::open(R"({"slow": {"rcvbuf": 4096, "chunk": 16384, "delay_ms": 4}, "record": false})");
     const std::string body = big_body(6000000);
     auto o = make(port, Client::plain);
+    small_send_buffer(*o->oSocket);
     FILETIME c0, e0, k0, u0, k1, u1;
     GetProcessTimes(GetCurrentProcess(), &c0, &e0, &k0, &u0);
     Outcome out = run(o, body, 60000);
@@ -364,6 +365,7 @@ TEST_F(SmtpTest, ControlBytesNeverReachACommand) {
         {{std::string("to@x.test\0", 10)}, "from@x.test"},
     };
     for (const auto &r : rows) {
+        SCOPED_TRACE(r.to[0] + " / " + r.from);
         int port = SmtpPeers::open("{}");
         auto o = make(port, Client::plain);
         Outcome out = run(o, k_body, 5000, r.to, {}, {}, r.from);

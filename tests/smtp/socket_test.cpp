@@ -96,9 +96,10 @@ TEST_F(SocketTest, SendDataPiecesLogAndResult) {
 
 TEST_F(SocketTest, TextHandedOverDuringABlockedSendFollowsInOrder) {
     int port = SmtpPeers::open(
-        R"({"stage": "CONNECT", "action": "silent", "slow": {"rcvbuf": 4096, "chunk": 16384, "delay_ms": 2}})");
+        R"({"stage": "CONNECT", "action": "silent", "slow": {"rcvbuf": 4096, "chunk": 4096, "delay_ms": 5}})");
     auto s = connected(port);
-    const std::string first = pattern(3000000, 'A'), second = "SECOND-TEXT\r\n";
+    small_send_buffer(*s);
+    const std::string first = pattern(1000000, 'A'), second = "SECOND-TEXT\r\n";
     size_t nested = 0;
     bool was_sending = false;
     int calls = 0;
@@ -241,6 +242,7 @@ TEST_F(SocketTest, EndFromACallbackDuringTheSendStopsIt) {
     int port = SmtpPeers::open(
         R"({"stage": "CONNECT", "action": "silent", "slow": {"rcvbuf": 4096, "chunk": 4096, "delay_ms": 5}})");
     auto s = connected(port);
+    small_send_buffer(*s);
     s->bWrite = [&](TSocket &t) { t.End(); };
     const DWORD start = GetTickCount();
     EXPECT_EQ(s->SendData(pattern(8000000, 'x')), 8000000u);

@@ -35,8 +35,9 @@ Behaviour of a recording listener (all keys optional):
   split      every reply goes out in pieces of one to three bytes, 15 ms apart
   strict     a command that arrives before the reply to the one before it is refused with
              503 and recorded as "violation"
-  slow       {"rcvbuf": bytes, "chunk": bytes, "delay_ms": n}: while the message comes, read
-             at most chunk bytes every delay_ms (the client's sends then would block)
+  slow       {"rcvbuf": bytes, "chunk": bytes, "delay_ms": n}: while the message comes (and
+             while silent), read at most chunk bytes every delay_ms; with a small send buffer
+             on the client's side its sends then fail with WSAEWOULDBLOCK
   record     false: keep only the byte count of the message (a fast sink)
 """
 import argparse
@@ -159,8 +160,11 @@ class Session:
 
     def silent(self):
         # Reads on (recording) but never answers, until the client goes.
+        slow = self.spec.get("slow")
         while True:
-            d = self.conn.recv(65536)
+            if slow:
+                time.sleep(int(slow.get("delay_ms", 5)) / 1000.0)
+            d = self.conn.recv(int(slow.get("chunk", 4096)) if slow else 65536)
             if not d:
                 with self.rec.lock:
                     self.rec.client_closed = True
