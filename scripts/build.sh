@@ -27,7 +27,7 @@ configure_and_build() {
         rm -f "$log"
         return 1
     fi
-    grep -E 'warning|error' "$log" || true
+    grep -E 'warning:|error:' "$log" || true
     rm -f "$log"
 }
 
