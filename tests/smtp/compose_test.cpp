@@ -66,25 +66,6 @@ struct Parsed {
     std::vector<Part> parts;
 };
 
-std::string b64_decode(const std::string &text) {
-    static const std::string abc = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    unsigned v = 0;
-    int bits = 0;
-    for (char c : text) {
-        size_t p = abc.find(c);
-        if (p == std::string::npos)
-            continue;
-        v = v << 6 | unsigned(p);
-        bits += 6;
-        if (bits >= 8) {
-            bits -= 8;
-            out += char((v >> bits) & 0xFF);
-        }
-    }
-    return out;
-}
-
 Parsed parse(int port, int i) {
     Parsed r;
     const std::string text = SmtpPeers::parse(port, i);
@@ -104,7 +85,7 @@ Parsed parse(int port, int i) {
         else if (key == "PART")
             r.parts.emplace_back();
         else if (key == "PAYLOAD" && !r.parts.empty())
-            r.parts.back().payload = b64_decode(value);
+            r.parts.back().payload = mailtest::b64_decode(value);
         else if (!r.parts.empty())
             r.parts.back().f[key] = value;
     }
@@ -174,19 +155,6 @@ std::string data_of(int port) {
     if (at == std::string::npos || !rec.ends_with("QUIT\r\n"))
         return "(no DATA ... QUIT in the record) " + rec;
     return rec.substr(at + 8, rec.size() - at - 8 - 6);
-}
-
-size_t copies_in(const std::string &dir) {
-    size_t n = 0;
-    WIN32_FIND_DATAA fd;
-    HANDLE h = FindFirstFileA((dir + "\\__*.tmp").c_str(), &fd);
-    if (h == INVALID_HANDLE_VALUE)
-        return 0;
-    do
-        ++n;
-    while (FindNextFileA(h, &fd));
-    FindClose(h);
-    return n;
 }
 
 struct ComposeTest : testing::Test {
@@ -311,7 +279,7 @@ TEST_F(ComposeTest, GoldenBytesOfEveryLayout) {
         expect_parts(p, r.parts);
         for (const std::string &h : p.headers)
             EXPECT_FALSE(h.starts_with("Bcc") || h.find("hidden@") != std::string::npos) << h;
-        EXPECT_EQ(copies_in(temp.path), 0u);
+        EXPECT_EQ(mailtest::count_files(temp.path, "__*.tmp"), 0u);
         SmtpPeers::close(port);
     }
 }
@@ -361,14 +329,16 @@ TEST_F(ComposeTest, TransparencyAtAiosmtpd) {
         {"attachment lines that begin with a dot",
          {"Dots.",
           std::nullopt,
-          {{"docs\\dots.txt", ".a\r\n.\r\n..b\r\n."}, {"docs\\dots.htm", ".\r\n.x\r\n"}, {"docs\\dots.bin", ".\r\n.\r\n"}},
+          {{"docs\\dots.txt", ".a\r\n.\r\n..b\r\n."}, {"docs\\dots.htm", ".\r\n.x\r\n"}, {"docs\\dots.bin", ".\r\n.\r\n"},
+           {"docs\\accent.htm", ".caf\xe9\r\n"}},
           {},
           false},
          "",
          {{"text/plain", "", "7bit", "", "Dots.\r\n"},
           {"text/plain", "docs\\dots.txt", "quoted-printable", "inline", ".a\r\n.\r\n..b\r\n."},
           {"text/html", "docs\\dots.htm", "7bit", "inline", ".\r\n.x\r\n"},
-          {"application/octet-stream", "dots.bin", "base64", "attachment", ".\r\n.\r\n"}}},
+          {"application/octet-stream", "dots.bin", "base64", "attachment", ".\r\n.\r\n"},
+          {"text/html", "docs\\accent.htm", "8bit", "inline", ".caf\xe9\r\n"}}},
     };
     for (const auto &r : rows) {
         SCOPED_TRACE(r.name);
@@ -409,7 +379,7 @@ TEST_F(ComposeTest, AnUnreadableAttachmentEndsTheDialogueWithItsName) {
     const std::string st = SmtpPeers::status(port);
     EXPECT_NE(st.find("\"messages\": []"), std::string::npos) << "a message without the part was taken: " << st;
     EXPECT_EQ(SmtpPeers::record(port).find("held.pdf"), std::string::npos);
-    EXPECT_EQ(copies_in(temp.path), 0u);
+    EXPECT_EQ(mailtest::count_files(temp.path, "__*.tmp"), 0u);
     SmtpPeers::close(port);
 }
 

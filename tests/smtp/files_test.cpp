@@ -26,38 +26,6 @@ std::string bytes_of(size_t n, unsigned seed) {
     return s;
 }
 
-std::string b64_decode(const std::string &text) {
-    static const std::string abc = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    unsigned v = 0;
-    int bits = 0;
-    for (char c : text) {
-        size_t p = abc.find(c);
-        if (p == std::string::npos)
-            continue;
-        v = v << 6 | unsigned(p);
-        bits += 6;
-        if (bits >= 8) {
-            bits -= 8;
-            out += char((v >> bits) & 0xFF);
-        }
-    }
-    return out;
-}
-
-size_t files_in(const std::string &dir) {
-    size_t n = 0;
-    WIN32_FIND_DATAA fd;
-    HANDLE h = FindFirstFileA((dir + "\\*").c_str(), &fd);
-    if (h == INVALID_HANDLE_VALUE)
-        return 0;
-    do
-        n += !(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
-    while (FindNextFileA(h, &fd));
-    FindClose(h);
-    return n;
-}
-
 // Holds a file open with no sharing: nobody else can read it meanwhile.
 struct Locked {
     HANDLE h;
@@ -103,7 +71,7 @@ TEST(Base64File, KnownVectorsAndLineLayout) {
             at = end + 2;
         }
         EXPECT_EQ(lines, (n + 56) / 57) << n;
-        EXPECT_EQ(b64_decode(text), data) << n;
+        EXPECT_EQ(mailtest::b64_decode(text), data) << n;
     }
 }
 
@@ -227,7 +195,7 @@ TEST_F(DataStep, MissingFilesAreSkippedWithoutATrace) {
     EXPECT_EQ(r.logs[2], "--> 'NextPart Attachment File MIME' " + a + " 'CRLF'");
     EXPECT_EQ(r.logs[3], "--> 'NextPart End' 'CRLF'");
     EXPECT_TRUE(r.data.ends_with("\r\n.\r\n"));
-    EXPECT_EQ(files_in(temp.path), 0u); // every copy deleted
+    EXPECT_EQ(mailtest::count_files(temp.path), 0u); // every copy deleted
 }
 
 TEST_F(DataStep, AnUnreadableAttachmentStopsBeforeItsPartAndTheEndLine) {
@@ -240,7 +208,7 @@ TEST_F(DataStep, AnUnreadableAttachmentStopsBeforeItsPartAndTheEndLine) {
     EXPECT_NE(r.data.find("name=\"a.pdf\""), std::string::npos);
     EXPECT_EQ(r.data.find("b.pdf"), std::string::npos);
     EXPECT_FALSE(r.data.ends_with("\r\n.\r\n"));
-    EXPECT_EQ(files_in(temp.path), 0u);
+    EXPECT_EQ(mailtest::count_files(temp.path), 0u);
 }
 
 TEST_F(DataStep, NoTempFileIsAFailureOfThatAttachment) {
@@ -260,7 +228,7 @@ TEST_F(DataStep, ADialogueThatEndsMidwayStopsTheStepAndLeavesNoCopy) {
         Mail m = mail_with({a, b});
         m.lTxtAsAttach = stop % 2 == 0;
         EXPECT_EQ(send_message(m, r).what, stop < 6 ? DataOutcome::stopped : DataOutcome::sent) << stop;
-        EXPECT_EQ(files_in(temp.path), 0u) << stop;
+        EXPECT_EQ(mailtest::count_files(temp.path), 0u) << stop;
     }
 }
 
