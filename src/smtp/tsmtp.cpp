@@ -340,7 +340,7 @@ void TSmtp::SendContent() {
     RT_LOCALS(out.cPath);
     if (out.what == mime::DataOutcome::unreadable && nStatus == ST_DATA) {
         // A message without the part would go out as if complete: the dialogue ends instead.
-        acReply.push_back("The attachment " + out.cPath + " could not be read");
+        acReply.push_back(out.cReason);
         Failure(oSocket.get(), 0, "");
     }
 }

@@ -50,11 +50,11 @@ DataOutcome send_message(const Mail &m, DataSink &sink) {
     };
     const bool multipart = is_multipart(m);
     if (!send(header_piece(m)))
-        return {DataOutcome::stopped, ""};
+        return {DataOutcome::stopped, "", ""};
     sink.log(std::string(arrow) + "'Plain Text Mail Headers' 'CRLF'");
     if (!m.cHTML.value_or("").empty()) {
         if (!send(html_piece(m)))
-            return {DataOutcome::stopped, ""};
+            return {DataOutcome::stopped, "", ""};
         sink.log(std::string(arrow) + "'NextPart HTML Headers' 'CRLF'");
     }
     for (const std::string &cPath : m.aFiles) {
@@ -63,19 +63,19 @@ DataOutcome send_message(const Mail &m, DataSink &sink) {
         const PartKind kind = part_kind(m, cPath);
         TempCopy copy(TMPFILE());
         if (copy.path().empty())
-            return {DataOutcome::unreadable, cPath};
+            return {DataOutcome::unreadable, cPath, "No temporary file could be made for the attachment " + cPath};
         DotStuffer file_dots; // the part's header ends with an empty line
         bool eight_bit = false;
         const bool ok = kind == PartKind::base64 ? kit::FMIMEENC(cPath, copy.path())
                                                   : encode_inline(cPath, copy.path(), kind, file_dots, eight_bit);
         if (!ok)
-            return {DataOutcome::unreadable, cPath};
+            return {DataOutcome::unreadable, cPath, "The attachment " + cPath + " could not be read"};
         if (!send(part_header(cPath, kind, bytes_label(eight_bit))))
-            return {DataOutcome::stopped, ""};
+            return {DataOutcome::stopped, "", ""};
         sink.log(std::string(arrow) + "'NextPart Attachment Header' " + cPath + " 'CRLF'");
         // Base64 lines never begin with "." and end with CR LF: they go out as written.
         if (!sink.send_file(copy.path()))
-            return {DataOutcome::stopped, ""};
+            return {DataOutcome::stopped, "", ""};
         dots = file_dots;
         sink.log(std::string(arrow) + (kind == PartKind::base64 ? "'NextPart Attachment File MIME' "
                                                                  : "'NextPart Attachment File Plain' ") +
@@ -86,7 +86,7 @@ DataOutcome send_message(const Mail &m, DataSink &sink) {
     dots.finish(tail);
     tail += end_line;
     if (!sink.send_text(tail))
-        return {DataOutcome::stopped, ""};
+        return {DataOutcome::stopped, "", ""};
     sink.log(std::string(arrow) + "'NextPart End' 'CRLF'");
     return {};
 }

@@ -24,7 +24,8 @@ struct DataOutcome {
         stopped,   // the dialogue ended while it was sending
         unreadable // an attachment could not be read or encoded; the end line was not sent
     } what = sent;
-    std::string cPath; // the attachment, for unreadable
+    std::string cPath;   // the attachment, for unreadable
+    std::string cReason; // for unreadable: what went wrong, naming the attachment
 };
 
 // Sends the message of m (defaults already filled in) with its end line.

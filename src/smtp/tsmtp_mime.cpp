@@ -227,7 +227,8 @@ std::string header_piece(const Mail &m) {
     h += "X-Priority: " + std::to_string(m.nPriority) + crlf;
     h += "X-Mailer: " + mailer + crlf;
 
-    const std::string &msg = *m.cMsg;
+    static const std::string none;
+    const std::string &msg = m.cMsg ? *m.cMsg : none;
     std::string text_part;
     if (!msg.empty())
         text_part = "Content-Type: text/plain; " + CHARSETISO8859() + crlf + "Content-Transfer-Encoding: 7bit\r\n" +
@@ -243,7 +244,7 @@ std::string header_piece(const Mail &m) {
 }
 
 std::string html_piece(const Mail &m) {
-    std::string page = FORMHTML(*m.cHTML, *m.cSubject, m.cMailer);
+    std::string page = FORMHTML(m.cHTML.value_or(""), m.cSubject.value_or(""), m.cMailer);
     std::string body;
     QpEncoder qp;
     qp.feed(page, body);

@@ -100,7 +100,11 @@ TEST(TempFile, NewEmptyFilesInTemp) {
 }
 
 TEST(TempFile, UnsetTempIsTheDriveRootAndAMissingFolderGivesNothing) {
+    ScratchDir here{"tr"};
     {
+        // The root of the current drive: that of a scratch folder, not the build's.
+        systest::KeepDir keep;
+        SetCurrentDirectoryA(here.path.c_str());
         EnvVar temp("TEMP", std::nullopt);
         std::string p = TMPFILE();
         ASSERT_EQ(p.substr(0, 3), "\\__") << p;
@@ -205,6 +209,7 @@ TEST_F(DataStep, AnUnreadableAttachmentStopsBeforeItsPartAndTheEndLine) {
     DataOutcome o = send_message(mail_with({a, b}), r);
     EXPECT_EQ(o.what, DataOutcome::unreadable);
     EXPECT_EQ(o.cPath, b);
+    EXPECT_EQ(o.cReason, "The attachment " + b + " could not be read");
     EXPECT_NE(r.data.find("name=\"a.pdf\""), std::string::npos);
     EXPECT_EQ(r.data.find("b.pdf"), std::string::npos);
     EXPECT_FALSE(r.data.ends_with("\r\n.\r\n"));
@@ -218,6 +223,7 @@ TEST_F(DataStep, NoTempFileIsAFailureOfThatAttachment) {
     DataOutcome o = send_message(mail_with({a}), r);
     EXPECT_EQ(o.what, DataOutcome::unreadable);
     EXPECT_EQ(o.cPath, a);
+    EXPECT_EQ(o.cReason, "No temporary file could be made for the attachment " + a);
 }
 
 TEST_F(DataStep, ADialogueThatEndsMidwayStopsTheStepAndLeavesNoCopy) {
