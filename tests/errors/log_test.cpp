@@ -39,7 +39,7 @@ errsysw::MachineFacts fixed_machine() {
 }
 
 rt::ErrorRecord argument_error() {
-    return error_record(1, "BASE", 1081, "Argument error", "+", {"abc", 5, Value::masked('C')});
+    return error_record(1, "BASE", 1081, "Argument error", "+", std::vector<Value>{"abc", 5, Value::masked('C')});
 }
 
 std::vector<rt::FrameInfo> fixed_chain() {
@@ -202,14 +202,10 @@ TEST(Log, SizeField) {
 TEST(Log, ErrorMessage) {
     auto rec = [](int os, int sev, std::optional<std::string> sub, std::optional<double> code,
                   std::optional<std::string> desc, std::string file, std::string op) {
-        rt::ErrorRecord e;
+        rt::ErrorRecord e = error_record(0, sub, code, desc, op);
         e.oscode = os;
         e.severity = sev;
-        e.subsystem = sub;
-        e.subcode = code;
-        e.description = desc;
         e.filename = file;
-        e.operation = op;
         return e;
     };
     struct Case {
