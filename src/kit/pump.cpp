@@ -60,7 +60,7 @@ WaitEnd serve(const Wait &w, int *keep_quit) {
         if (r < WAIT_OBJECT_0 + n)
             return finish(WaitEnd::signalled);
         if (r == WAIT_FAILED)
-            return finish(WaitEnd::timeout);
+            return finish(WaitEnd::failed);
     }
 }
 

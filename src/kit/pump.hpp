@@ -15,7 +15,7 @@ struct Wait {
     HWND dialog = nullptr;       // the keyboard handling of this dialog applies (Tab, Enter, Esc)
     bool through_quit = false;   // the quit message does not end the wait
 };
-enum class WaitEnd { done, signalled, timeout, quit };
+enum class WaitEnd { done, signalled, timeout, quit, failed }; // failed: the system could not wait
 
 // Serves the thread's messages until the wait ends. A quit message that comes meanwhile is
 // posted again for the loop that waits for it. A break kept by a callback is rethrown here.

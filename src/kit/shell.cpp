@@ -33,14 +33,18 @@ std::int64_t WAITRUN(const std::string &cCmdLine, int nShow) {
                         &si, &pi))
         return -1;
     Handle process(pi.hProcess), thread(pi.hThread);
-    // A quit request does not cut the wait short: it stays for the loop outside.
-    Wait w;
-    w.handles = {pi.hProcess};
-    w.through_quit = true;
-    wait(w);
     DWORD code = 0;
-    GetExitCodeProcess(pi.hProcess, &code);
+    if (!wait_for_process(pi.hProcess) || !GetExitCodeProcess(pi.hProcess, &code))
+        return -1;
     return std::int64_t(code);
+}
+
+// A quit request does not cut the wait short: it stays for the loop outside.
+bool wait_for_process(HANDLE process) {
+    Wait w;
+    w.handles = {process};
+    w.through_quit = true;
+    return wait(w) == WaitEnd::signalled;
 }
 
 unsigned WINEXEC(const std::string &cmdline) { return WinExec(cmdline.c_str(), SW_SHOWNORMAL); }

@@ -249,7 +249,8 @@ TEST(ErrorDialog, ThreeButtonsRetryInsideTheLoopThenDefault) {
     EXPECT_FALSE(contains(log, "= N   1\r\n"));
     EXPECT_EQ(log.rfind("Application\r\n===========\r\n", 0), 0u);
     EXPECT_EQ(log.substr(log.size() - 3), "\r\n\x1A");
-    EXPECT_TRUE(contains(log, "\r\n   Path and name: " + fixture() + " (32 bits)\r\n"));
+    EXPECT_TRUE(contains(log, "\r\n   Path and name: " + fixture() + " (" +
+                                  std::to_string(sizeof(void *) * 8) + " bits)\r\n"));
     EXPECT_TRUE(contains(log, "\r\n   Size: " + errsysw::size_field(kit::FSIZE(fixture())) + " bytes\r\n"));
     EXPECT_TRUE(contains(log, "\r\n   Time from start: 0 hours 0 mins "));
     auto stack = stack_lines(log);
