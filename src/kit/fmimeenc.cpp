@@ -5,24 +5,17 @@
 #include <vector>
 
 #include "rt/frame.hpp"
+#include "rt/owned.hpp"
 
 namespace kit {
 
 namespace {
 const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
-// One owner per file handle.
-struct Handle {
-    HANDLE h;
-    explicit Handle(HANDLE v) : h(v) {}
-    ~Handle() {
-        if (h != INVALID_HANDLE_VALUE)
-            CloseHandle(h);
-    }
-    Handle(const Handle &) = delete;
-    Handle &operator=(const Handle &) = delete;
-    bool ok() const { return h != INVALID_HANDLE_VALUE; }
-};
+void close_handle(HANDLE h) { CloseHandle(h); }
+using Handle = rt::Owned<HANDLE, &close_handle>;
+// A failed open holds nothing.
+HANDLE opened(HANDLE h) { return h == INVALID_HANDLE_VALUE ? nullptr : h; }
 
 // Fills buf from the file; a short count means the end. False on a read error.
 bool read_full(HANDLE h, unsigned char *buf, size_t want, size_t &got) {
@@ -78,22 +71,22 @@ size_t mime_encode_lines(const unsigned char *in, size_t n, char *out) {
 }
 
 bool transform_file(const std::string &cInFile, const std::string &cOutFile, size_t nBlock, const FileStep &step) {
-    Handle in(CreateFileA(cInFile.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                          OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-    if (!in.ok())
+    Handle in(opened(CreateFileA(cInFile.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                 OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr)));
+    if (!in)
         return false;
-    Handle out(CreateFileA(cOutFile.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                           FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-    if (!out.ok())
+    Handle out(opened(CreateFileA(cOutFile.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                  FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_SEQUENTIAL_SCAN, nullptr)));
+    if (!out)
         return false;
     std::vector<unsigned char> raw(nBlock ? nBlock : 1);
     for (;;) {
         size_t got = 0;
-        if (!read_full(in.h, raw.data(), raw.size(), got))
+        if (!read_full(in, raw.data(), raw.size(), got))
             return false;
         const bool last = got < raw.size();
         std::string_view text = step(raw.data(), got, last);
-        if (!write_all(out.h, text.data(), text.size()))
+        if (!write_all(out, text.data(), text.size()))
             return false;
         if (last)
             return true;

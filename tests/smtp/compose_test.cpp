@@ -6,6 +6,7 @@
 
 #include "kit/fmimeenc.hpp"
 #include "mail_checks.hpp"
+#include "rt/file.hpp"
 #include "rt/text.hpp"
 #include "smtp/tsmtp.hpp"
 #include "smtp_support.hpp"

@@ -5,6 +5,7 @@
 #include "kit/mime.hpp"
 #include "kit/net.hpp"
 #include "kit/window.hpp"
+#include "rt/file.hpp"
 #include "rt/text.hpp"
 #include "smtp/tsmtp.hpp"
 #include "smtp_support.hpp"
