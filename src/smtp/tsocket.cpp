@@ -46,6 +46,7 @@ void sleep_on_queue(DWORD ms) { MsgWaitForMultipleObjectsEx(0, nullptr, ms, QS_A
 // The longest a blocked send sleeps before it offers its data again, should a notification
 // not come.
 constexpr DWORD k_blocked_wait_ms = 100;
+constexpr unsigned k_passes_per_drain = 8;
 
 } // namespace
 
@@ -245,6 +246,7 @@ size_t TSocket::SendData(std::string cData) {
     long long nSent = 0;
     int nError = 0;
     RT_LOCALS(nSent, nError);
+    unsigned passes = 0;
     for (;;) {
         if (closed_) { // ended from a callback during the pass
             aBuffer.clear();
@@ -286,9 +288,12 @@ size_t TSocket::SendData(std::string cData) {
             }
             blocked = true;
         }
+        // A blocked send sleeps on the queue until the write notification; a send that goes on
+        // drains the queue every few pieces, which keeps windows alive at a fraction of the
+        // cost of a drain per piece under Wine.
         if (blocked)
             sleep_on_queue(k_blocked_wait_ms);
-        if (!run_waiting_messages()) {
+        if ((blocked || ++passes % k_passes_per_drain == 0) && !run_waiting_messages()) {
             nSendError = WSAEINTR; // the program is ending
             break;
         }
