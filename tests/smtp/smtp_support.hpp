@@ -50,6 +50,19 @@ inline void small_send_buffer(smtp::TSocket &s) {
     setsockopt(SOCKET(s.nSocket), SOL_SOCKET, SO_SNDBUF, reinterpret_cast<const char *>(&size), sizeof size);
 }
 
+// A loopback port nobody listens on: bound, read back, released.
+inline int refused_port() {
+    SOCKET probe = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = inet_addr("127.0.0.1");
+    bind(probe, reinterpret_cast<sockaddr *>(&a), sizeof a);
+    int len = sizeof a;
+    getsockname(probe, reinterpret_cast<sockaddr *>(&a), &len);
+    closesocket(probe);
+    return ntohs(a.sin_port);
+}
+
 inline std::string temp_path(const std::string &name) {
     char dir[MAX_PATH];
     GetTempPathA(MAX_PATH, dir);
