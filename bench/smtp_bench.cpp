@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "kit/pump.hpp"
 #include "kit/window.hpp"
 #include "rt/text.hpp"
 #include "smtp/tsmtp.hpp"
@@ -44,15 +45,9 @@ Result send(int port, const std::string &body, bool small_buffer) {
     const unsigned long long c0 = cpu_ms();
     const DWORD t0 = GetTickCount();
     o->SendMail("from@x.test", {"to@x.test"}, body);
-    while (!ended) {
-        MSG m;
-        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&m);
-            DispatchMessageA(&m);
-        }
-        if (!ended)
-            MsgWaitForMultipleObjectsEx(0, nullptr, 100, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-    }
+    kit::Wait w;
+    w.until = [&] { return ended; };
+    kit::wait(w);
     r.ms = GetTickCount() - t0;
     r.cpu = cpu_ms() - c0;
     return r;

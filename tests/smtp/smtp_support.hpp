@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "kit/pump.hpp"
 #include "rt/text.hpp"
 #include "smtp/tsocket.hpp"
 #include "smtppeers.hpp"
@@ -13,19 +14,10 @@ namespace smtptest {
 
 // Runs window messages until pred holds or ms pass; false on the time limit.
 inline bool pump_until(const std::function<bool()> &pred, DWORD ms) {
-    const DWORD start = GetTickCount();
-    for (;;) {
-        MSG m;
-        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&m);
-            DispatchMessageA(&m);
-        }
-        if (pred())
-            return true;
-        if (GetTickCount() - start > ms)
-            return false;
-        MsgWaitForMultipleObjectsEx(0, nullptr, 20, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-    }
+    kit::Wait w;
+    w.until = pred;
+    w.timeout_ms = ms;
+    return kit::wait(w) == kit::WaitEnd::done;
 }
 
 inline void pump_for(DWORD ms) {
