@@ -52,7 +52,7 @@ struct Fixture {
                     return false;
             }
             return true;
-        });
+        }, 60000);
         EXPECT_TRUE(all) << "fixture windows did not appear";
     }
     ~Fixture() { DeleteFileA(log.c_str()); }
