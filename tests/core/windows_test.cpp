@@ -53,6 +53,13 @@ std::vector<std::string> wants_with_token(const std::vector<std::string> &wants,
     return out;
 }
 
+// 60 windows that close, below windows of another program that come and go at the top.
+std::unique_ptr<Fixture> windows_under_churn(const std::string &token, std::vector<std::string> &captions) {
+    auto wants = closing_windows(token, 60, captions);
+    wants.insert(wants.begin(), "churn:show:winfix churn");
+    return std::make_unique<Fixture>(wants);
+}
+
 std::vector<std::string> files_in(const std::string &folder) {
     std::vector<std::string> names;
     WIN32_FIND_DATAA fd;
@@ -298,9 +305,7 @@ TEST(Kill, ClosesEveryMatchWhileWindowsComeAndGoAtTheTop) {
         SCOPED_TRACE("round " + std::to_string(round));
         std::string t = unique_token("Z");
         std::vector<std::string> captions;
-        auto wants = closing_windows(t, 60, captions);
-        wants.insert(wants.begin(), "churn:show:winfix churn");
-        Fixture fx(wants);
+        auto fx = windows_under_churn(t, captions);
         EXPECT_EQ(run_tovix("-K " + t), 0);
         int open = 0;
         for (auto &c : captions)
@@ -314,9 +319,7 @@ TEST(List, ListsEveryMatchWhileWindowsComeAndGoAtTheTop) {
         SCOPED_TRACE("round " + std::to_string(round));
         std::string t = unique_token("Y");
         std::vector<std::string> captions;
-        auto wants = closing_windows(t, 60, captions);
-        wants.insert(wants.begin(), "churn:show:winfix churn");
-        Fixture fx(wants);
+        auto fx = windows_under_churn(t, captions);
         std::string file = temp_path(t + ".txt"), want;
         for (auto &c : captions)
             want += c + "\r\n";
