@@ -2,9 +2,10 @@
 #include "core/settings.hpp"
 #include "core/tovix.hpp"
 #include "core/tovix_engine.hpp"
-#include "kit/caption_list.hpp"
 #include "kit/files.hpp"
+#include "kit/filetype.hpp"
 #include "kit/getfile.hpp"
+#include "kit/shell.hpp"
 #include "kit/msgbox.hpp"
 #include "kit/tasks.hpp"
 #include "rt/args.hpp"
@@ -96,7 +97,7 @@ void LISTALL(bool lAuto) {
     // was, would pass for the new list. A name of a type that would run (list.bat) is not opened
     // either: the captions written into it come from other programs' windows.
     if (rt::replace_whole_file(cListFile, cCaptions) && !kit::is_dangerous_type(cListFile))
-        kit::SHELLEXECUTE(nullptr, nullptr, cListFile, nullptr, nullptr, SW_SHOWNORMAL);
+        kit::SHELLEXECUTE(nullptr, "", cListFile, "", "", SW_SHOWNORMAL);
 }
 
 std::string FIXLISTFILE(const std::string &cFile) {

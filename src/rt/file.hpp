@@ -1,5 +1,5 @@
-// The runtime's low-level file access: a read-only file, a reader of its CR LF lines, and the
-// whole-file write that replaces a file only once the new one is complete.
+// The runtime's file reading and writing: whole files (and the whole-file write that replaces a
+// file only once the new one is complete), a read-only file and a reader of its CR LF lines.
 #pragma once
 #include <cstddef>
 #include <functional>
@@ -8,6 +8,11 @@
 #include <vector>
 
 namespace rt {
+
+// Writes text then one byte 0x1A, replacing the file; false when it could not be written.
+bool write_whole_file(const std::string &path, std::string_view text);
+// Reads a whole file; false when it cannot be opened.
+bool read_whole_file(const std::string &path, std::string &out);
 
 // A file opened for reading only (others may go on reading, writing, replacing it); closed with
 // its owner. A failed open leaves it closed, and reads then give nothing.
