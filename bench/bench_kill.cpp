@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "proc.hpp"
+#include "rt/exit.hpp"
+#include "system/fwvarie.hpp"
 
 using namespace testsupport;
 
@@ -36,6 +38,22 @@ double run_ms(const std::string &cmdline) {
     p.wait(600000);
     QueryPerformanceCounter(&b);
     return double(b.QuadPart - a.QuadPart) * 1000.0 / double(f.QuadPart);
+}
+
+double now_ms() {
+    LARGE_INTEGER f, t;
+    QueryPerformanceFrequency(&f);
+    QueryPerformanceCounter(&t);
+    return double(t.QuadPart) * 1000.0 / double(f.QuadPart);
+}
+
+double best_run(int rounds, const std::string &cmdline) {
+    double best = 1e18;
+    for (int r = 0; r < rounds; ++r) {
+        double ms = run_ms(cmdline);
+        best = ms < best ? ms : best;
+    }
+    return best;
 }
 
 double best_of(int rounds, int n, bool tovix) {
@@ -72,5 +90,21 @@ int main() {
     }
     std::printf("-L with 100 windows open    %10.1f %10.1f %7.2f\n", list, walk, list / walk);
     std::printf("(reference for -L: one walk over the same windows, nothing to close)\n");
+
+    // Every start runs the version check before it acts on its command line.
+    double start = best_run(5, quote(tovix_exe()) + " UNINSTALL");
+    double bare = best_run(5, quote(helper_exe("bench_ref")) + " " + unique_token("none"));
+    std::printf("start to end, UNINSTALL     %10.1f %10.1f %7.2f\n", start, bare, start / bare);
+    std::printf("(reference for the start: a bare program that walks the windows once)\n");
+    rt::init_ole();
+    double t0 = now_ms();
+    bool high = ISWINHIGH("11.0");
+    double first = now_ms() - t0;
+    t0 = now_ms();
+    for (int i = 0; i < 10; ++i)
+        high = ISWINHIGH("11.0") || high;
+    double again = (now_ms() - t0) / 10;
+    std::printf("version check in-process: first %.1f ms, then %.1f ms each (above 11.0: %s)\n", first, again,
+                high ? "yes" : "no");
     return 0;
 }

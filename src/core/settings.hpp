@@ -5,4 +5,5 @@ namespace settings {
 extern const char *const support_addr;        // the support team's mailbox
 extern const unsigned close_timeout_ms;       // longest wait for one close request to a busy window
 extern const unsigned char scrambler_key[20]; // key of the text scrambler
+extern const char *const placeholder_sender;  // sender address when a mailer setup names none
 } // namespace settings
