@@ -9,6 +9,7 @@
 #include "autorec.hpp"
 #include "mail/fwmail.hpp"
 #include "mailbed.hpp"
+#include "rt/args.hpp"
 #include "rt/exit.hpp"
 
 using testsupport::AutoRecServer;
@@ -17,7 +18,10 @@ using Lines = std::vector<std::string>;
 namespace {
 
 struct Ole : testing::Environment {
-    void SetUp() override { rt::init_ole(); }
+    void SetUp() override {
+        rt::init_args();
+        rt::init_ole();
+    }
 };
 const auto *const ole_env = testing::AddGlobalTestEnvironment(new Ole);
 

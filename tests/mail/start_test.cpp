@@ -131,12 +131,13 @@ TEST_F(Start, AReportNoMailerTookIsKeptForTheNextStart) {
     const std::string text = "A log without a size\r\n\x1a";
     write_raw(log_path, text);
     {
-        // Simple MAPI cannot be loaded: nothing is shown, nothing is sent
-        char before[512] = "";
-        GetEnvironmentVariableA("WINEDLLOVERRIDES", before, sizeof before);
-        mailbed::Env off("WINEDLLOVERRIDES", std::string(before) + ";mapi32=d");
-        Proc p(quote(exe) + " -L " + quote(list_file));
+        // Simple MAPI cannot be loaded by this program file: nothing is shown, nothing is sent
+        const std::string key = "Software\\Wine\\AppDefaults\\tvxnomapi.exe\\DllOverrides";
+        RegSetKeyValueA(HKEY_CURRENT_USER, key.c_str(), "mapi32", REG_SZ, "", 1);
+        const std::string nomapi = install(tovix_exe(), "tvxnomapi.exe");
+        Proc p(quote(nomapi) + " -L " + quote(list_file));
         EXPECT_EQ(p.wait(30000), 0);
+        RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Wine\\AppDefaults\\tvxnomapi.exe");
     }
     EXPECT_TRUE(mail().empty());
     EXPECT_EQ(read_file(log_path), text);
@@ -199,38 +200,45 @@ TEST_F(Start, ContactComposesTheSupportRequest) {
 }
 
 namespace {
-// What WMI reports as the Windows version, for this test's program file.
+// The Windows version the prefix reports (to the version query and to WMI): Wine takes it from
+// the registry's CurrentVersion when no version is set for the program. The prefix's own comes
+// back after.
 class WindowsVersion {
 public:
-    WindowsVersion(const std::string &exe_name, DWORD major) : app_key_("Software\\Wine\\AppDefaults\\" + exe_name) {
-        DWORD size = sizeof before_;
-        had_ = RegGetValueA(HKEY_LOCAL_MACHINE, kKey, "CurrentMajorVersionNumber", RRF_RT_REG_DWORD, nullptr,
-                            &before_, &size) == ERROR_SUCCESS;
-        RegSetKeyValueA(HKEY_CURRENT_USER, app_key_.c_str(), "Version", REG_SZ, "win10", 6);
-        set(major);
+    explicit WindowsVersion(const std::string &version) {
+        had_ = get("CurrentVersion", version_) && get("CurrentBuildNumber", build_);
+        set(version);
+        put("CurrentBuildNumber", "30000");
     }
     ~WindowsVersion() {
-        if (had_)
-            set(before_);
-        else
-            RegDeleteKeyValueA(HKEY_LOCAL_MACHINE, kKey, "CurrentMajorVersionNumber");
-        RegDeleteTreeA(HKEY_CURRENT_USER, app_key_.c_str());
+        if (had_) {
+            put("CurrentVersion", version_);
+            put("CurrentBuildNumber", build_);
+        }
     }
-    void set(DWORD major) {
-        RegSetKeyValueA(HKEY_LOCAL_MACHINE, kKey, "CurrentMajorVersionNumber", REG_DWORD, &major, sizeof major);
-    }
+    void set(const std::string &version) { put("CurrentVersion", version); }
 
 private:
     static constexpr const char *kKey = "Software\\Microsoft\\Windows NT\\CurrentVersion";
-    std::string app_key_;
-    DWORD before_ = 0;
+    static bool get(const char *name, std::string &out) {
+        char buf[64];
+        DWORD size = sizeof buf;
+        if (RegGetValueA(HKEY_LOCAL_MACHINE, kKey, name, RRF_RT_REG_SZ, nullptr, buf, &size) != ERROR_SUCCESS)
+            return false;
+        out = buf;
+        return true;
+    }
+    static void put(const char *name, const std::string &v) {
+        RegSetKeyValueA(HKEY_LOCAL_MACHINE, kKey, name, REG_SZ, v.c_str(), DWORD(v.size() + 1));
+    }
+    std::string version_, build_;
     bool had_ = false;
 };
 } // namespace
 
 TEST_F(Start, AboveWindows11TheStopIsShownMailedAndTheCommandLineIgnored) {
-    const std::string exe = install(tovix_exe(), "tvxstop.exe");
-    WindowsVersion v("tvxstop.exe", 12);
+    const std::string exe = install(tovix_exe(), "tovix.exe");
+    WindowsVersion v("12.0");
     {
         Proc p(quote(exe) + " -L " + quote(list_file));
         HWND box = drive::wait_dialog("Tovix 1.3", p.pid(), 30000);
@@ -248,7 +256,7 @@ TEST_F(Start, AboveWindows11TheStopIsShownMailedAndTheCommandLineIgnored) {
 
     // 11.0 is no reason to stop
     DeleteFileA(mapi_log.c_str());
-    v.set(11);
+    v.set("11.0");
     Proc p(quote(exe) + " -L " + quote(list_file));
     EXPECT_EQ(p.wait(30000), 0);
     EXPECT_TRUE(file_exists(list_file));

@@ -6,7 +6,7 @@
 //   PROGID CALL PATH(ARG,ARG)      a read or a call (the client asks both ways at once)
 //   PROGID PUT PATH=VALUE          a property write
 //   PROGID FAIL PATH               the member that TOVIX_AUTOREC_FAIL names, refused
-// PATH is the members from the root joined by "." ("CreateItem.Recipients.Add"). TOVIX_AUTOREC_FAIL
+// Texts show CR and LF as "\\r" and "\\n". PATH is the members from the root joined by "." ("CreateItem.Recipients.Add"). TOVIX_AUTOREC_FAIL
 // holds one PATH, "PATH#N" for its N-th use only, or "CREATE"; the refusal is DISP_E_EXCEPTION
 // with the description "Recorder refuses PATH" (CREATE: E_FAIL from the class factory).
 #include <oaidl.h>
@@ -50,7 +50,7 @@ std::string ansi(const wchar_t *w, int n = -1) {
 std::string esc(const std::string &s) {
     std::string out;
     for (char c : s)
-        out += c == '\\' ? "\\\\" : c == '\r' ? "\\r" : c == '\n' ? "\\n" : std::string(1, c);
+        out += c == '\r' ? "\\r" : c == '\n' ? "\\n" : std::string(1, c);
     return out;
 }
 
