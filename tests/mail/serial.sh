@@ -8,13 +8,7 @@ exe=$1
 shift
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "$(dirname "$exe")/.." && pwd)
-. "$root/scripts/arch.sh"
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-export WINEPREFIX="$build/wineprefix-serial"
-rm -rf "$WINEPREFIX"
-cp -a "$build/wineprefix" "$WINEPREFIX"
-trap '"$TOVIX_WINESERVER" -k >/dev/null 2>&1 || true; rm -rf "$WINEPREFIX"' EXIT
+. "$root/tests/support/prefix-copy.sh" serial
 rc=0
 for hex in "$@"; do
     "$TOVIX_WINESERVER" -k >/dev/null 2>&1 || true

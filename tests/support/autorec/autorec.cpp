@@ -72,7 +72,6 @@ std::string text_of(const VARIANT &v) {
 std::map<std::wstring, DISPID> g_ids;
 std::vector<std::wstring> g_names;
 std::map<std::string, int> g_uses;
-LONG g_objects = 0;
 
 // True when this use of the member is the one to refuse.
 bool refused(const std::string &path) {
@@ -86,16 +85,13 @@ bool refused(const std::string &path) {
     return spec.substr(0, hash) == path && std::atoi(spec.c_str() + hash + 1) == nth;
 }
 
-class Recorder final : public IDispatch {
+// One COM interface with its reference count; the object goes with its last reference.
+template <class I> class ComObject : public I {
 public:
-    Recorder(std::string prog_id, std::string path) : prog_id_(std::move(prog_id)), path_(std::move(path)) {
-        InterlockedIncrement(&g_objects);
-    }
-    ~Recorder() { InterlockedDecrement(&g_objects); }
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void **out) override {
-        if (riid == IID_IUnknown || riid == IID_IDispatch) {
-            *out = static_cast<IDispatch *>(this);
-            AddRef();
+        if (riid == IID_IUnknown || riid == iid()) {
+            *out = static_cast<I *>(this);
+            this->AddRef();
             return S_OK;
         }
         *out = nullptr;
@@ -108,6 +104,16 @@ public:
             delete this;
         return ULONG(r);
     }
+    virtual ~ComObject() = default;
+
+private:
+    static REFIID iid() { return __uuidof(I); }
+    LONG refs_ = 1;
+};
+
+class Recorder final : public ComObject<IDispatch> {
+public:
+    Recorder(std::string prog_id, std::string path) : prog_id_(std::move(prog_id)), path_(std::move(path)) {}
     HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT *n) override {
         *n = 0;
         return S_OK;
@@ -161,28 +167,11 @@ public:
 
 private:
     std::string prog_id_, path_;
-    LONG refs_ = 1;
 };
 
-class Factory final : public IClassFactory {
+class Factory final : public ComObject<IClassFactory> {
 public:
     explicit Factory(std::string prog_id) : prog_id_(std::move(prog_id)) {}
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void **out) override {
-        if (riid == IID_IUnknown || riid == IID_IClassFactory) {
-            *out = static_cast<IClassFactory *>(this);
-            AddRef();
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ULONG(InterlockedIncrement(&refs_)); }
-    ULONG STDMETHODCALLTYPE Release() override {
-        LONG r = InterlockedDecrement(&refs_);
-        if (!r)
-            delete this;
-        return ULONG(r);
-    }
     HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown *outer, REFIID riid, void **out) override {
         *out = nullptr;
         if (outer)
@@ -202,7 +191,6 @@ public:
 
 private:
     std::string prog_id_;
-    LONG refs_ = 1;
 };
 
 // The ProgID the test wrote beside the class: the name of the root object in the log.
