@@ -33,8 +33,7 @@ void CHECKERRLOG(std::source_location at) {
 
     std::string cLog;
     if (rt::file_exists(cLogFile) && rt::read_whole_file(cLogFile, cLog)) {
-        std::optional<unsigned long long> nSize = fwmail::logged_size(cLog);
-        if (nSize && (*nSize == 0 || *nSize == kit::FSIZE(rt::arg(0)))) {
+        if (fwmail::log_offered(cLog, kit::FSIZE(rt::arg(0)))) {
             std::string cIni = cPrgPath + "Tovix.ini";
             if (rt::file_exists(cIni)) {
                 std::string cText;

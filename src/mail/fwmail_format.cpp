@@ -4,6 +4,7 @@
 #include "rt/memoline.hpp"
 #include "rt/number.hpp"
 #include "rt/text.hpp"
+#include "rt/value.hpp"
 #include "system/fwvarie_codec.hpp"
 
 namespace fwmail {
@@ -27,6 +28,25 @@ std::string decode_password(const std::string &field) {
     return field;
 }
 
+std::string setup_for_log(const std::string &cSmtp) {
+    if (road_of(cSmtp) != Road::smtp)
+        return cSmtp;
+    // Field 7 holds the password, in clear or in a form the program's own key undoes.
+    size_t at = 0;
+    for (int field = 1; field < 7; ++field) {
+        at = cSmtp.find('|', at);
+        if (at == std::string::npos)
+            return cSmtp;
+        ++at;
+    }
+    size_t end = cSmtp.find('|', at);
+    if (end == std::string::npos)
+        end = cSmtp.size();
+    if (end == at)
+        return cSmtp;
+    return cSmtp.substr(0, at) + rt::secret_mask + cSmtp.substr(end);
+}
+
 SmtpSetup parse_smtp_setup(const std::string &cSmtp, bool lShowDlg, const std::string &cMailer,
                            const std::string &placeholder) {
     std::vector<std::string> f = LISTASARRAY(cSmtp + "||||||||", "|");
@@ -45,27 +65,22 @@ SmtpSetup parse_smtp_setup(const std::string &cSmtp, bool lShowDlg, const std::s
     return s;
 }
 
-std::optional<unsigned long long> logged_size(const std::string &log) {
+std::string logged_size(const std::string &log) {
     size_t at = log.find("Size: ");
     if (at == std::string::npos)
-        return 0;
+        return "";
     std::string rest = log.substr(at + 6);
     size_t start = rest.find_first_not_of(" \t\r\n");
     rest = start == std::string::npos ? "" : rest.substr(start);
     size_t blank = rest.find(' ');
     rest = blank == std::string::npos ? "" : rest.substr(0, blank);
     std::erase(rest, ',');
-    // The leading number, as a whole number: a sign or a fraction makes a value no file size has.
-    double v = rt::val(rest);
-    unsigned long long n = 0;
-    size_t i = rest.find_first_not_of(' ');
-    for (i = i == std::string::npos ? rest.size() : i; i < rest.size() && rest[i] >= '0' && rest[i] <= '9'; ++i)
-        n = n * 10 + unsigned(rest[i] - '0');
-    if (v == 0)
-        return 0;
-    if (v < 0 || double(n) != v)
-        return std::nullopt;
-    return n;
+    return rest;
+}
+
+bool log_offered(const std::string &log, unsigned long long program_size) {
+    std::string size = logged_size(log);
+    return rt::val(size) == 0 || rt::val_compare(size, std::to_string(program_size)) == 0;
 }
 
 std::string error_report_intro() {

@@ -1,7 +1,6 @@
 // The mail side's decisions and texts, over values only.
 #pragma once
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,12 +27,16 @@ struct SmtpSetup {
 // in angle brackets; an encoded password is decoded with its check ("" when it fails).
 SmtpSetup parse_smtp_setup(const std::string &cSmtp, bool lShowDlg, const std::string &cMailer,
                            const std::string &placeholder);
+// The setup string as the call chain may show it: an SMTP string's password field masked.
+std::string setup_for_log(const std::string &cSmtp);
 // The password field as the setup string holds it: "%" first and fourth means encoded.
 std::string decode_password(const std::string &field);
 
-// The "Size: " value of an error log's text: 0 when it has none that reads as a number, absent
-// when it reads as a number that no file size can be (negative, fractional).
-std::optional<unsigned long long> logged_size(const std::string &log);
+// The text of an error log's "Size: " value without its commas, "" when there is none.
+std::string logged_size(const std::string &log);
+// True when the log is to be offered: its size reads as 0 (missing, unreadable) or equals the
+// running program file's size.
+bool log_offered(const std::string &log, unsigned long long program_size);
 // The error report's body before its PC information block.
 std::string error_report_intro();
 // The support request's body.

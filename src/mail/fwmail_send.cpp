@@ -60,7 +60,8 @@ bool QELSENDMAIL(const std::string &cSubject, const std::string &cBody, MailRows
     std::string cMail = cMailer ? *cMailer : default_mailer();
     if (!bValid)
         bValid = [] { return true; };
-    RT_PARAMS(cSubject, cBody, aTo, aFiles, lShow, cSmtp, cMail, bValid, lLogFile);
+    const std::string cSmtpShown = fwmail::setup_for_log(cSmtp);
+    RT_PARAMS(cSubject, cBody, aTo, aFiles, lShow, cSmtpShown, cMail, bValid, lLogFile);
 
     const fwmail::Road road = fwmail::road_of(cSmtp);
     if (road == fwmail::Road::smtp) {

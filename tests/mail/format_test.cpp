@@ -54,25 +54,37 @@ TEST(SmtpSetup, EncodedPasswordIsDecodedAndVerified) {
     EXPECT_EQ(fwmail::decode_password("%a%"), "%a%");
 }
 
-TEST(ErrorLog, LoggedSizeFromTheSizeLine) {
+TEST(SmtpSetup, ThePasswordFieldIsMaskedForTheCallChain) {
+    EXPECT_EQ(fwmail::setup_for_log("SMTP|a|b|25|.T.|u|Sw0rdf1sh|.F."), "SMTP|a|b|25|.T.|u|********|.F.");
+    EXPECT_EQ(fwmail::setup_for_log("smtp|a|b|25|.T.|u|Sw0rdf1sh"), "smtp|a|b|25|.T.|u|********");
+    EXPECT_EQ(fwmail::setup_for_log("SMTP|a|b|25|.F.|||.F."), "SMTP|a|b|25|.F.|||.F.");
+    EXPECT_EQ(fwmail::setup_for_log("SMTP|a|b"), "SMTP|a|b");
+    EXPECT_EQ(fwmail::setup_for_log("MAPI|a|b|25|.T.|u|x|.F."), "MAPI|a|b|25|.T.|u|x|.F.");
+}
+
+TEST(ErrorLog, OfferedWhenTheSizeLineIsMissingOrMatches) {
     struct Case {
         std::string log;
-        std::optional<unsigned long long> size;
+        bool offered; // for a program file of 1234567 bytes
     };
     const Case cases[] = {
-        {"Application\r\n   Size: 1,234,567 bytes\r\n", 1234567},
-        {"   Size: 99 bytes", 99},
-        {"Error 3800.11.0\r\n\r\nContact Support", 0},
-        {"Size: 1234567", 0}, // no blank after the value
-        {"Size: \r\n  42 bytes", 42},
-        {"Size: abc bytes", 0},
-        {"size: 42 bytes", 0},
-        {"Size: 1 bytes then Size: 2 bytes", 1},
-        {"Size: -5 bytes", std::nullopt},
-        {"Size: 12.5 bytes", std::nullopt},
+        {"Application\r\n   Size: 1,234,567 bytes\r\n", true},
+        {"   Size: 1,234,568 bytes", false},
+        {"   Size: 1,234,566 bytes", false},
+        {"Error 3800.11.0\r\n\r\nContact Support", true}, // no size line
+        {"Size: 1234568", true},                         // no blank after the value: reads as 0
+        {"Size: \r\n  1234567 bytes", true},
+        {"Size: abc bytes", true},
+        {"Size: ********* bytes", true},
+        {"size: 99 bytes", true},
+        {"Size: 1234567 bytes then Size: 2 bytes", true},
+        {"Size: 2 bytes then Size: 1234567 bytes", false},
+        {"Size: -1234567 bytes", false},
+        {"Size: 1234567.5 bytes", false},
+        {"Size: 1234567.0 bytes", true},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(fwmail::logged_size(c.log), c.size) << c.log;
+        EXPECT_EQ(fwmail::log_offered(c.log, 1234567), c.offered) << c.log;
 }
 
 TEST(Texts, ErrorReportSupportRequestAndVersionStop) {

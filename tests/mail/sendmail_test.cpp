@@ -7,6 +7,7 @@
 
 #include "../dialog/drive.hpp"
 #include "autorec.hpp"
+#include "kit/window.hpp"
 #include "mail/fwmail.hpp"
 #include "mailbed.hpp"
 #include "rt/args.hpp"
@@ -258,5 +259,20 @@ TEST_F(MailRoads, OutlookIsStartedMinimisedOnlyWhenNoWindowOfItIsOpen) {
         EXPECT_EQ(rec().front(), "CREATE");
         Sleep(1500);
         EXPECT_FALSE(testsupport::file_exists(stub_log));
+    }
+    {
+        // beside a main window, the check window's own end ends its activation
+        AppPath ap(stub);
+        auto main = kit::TWindow::New("roads main", WS_OVERLAPPEDWINDOW);
+        kit::TWindow *w = main.get();
+        bool taken = false;
+        w->bInit = [&] {
+            MailRows to = {{"Ann", "ann@x.example"}};
+            taken = QELSENDMAIL("s", "b", to, files, true, "");
+            w->End();
+        };
+        w->Activate("ICONIZED");
+        EXPECT_TRUE(taken);
+        EXPECT_TRUE(testsupport::wait_until([&] { return testsupport::file_exists(stub_log); }));
     }
 }

@@ -75,8 +75,9 @@ TEST(PcInfo, BlockOnThisMachine) {
     EXPECT_EQ(l[5], "NICs         : " + QELNETCARDID());
     EXPECT_EQ(l[6], "Ticket       : " + QELSERIAL());
     for (const auto &c : k_serials) {
-        if (serial_hex() == c.hex)
+        if (serial_hex() == c.hex) {
             EXPECT_EQ(l[6], std::string("Ticket       : ") + c.ticket);
+        }
     }
     EXPECT_EQ(l[7], "Local Path   : " + rt::cur_drive() + ":\\" + rt::cur_dir() + "\\");
     EXPECT_EQ(l[8], "Tovix Path   : " + ESTRAIPATH(exe));
