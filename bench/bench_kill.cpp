@@ -3,8 +3,6 @@
 #include <vector>
 
 #include "proc.hpp"
-#include "rt/exit.hpp"
-#include "system/fwvarie.hpp"
 
 using namespace testsupport;
 
@@ -38,13 +36,6 @@ double run_ms(const std::string &cmdline) {
     p.wait(600000);
     QueryPerformanceCounter(&b);
     return double(b.QuadPart - a.QuadPart) * 1000.0 / double(f.QuadPart);
-}
-
-double now_ms() {
-    LARGE_INTEGER f, t;
-    QueryPerformanceFrequency(&f);
-    QueryPerformanceCounter(&t);
-    return double(t.QuadPart) * 1000.0 / double(f.QuadPart);
 }
 
 double best_run(int rounds, const std::string &cmdline) {
@@ -96,15 +87,12 @@ int main() {
     double bare = best_run(5, quote(helper_exe("bench_ref")) + " " + unique_token("none"));
     std::printf("start to end, UNINSTALL     %10.1f %10.1f %7.2f\n", start, bare, start / bare);
     std::printf("(reference for the start: a bare program that walks the windows once)\n");
-    rt::init_ole();
-    double t0 = now_ms();
-    bool high = ISWINHIGH("11.0");
-    double first = now_ms() - t0;
-    t0 = now_ms();
-    for (int i = 0; i < 10; ++i)
-        high = ISWINHIGH("11.0") || high;
-    double again = (now_ms() - t0) / 10;
-    std::printf("version check in-process: first %.1f ms, then %.1f ms each (above 11.0: %s)\n", first, again,
-                high ? "yes" : "no");
+    // From Windows 8 on the version API answers 6.2 and the check asks WMI: the same start with
+    // the prefix reporting Windows 10 to tovix.exe alone.
+    const char *key = "Software\\Wine\\AppDefaults\\tovix.exe";
+    RegSetKeyValueA(HKEY_CURRENT_USER, key, "Version", REG_SZ, "win10", 6);
+    double wmi = best_run(5, quote(tovix_exe()) + " UNINSTALL");
+    RegDeleteTreeA(HKEY_CURRENT_USER, key);
+    std::printf("the same as Windows 10 (WMI) %9.1f %10.1f %7.2f\n", wmi, bare, wmi / bare);
     return 0;
 }
