@@ -78,6 +78,17 @@ int main() {
         ref = ms < ref ? ms : ref;
     }
     std::printf("start-up, -K NoMatch                 %10.1f %10.1f %7.2f\n", start, ref, start / ref);
+    // Every start checks the Windows version first. From Windows 8 on the version API answers 6.2
+    // and the check asks WMI: the same start with the prefix reporting Windows 10 to tovix.exe.
+    const char *key = "Software\\Wine\\AppDefaults\\tovix.exe";
+    RegSetKeyValueA(HKEY_CURRENT_USER, key, "Version", REG_SZ, "win10", 6);
+    double wmi = 1e18;
+    for (int r = 0; r < 5; ++r) {
+        double ms = run_ms(quote(tovix_exe()) + " -K NoMatch" + unique_token("W"));
+        wmi = ms < wmi ? ms : wmi;
+    }
+    RegDeleteTreeA(HKEY_CURRENT_USER, key);
+    std::printf("start-up as Windows 10 (WMI check)   %10.1f %10.1f %7.2f\n", wmi, ref, wmi / ref);
     double list = 1e18, walk = 1e18;
     for (int r = 0; r < rounds; ++r) {
         std::string t = unique_token("BL");

@@ -7,4 +7,5 @@ extern const unsigned close_timeout_ms;       // longest wait for one close requ
 extern const unsigned char scrambler_key[20]; // key of the text scrambler
 extern const unsigned smtp_step_timeout_ms;   // longest wait of one SMTP step for the server
 extern const char *const smtp_client_name;    // EHLO/HELO name when the caller gives none
+extern const char *const placeholder_sender;  // sender address when a mailer setup names none
 } // namespace settings
