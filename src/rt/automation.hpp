@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "rt/value.hpp"
+
 namespace rt {
 
 class Dispatch;
@@ -94,6 +96,9 @@ private:
                    const std::vector<Variant> &args, bool put_value) const;
     IDispatch *p_ = nullptr;
 };
+
+// An object in the call chain.
+inline Value to_value(const Dispatch &d) { return d ? Value::object("Object") : Value(); }
 
 // The symbolic name of a status code ("DISP_E_UNKNOWNNAME"), or "0x" and its 8 hex digits.
 std::string status_name(long code);
