@@ -9,6 +9,7 @@ namespace kit {
 
 namespace {
 HINSTANCE instance() { return GetModuleHandleA(nullptr); }
+int g_image_lists = 0;
 
 void init_bars() {
     static bool done = false;
@@ -24,12 +25,19 @@ bool ISAPPTHEMED() { return IsAppThemed() != FALSE; }
 
 // ---- TImageList ----------------------------------------------------------------------------
 
+int TImageList::alive() { return g_image_lists; }
+
 TImageList::TImageList(int width, int height)
-    : hImageList(ImageList_Create(width, height, ILC_COLOR24 | ILC_MASK, 2, 2)) {}
+    : hImageList(ImageList_Create(width, height, ILC_COLOR24 | ILC_MASK, 2, 2)) {
+    if (hImageList)
+        ++g_image_lists;
+}
 
 TImageList::~TImageList() {
-    if (hImageList)
+    if (hImageList) {
         ImageList_Destroy(hImageList);
+        --g_image_lists;
+    }
 }
 
 int TImageList::Add(const std::string &bitmap_res, COLORREF mask) {
@@ -61,6 +69,8 @@ void ButtonStrip::make(HWND parent, HWND notify, DWORD style, int btn_w, int btn
     if (notify != parent)
         SendMessageA(hWnd, TB_SETPARENT, WPARAM(notify), 0);
     SendMessageA(hWnd, TB_SETIMAGELIST, 0, LPARAM(images_.hImageList));
+    // The default padding would widen a button past its size around a 24-pixel image.
+    SendMessageA(hWnd, TB_SETPADDING, 0, MAKELPARAM(6, 6));
     SendMessageA(hWnd, TB_SETBUTTONSIZE, 0, MAKELPARAM(btn_w, btn_h));
 }
 

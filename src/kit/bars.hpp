@@ -29,6 +29,8 @@ public:
     // Adds the bitmap resource; its index, -1 when it cannot be had.
     int Add(const std::string &bitmap_res, COLORREF mask);
     HIMAGELIST hImageList = nullptr;
+    // Image lists not yet destroyed.
+    static int alive();
 };
 
 // The buttons of a toolbar control; what the TToolBar and the TBar share.

@@ -125,10 +125,10 @@ void make_bar(kit::TWindow &w, const std::shared_ptr<BrowserState> &st) {
     }
 }
 
+// Every control of the window: its child windows, which hold the bar's buttons and the page.
 void enable_controls(kit::TWindow &w, bool on) {
-    for (auto &c : w.aControls)
-        if (HWND h = c->control_hwnd())
-            EnableWindow(h, on);
+    for (HWND h = GetWindow(w.hWnd, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT))
+        EnableWindow(h, on);
 }
 
 bool has_object(const rt::Variant &v) {
@@ -222,12 +222,12 @@ std::optional<std::string> IENAVIGATE(const std::string &cUrl, const std::string
 
     oActiveX.oOle.call("Navigate2", {rt::Variant(cUrl), rt::Variant(), rt::Variant(), post, header});
 
-    oWnd->bValid = [weak = std::weak_ptr<BrowserState>(st), bValid] {
-        auto s = weak.lock();
-        if (!s || s->lWaiting || !bValid())
+    // The window holds the state through its close permission; the state does not hold it.
+    oWnd->bValid = [st, bValid] {
+        if (st->lWaiting || !bValid())
             return false;
-        if (s->oActiveX)
-            s->oActiveX->End();
+        if (st->oActiveX)
+            st->oActiveX->End();
         return true;
     };
     HWND h = oWnd->hWnd;
