@@ -29,6 +29,7 @@ int TImageList::alive() { return g_image_lists; }
 
 TImageList::TImageList(int width, int height)
     : hImageList(ImageList_Create(width, height, ILC_COLOR24 | ILC_MASK, 2, 2)) {
+    RT_CLASS("TIMAGELIST");
     if (hImageList)
         ++g_image_lists;
 }

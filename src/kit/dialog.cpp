@@ -235,7 +235,7 @@ TControl *TDialog::control(int id) const {
     return nullptr;
 }
 
-int TDialog::Activate(bool centred, std::function<void()> init) {
+int TDialog::Activate(bool centred, std::function<void()> init, bool modal) {
     centred_ = centred;
     init_ = std::move(init);
     ended_ = false;
@@ -249,8 +249,8 @@ int TDialog::Activate(bool centred, std::function<void()> init) {
     // DS_SYSMODAL means topmost; Wine does not make it so by itself.
     tpl.t.dwExtendedStyle = (style_ & DS_SYSMODAL) ? WS_EX_TOPMOST : 0;
     // Owned by the active window, so that it never opens behind the window the user works in.
-    owner_ = GetActiveWindow();
-    if (!owner_ && main_window())
+    owner_ = modal ? GetActiveWindow() : nullptr;
+    if (modal && !owner_ && main_window())
         owner_ = main_window()->hWnd;
     HWND h = CreateDialogIndirectParamA(instance(), &tpl.t, owner_, &TDialog::proc, LPARAM(this));
     if (!h) {
@@ -258,6 +258,10 @@ int TDialog::Activate(bool centred, std::function<void()> init) {
         return result_;
     }
     rt::rethrow_escaped();
+    if (!modal) {
+        ShowWindow(hWnd, SW_SHOWNORMAL);
+        return 0;
+    }
     // Modal: the owner takes no input while the dialog is open.
     if (owner_ && IsWindowEnabled(owner_))
         EnableWindow(owner_, FALSE);
@@ -281,6 +285,18 @@ void TDialog::End(int result) {
     owner_ = nullptr;
     if (hWnd)
         DestroyWindow(hWnd);
+}
+
+void TDialog::Move(int top, int left) {
+    if (hWnd)
+        SetWindowPos(hWnd, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TDialog::Refresh() {
+    if (hWnd) {
+        InvalidateRect(hWnd, nullptr, TRUE);
+        UpdateWindow(hWnd);
+    }
 }
 
 void TDialog::init_dialog() {
@@ -340,12 +356,17 @@ INT_PTR TDialog::handle(UINT m, WPARAM w, LPARAM l) {
         int id = LOWORD(w);
         if (TControl *c = control(id))
             c->command(HIWORD(w));
-        else if (id == IDCANCEL)
+        else if (id == IDCANCEL && (!bValid || bValid()))
             End(IDCANCEL); // Escape
         return TRUE;
     }
     case WM_CLOSE:
-        End(IDCANCEL);
+        if (!bValid || bValid())
+            End(IDCANCEL);
+        return TRUE;
+    case WM_LBUTTONDOWN:
+        if (bLClicked)
+            bLClicked(); // may end the dialog and free it: nothing after touches it
         return TRUE;
     case WM_DRAWITEM: {
         auto *di = reinterpret_cast<const DRAWITEMSTRUCT *>(l);
@@ -388,6 +409,10 @@ INT_PTR TDialog::handle(UINT m, WPARAM w, LPARAM l) {
             if (owner_ && IsWindow(owner_))
                 EnableWindow(owner_, TRUE);
             owner_ = nullptr;
+        }
+        if (bEnded) {
+            auto ended = std::move(bEnded); // may free this dialog: nothing after touches it
+            ended();
         }
         return FALSE;
     }
