@@ -79,8 +79,12 @@ void MSGTRAY(const std::string &cMsg, std::function<void()> bAction, std::functi
              std::source_location at) {
     RT_FRAME_AT("MSGTRAY", at);
     RT_PARAMS(cMsg, bAction, bValid, cCaption, nSecs, cBmpRes, nWidth, nHeight, nMargin);
-    const int W = kit::GETSYSMETRICS(SM_CXFULLSCREEN);
-    const int H = kit::GETSYSMETRICS(SM_CYFULLSCREEN) + kit::GETSYSMETRICS(SM_CYCAPTION);
+    // The work area's right and bottom edges. The full-screen client height plus a caption
+    // gives the same bottom only with the task bar at the bottom, and not under Wine, whose
+    // full-screen height runs past the screen.
+    const RECT work = kit::WORKAREA();
+    const int W = work.right;
+    const int H = work.bottom;
     HWND hWndPrev = kit::GETACTIVEWINDOW();
     RT_LOCALS(W, H);
     if (!bAction)

@@ -262,3 +262,54 @@ TEST(PostData, BlankFormDataIsNone) {
     SafeArrayGetUBound(V_ARRAY(&v.raw()), 1, &hi);
     EXPECT_EQ(hi, 2);
 }
+
+TEST(TrayGeometry, StartRectLabelAndCaption) {
+    fwvarie::TrayRect r = fwvarie::tray_start_rect(1024, 768, 300, 150);
+    EXPECT_EQ(r.top, 768);
+    EXPECT_EQ(r.left, 719);
+    EXPECT_EQ(r.bottom, 916);
+    EXPECT_EQ(r.right, 1017);
+    fwvarie::TrayRect l = fwvarie::tray_label_rect(300, 150, 50);
+    EXPECT_EQ(l.top, 25);
+    EXPECT_EQ(l.left, 1);
+    EXPECT_EQ(l.right - l.left, 148);
+    EXPECT_EQ(l.bottom - l.top, 48);
+    EXPECT_EQ(fwvarie::tray_caption("Title\r\nbody\r\nmore"), "Title");
+    EXPECT_EQ(fwvarie::tray_caption("one line\nonly LF"), "one line\nonly LF");
+    EXPECT_EQ(fwvarie::tray_caption(""), "");
+}
+
+TEST(TrayGeometry, TheSlideRisesTenPixelsATickAndRaisesAtTheTop) {
+    struct Case {
+        int height;
+        int moves;         // ticks that move the popup
+        int last_top;      // where the last move puts it, from the final top H - height
+        std::vector<int> raised; // ticks that make it topmost
+    };
+    const Case cases[] = {
+        {150, 15, 0, {15}},
+        {155, 15, 5, {15, 16}}, // stops at 150 risen; the topmost step twice
+        {100, 10, 0, {10}},
+        {5, 0, 0, {1}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.height);
+        const int nTop = 1000 - c.height; // H = 1000
+        int moves = 0, last = -1;
+        std::vector<int> raised;
+        for (int k = 1; k <= 40; ++k) {
+            fwvarie::TrayTick t = fwvarie::tray_tick(k, nTop, c.height);
+            if (t.move) {
+                ++moves;
+                EXPECT_EQ(t.top, 1000 - 10 * k);
+                last = t.top;
+            }
+            if (t.raise)
+                raised.push_back(k);
+        }
+        EXPECT_EQ(moves, c.moves);
+        if (moves)
+            EXPECT_EQ(last - nTop, c.last_top);
+        EXPECT_EQ(raised, c.raised);
+    }
+}

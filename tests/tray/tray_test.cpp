@@ -23,8 +23,13 @@ namespace {
 
 const DWORD self = GetCurrentProcessId();
 
-int work_right() { return GetSystemMetrics(SM_CXFULLSCREEN); }
-int work_bottom() { return GetSystemMetrics(SM_CYFULLSCREEN) + GetSystemMetrics(SM_CYCAPTION); }
+RECT work_area() {
+    RECT r;
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &r, 0);
+    return r;
+}
+int work_right() { return work_area().right; }
+int work_bottom() { return work_area().bottom; }
 
 HWND find_popup(const std::string &caption) {
     for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT))
@@ -146,6 +151,7 @@ TEST_F(Tray, ItSlidesUpTenPixelsATickThenStaysOnTopAndGivesTheActivationBack) {
     ASSERT_GE(tops.size(), 8u) << "sampled while it moves";
     EXPECT_GE(tops.front(), H - 20);
     EXPECT_EQ(tops.back(), H - 150);
+    EXPECT_LE(s.back().r.bottom, GetSystemMetrics(SM_CYSCREEN)) << "wholly on the screen";
     for (size_t i = 1; i < tops.size(); ++i) {
         EXPECT_LT(tops[i], tops[i - 1]);
         EXPECT_EQ((H - tops[i]) % 10, 0) << tops[i];
