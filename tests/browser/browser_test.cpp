@@ -17,6 +17,7 @@
 #include "kit/timer.hpp"
 #include "recorder.hpp"
 #include "rt/exit.hpp"
+#include "proc.hpp"
 #include "system/fwie.hpp"
 
 using namespace std::chrono;
@@ -440,4 +441,85 @@ TEST_F(Browser, PrintWithoutAPageFailsQuietly) {
 TEST_F(Browser, ATitleLeftBlankIsTheMainWindowsCaption) {
     IENAVIGATE(rec.url("/untitled"), "", "", 0.5);
     EXPECT_TRUE(close_window(find_top("Tovix rel. 1.3", main_window()->hWnd)));
+}
+
+namespace {
+// Sets a value of HKCU for the lifetime of the object and puts back what was there.
+class UserValue {
+public:
+    UserValue(const char *key, const char *name, const std::string &value) : key_(key), name_(name) {
+        HKEY k;
+        if (RegCreateKeyExA(HKEY_CURRENT_USER, key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr))
+            return;
+        char buf[256];
+        DWORD n = sizeof buf, type = 0;
+        if (!RegQueryValueExA(k, name, nullptr, &type, reinterpret_cast<BYTE *>(buf), &n) && type == REG_SZ)
+            old_ = std::string(buf, n ? n - 1 : 0);
+        RegSetValueExA(k, name, 0, REG_SZ, reinterpret_cast<const BYTE *>(value.c_str()), DWORD(value.size() + 1));
+        RegCloseKey(k);
+    }
+    ~UserValue() {
+        HKEY k;
+        if (RegOpenKeyExA(HKEY_CURRENT_USER, key_, 0, KEY_ALL_ACCESS, &k))
+            return;
+        if (old_)
+            RegSetValueExA(k, name_, 0, REG_SZ, reinterpret_cast<const BYTE *>(old_->c_str()), DWORD(old_->size() + 1));
+        else
+            RegDeleteValueA(k, name_);
+        RegCloseKey(k);
+    }
+
+private:
+    const char *key_, *name_;
+    std::optional<std::string> old_;
+};
+} // namespace
+
+// Runs in a copy of this program started with the visual styles off.
+TEST(BrowserClassic, WithoutVisualStylesAButtonBarHoldsPrintAndClose) {
+    if (!getenv("TOVIX_CLASSIC_BAR")) {
+        UserValue off("Software\\Microsoft\\Windows\\CurrentVersion\\ThemeManager", "ThemeActive", "0");
+        SetEnvironmentVariableA("TOVIX_CLASSIC_BAR", "1");
+        char exe[MAX_PATH];
+        GetModuleFileNameA(nullptr, exe, MAX_PATH);
+        testsupport::Proc copy(testsupport::quote(exe) + " --gtest_filter=BrowserClassic.*");
+        SetEnvironmentVariableA("TOVIX_CLASSIC_BAR", nullptr);
+        EXPECT_EQ(copy.wait(120000), 0) << "the copy's checks failed";
+        return;
+    }
+    ASSERT_FALSE(kit::ISAPPTHEMED());
+    main_window();
+    browsertest::Recorder rec;
+    IENAVIGATE(rec.url("/classic"), "classic", "", 0.5);
+    HWND h = find_top("classic");
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(find_descendant(h, REBARCLASSNAMEA), nullptr);
+    HWND tb = find_descendant(h, TOOLBARCLASSNAMEA);
+    ASSERT_NE(tb, nullptr);
+    EXPECT_EQ(GetParent(tb), h);
+    std::vector<int> ids = toolbar_buttons(tb);
+    ASSERT_EQ(ids.size(), 3u);
+    EXPECT_EQ(ids[1], 0) << "close starts a group of its own";
+    DWORD size = DWORD(SendMessageA(tb, TB_GETBUTTONSIZE, 0, 0));
+    EXPECT_EQ(LOWORD(size), 30);
+    EXPECT_EQ(HIWORD(size), 30);
+    // The control begins under the bar.
+    RECT bar, ctl;
+    GetWindowRect(tb, &bar);
+    HWND control = nullptr;
+    for (HWND c : drive::children(h))
+        if (c != tb)
+            control = c;
+    ASSERT_NE(control, nullptr);
+    GetWindowRect(control, &ctl);
+    EXPECT_EQ(ctl.top, bar.bottom);
+    // A right click on the bar does nothing; its close button closes the window.
+    NMMOUSE nm{};
+    nm.hdr.hwndFrom = tb;
+    nm.hdr.idFrom = UINT_PTR(GetDlgCtrlID(tb));
+    nm.hdr.code = UINT(NM_RCLICK);
+    SendMessageA(h, WM_NOTIFY, nm.hdr.idFrom, LPARAM(&nm));
+    EXPECT_TRUE(IsWindow(h));
+    press(h, tb, ids.back());
+    EXPECT_TRUE(serve_until([&] { return !IsWindow(h); }, 5000));
 }
