@@ -110,22 +110,23 @@ std::vector<int> toolbar_buttons(HWND tb) {
     return ids;
 }
 
+struct FindClass {
+    const char *cls;
+    HWND found;
+};
+
+BOOL CALLBACK find_class(HWND h, LPARAM l) {
+    auto *f = reinterpret_cast<FindClass *>(l);
+    if (_stricmp(drive::class_of(h).c_str(), f->cls) == 0) {
+        f->found = h;
+        return FALSE;
+    }
+    return TRUE;
+}
+
 HWND find_descendant(HWND parent, const char *cls) {
-    struct Find {
-        const char *cls;
-        HWND found;
-    } f{cls, nullptr};
-    EnumChildWindows(
-        parent,
-        [](HWND h, LPARAM l) -> BOOL {
-            auto *f = reinterpret_cast<Find *>(l);
-            if (_stricmp(drive::class_of(h).c_str(), f->cls) == 0) {
-                f->found = h;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        LPARAM(&f));
+    FindClass f{cls, nullptr};
+    EnumChildWindows(parent, find_class, LPARAM(&f));
     return f.found;
 }
 
