@@ -18,9 +18,11 @@
 #include "recorder.hpp"
 #include "rt/exit.hpp"
 #include "proc.hpp"
+#include "serve.hpp"
 #include "system/fwie.hpp"
 
 using namespace std::chrono;
+using testsupport::serve_until;
 
 namespace {
 
@@ -37,16 +39,6 @@ std::string all_bytes() {
     return s;
 }
 
-// Waits while this thread's windows are served.
-template <class F> bool serve_until(F pred, int ms = 10000) {
-    auto end = steady_clock::now() + milliseconds(ms);
-    while (!pred()) {
-        if (steady_clock::now() > end)
-            return false;
-        kit::SYSWAIT(0.05);
-    }
-    return true;
-}
 
 HWND find_top(const std::string &caption, HWND except = nullptr) {
     for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT))
@@ -128,6 +120,25 @@ HWND find_descendant(HWND parent, const char *cls) {
     FindClass f{cls, nullptr};
     EnumChildWindows(parent, find_class, LPARAM(&f));
     return f.found;
+}
+
+// The control (the window's other child) takes the client area under the bar.
+void expect_fills_below(HWND h, HWND bar) {
+    RECT client, bar_r, ctl;
+    GetClientRect(h, &client);
+    GetWindowRect(bar, &bar_r);
+    HWND control = nullptr;
+    for (HWND c : drive::children(h))
+        if (c != bar)
+            control = c;
+    ASSERT_NE(control, nullptr);
+    GetWindowRect(control, &ctl);
+    MapWindowPoints(nullptr, h, reinterpret_cast<POINT *>(&ctl), 2);
+    EXPECT_EQ(ctl.left, 0);
+    EXPECT_EQ(ctl.top, bar_r.bottom - bar_r.top);
+    EXPECT_GT(ctl.top, 20);
+    EXPECT_EQ(ctl.right, client.right);
+    EXPECT_EQ(ctl.bottom, client.bottom);
 }
 
 // Presses a toolbar button as a click does: the command goes to the window.
@@ -256,28 +267,11 @@ TEST_F(Browser, TheWindowIsMaximisedOnTopWithTheControlFillingItBelowTheBar) {
 
     // The control takes the client area under the bar, and follows the window's size.
     HWND bar = GetParent(tb) == h ? tb : GetParent(tb);
-    auto check_fill = [&] {
-        RECT client, bar_r, ctl;
-        GetClientRect(h, &client);
-        GetWindowRect(bar, &bar_r);
-        HWND control = nullptr;
-        for (HWND c : drive::children(h))
-            if (c != bar)
-                control = c;
-        ASSERT_NE(control, nullptr);
-        GetWindowRect(control, &ctl);
-        MapWindowPoints(nullptr, h, reinterpret_cast<POINT *>(&ctl), 2);
-        EXPECT_EQ(ctl.left, 0);
-        EXPECT_EQ(ctl.top, bar_r.bottom - bar_r.top);
-        EXPECT_GT(ctl.top, 20);
-        EXPECT_EQ(ctl.right, client.right);
-        EXPECT_EQ(ctl.bottom, client.bottom);
-    };
-    check_fill();
+    expect_fills_below(h, bar);
     ShowWindow(h, SW_RESTORE);
     SetWindowPos(h, nullptr, 10, 10, 500, 400, SWP_NOZORDER);
     kit::SYSWAIT(0.2);
-    check_fill();
+    expect_fills_below(h, bar);
     EXPECT_TRUE(close_window(h));
 }
 
@@ -504,16 +498,7 @@ TEST(BrowserClassic, WithoutVisualStylesAButtonBarHoldsPrintAndClose) {
     DWORD size = DWORD(SendMessageA(tb, TB_GETBUTTONSIZE, 0, 0));
     EXPECT_EQ(LOWORD(size), 30);
     EXPECT_EQ(HIWORD(size), 30);
-    // The control begins under the bar.
-    RECT bar, ctl;
-    GetWindowRect(tb, &bar);
-    HWND control = nullptr;
-    for (HWND c : drive::children(h))
-        if (c != tb)
-            control = c;
-    ASSERT_NE(control, nullptr);
-    GetWindowRect(control, &ctl);
-    EXPECT_EQ(ctl.top, bar.bottom);
+    expect_fills_below(h, tb);
     // A right click on the bar does nothing; its close button closes the window.
     NMMOUSE nm{};
     nm.hdr.hwndFrom = tb;

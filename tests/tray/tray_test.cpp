@@ -13,6 +13,7 @@
 #include "kit/timer.hpp"
 #include "kit/window.hpp"
 #include "proc.hpp"
+#include "serve.hpp"
 #include "system/fwvarie.hpp"
 #include "system/fwvarie_format.hpp"
 
@@ -38,15 +39,6 @@ HWND find_popup(const std::string &caption) {
     return nullptr;
 }
 
-template <class F> bool serve_until(F pred, int ms) {
-    auto end = steady_clock::now() + milliseconds(ms);
-    while (!pred()) {
-        if (steady_clock::now() > end)
-            return false;
-        kit::SYSWAIT(0.02);
-    }
-    return true;
-}
 
 struct Sample {
     double t;
