@@ -1,11 +1,20 @@
 #include "kit/activex.hpp"
 
 #include "rt/classes.hpp"
+#include "rt/wide.hpp"
 
 namespace kit {
 
 namespace {
 int g_sites_alive = 0;
+
+// Another interface of the object, empty when it has none.
+template <class I> rt::ComPtr<I> query(IUnknown *o, REFIID iid) {
+    rt::ComPtr<I> p;
+    if (!o || FAILED(o->QueryInterface(iid, p.out_void())))
+        p.reset();
+    return p;
+}
 
 } // namespace
 
@@ -132,10 +141,9 @@ TActiveX::TActiveX(HWND parent, const std::string &prog_id, const RECT &rect) {
     status = CLSIDFromProgID(rt::wide_of(prog_id).c_str(), &clsid);
     if (FAILED(status))
         return;
-    status = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IOleObject,
-                              reinterpret_cast<void **>(&object_));
+    status = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IOleObject, object_.out_void());
     if (FAILED(status)) {
-        object_ = nullptr;
+        object_.reset();
         return;
     }
     site_ = new ActiveXSite(parent, rect);
@@ -150,12 +158,9 @@ TActiveX::TActiveX(HWND parent, const std::string &prog_id, const RECT &rect) {
         status = why;
         return;
     }
-    IOleInPlaceObject *ip = nullptr;
-    if (SUCCEEDED(object_->QueryInterface(IID_IOleInPlaceObject, reinterpret_cast<void **>(&ip))) && ip) {
-        // The site keeps only a borrowed pointer: the reference the query gave goes back now.
-        site_->set_inplace(ip);
-        ip->Release();
-    }
+    // The site keeps only a borrowed pointer: the reference the query gave goes back now.
+    if (auto ip = query<IOleInPlaceObject>(object_.get(), IID_IOleInPlaceObject))
+        site_->set_inplace(ip.get());
     IDispatch *d = nullptr;
     if (SUCCEEDED(object_->QueryInterface(IID_IDispatch, reinterpret_cast<void **>(&d))))
         oOle = rt::Dispatch(d);
@@ -165,21 +170,15 @@ void TActiveX::Move(const RECT &rect) {
     if (!object_)
         return;
     site_->set_rect(rect);
-    IOleInPlaceObject *ip = nullptr;
-    if (SUCCEEDED(object_->QueryInterface(IID_IOleInPlaceObject, reinterpret_cast<void **>(&ip))) && ip) {
+    if (auto ip = query<IOleInPlaceObject>(object_.get(), IID_IOleInPlaceObject))
         ip->SetObjectRects(&rect, &rect);
-        ip->Release();
-    }
 }
 
 HWND TActiveX::control_window() const {
     HWND h = nullptr;
-    IOleWindow *w = nullptr;
-    if (object_ && SUCCEEDED(object_->QueryInterface(IID_IOleWindow, reinterpret_cast<void **>(&w))) && w) {
+    if (auto w = query<IOleWindow>(object_.get(), IID_IOleWindow))
         if (FAILED(w->GetWindow(&h)))
             h = nullptr;
-        w->Release();
-    }
     return h;
 }
 
@@ -187,15 +186,15 @@ void TActiveX::End() {
     oOle = rt::Dispatch();
     if (object_) {
         site_->forget_control();
-        IOleInPlaceObject *ip = nullptr;
-        if (SUCCEEDED(object_->QueryInterface(IID_IOleInPlaceObject, reinterpret_cast<void **>(&ip))) && ip) {
+        if (auto ip = query<IOleInPlaceObject>(object_.get(), IID_IOleInPlaceObject))
             ip->InPlaceDeactivate();
-            ip->Release();
-        }
         object_->Close(OLECLOSE_NOSAVE);
         object_->SetClientSite(nullptr);
-        released_refs = object_->Release();
-        object_ = nullptr;
+        // The last reference goes through a raw pointer, for the count it reports.
+        IOleObject *last = object_.get();
+        last->AddRef();
+        object_.reset();
+        released_refs = last->Release();
     }
     if (site_) {
         site_->Release();

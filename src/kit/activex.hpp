@@ -9,6 +9,7 @@
 
 #include "kit/window.hpp"
 #include "rt/automation.hpp"
+#include "rt/com.hpp"
 
 namespace kit {
 
@@ -24,7 +25,7 @@ public:
     TActiveX(const TActiveX &) = delete;
     TActiveX &operator=(const TActiveX &) = delete;
 
-    explicit operator bool() const { return object_ != nullptr; }
+    explicit operator bool() const { return bool(object_); }
     // Moves and sizes the control within its window.
     void Move(const RECT &rect);
     // Deactivates the control, closes it and lets it go; its hold on the site goes with it.
@@ -43,7 +44,7 @@ public:
     static int sites_alive();
 
 private:
-    IOleObject *object_ = nullptr;
+    rt::ComPtr<IOleObject> object_;
     ActiveXSite *site_ = nullptr;
 };
 

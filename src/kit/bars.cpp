@@ -2,8 +2,9 @@
 
 #include <uxtheme.h>
 
-#include "rt/automation.hpp"
+#include "kit/gdi.hpp"
 #include "rt/classes.hpp"
+#include "rt/wide.hpp"
 
 namespace kit {
 
@@ -27,6 +28,11 @@ bool ISAPPTHEMED() { return IsAppThemed() != FALSE; }
 
 int TImageList::alive() { return g_image_lists; }
 
+void detail::image_list_release(HIMAGELIST h) {
+    ImageList_Destroy(h);
+    --g_image_lists;
+}
+
 TImageList::TImageList(int width, int height)
     : hImageList(ImageList_Create(width, height, ILC_COLOR24 | ILC_MASK, 2, 2)) {
     RT_CLASS("TIMAGELIST");
@@ -34,23 +40,14 @@ TImageList::TImageList(int width, int height)
         ++g_image_lists;
 }
 
-TImageList::~TImageList() {
-    if (hImageList) {
-        ImageList_Destroy(hImageList);
-        --g_image_lists;
-    }
-}
-
 int TImageList::Add(const std::string &bitmap_res, COLORREF mask) {
     if (!hImageList)
         return -1;
     // The list keeps its own copy: the bitmap goes at once.
-    HBITMAP b = HBITMAP(LoadImageA(instance(), bitmap_res.c_str(), IMAGE_BITMAP, 0, 0, 0));
-    if (!b)
+    TBitmapRes bmp(bitmap_res);
+    if (!bmp.hBitmap)
         return -1;
-    int i = ImageList_AddMasked(hImageList, b, mask);
-    DeleteObject(b);
-    return i;
+    return ImageList_AddMasked(hImageList, bmp.hBitmap, mask);
 }
 
 // ---- ButtonStrip ---------------------------------------------------------------------------
@@ -69,7 +66,7 @@ void ButtonStrip::make(HWND parent, HWND notify, DWORD style, int btn_w, int btn
     SendMessageA(hWnd, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
     if (notify != parent)
         SendMessageA(hWnd, TB_SETPARENT, WPARAM(notify), 0);
-    SendMessageA(hWnd, TB_SETIMAGELIST, 0, LPARAM(images_.hImageList));
+    SendMessageA(hWnd, TB_SETIMAGELIST, 0, LPARAM(images_.hImageList.get()));
     // The default padding would widen a button past its size around a 24-pixel image.
     SendMessageA(hWnd, TB_SETPADDING, 0, MAKELPARAM(6, 6));
     SendMessageA(hWnd, TB_SETBUTTONSIZE, 0, MAKELPARAM(btn_w, btn_h));

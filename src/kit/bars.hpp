@@ -8,27 +8,24 @@
 #include <vector>
 
 #include "kit/window.hpp"
+#include "rt/owned.hpp"
 
 namespace kit {
 
 // Whether visual styles are in use for the program.
 bool ISAPPTHEMED();
 
+namespace detail {
+void image_list_release(HIMAGELIST h);
+}
+
 // Images of one size; colour mask marks the transparent pixels.
 class TImageList {
 public:
     TImageList(int width, int height);
-    ~TImageList();
-    TImageList(TImageList &&o) noexcept : hImageList(o.hImageList) { o.hImageList = nullptr; }
-    TImageList &operator=(TImageList &&o) noexcept {
-        std::swap(hImageList, o.hImageList);
-        return *this;
-    }
-    TImageList(const TImageList &) = delete;
-    TImageList &operator=(const TImageList &) = delete;
     // Adds the bitmap resource; its index, -1 when it cannot be had.
     int Add(const std::string &bitmap_res, COLORREF mask);
-    HIMAGELIST hImageList = nullptr;
+    rt::Owned<HIMAGELIST, &detail::image_list_release> hImageList;
     // Image lists not yet destroyed.
     static int alive();
 };

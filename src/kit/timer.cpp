@@ -1,8 +1,9 @@
 #include "kit/timer.hpp"
 
-#include <chrono>
+#include <cmath>
 #include <map>
-#include <memory>
+
+#include "kit/pump.hpp"
 
 #include "rt/callback.hpp"
 #include "rt/classes.hpp"
@@ -60,30 +61,11 @@ void CALLBACK TTimer::proc(HWND, UINT, UINT_PTR id, DWORD) {
 }
 
 void SYSWAIT(double nSecs) {
-    using clock = std::chrono::steady_clock;
-    auto end = clock::now() + std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(nSecs));
-    bool quit = false;
-    WPARAM quit_code = 0;
-    for (;;) {
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (msg.message == WM_QUIT) {
-                quit = true;
-                quit_code = msg.wParam;
-                break;
-            }
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-            rt::rethrow_escaped();
-        }
-        auto now = clock::now();
-        if (quit || now >= end)
-            break;
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - now).count() + 1;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, DWORD(left), QS_ALLINPUT);
-    }
-    if (quit)
-        PostQuitMessage(int(quit_code));
+    if (nSecs <= 0)
+        return drain_messages();
+    Wait w;
+    w.timeout_ms = DWORD(std::llround(nSecs * 1000));
+    wait(w);
 }
 
 } // namespace kit

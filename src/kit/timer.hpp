@@ -27,8 +27,9 @@ private:
     UINT_PTR id_ = 0;
 };
 
-// Waits nSecs seconds, measured with a monotonic clock, while window messages are processed.
-// A quit message that arrives meanwhile ends the wait and stays queued for the loop outside.
+// Waits nSecs seconds, measured with a monotonic clock, while window messages are served (the
+// kit's pump). A quit message that arrives meanwhile ends the wait and stays queued for the loop
+// outside.
 void SYSWAIT(double nSecs);
 
 } // namespace kit

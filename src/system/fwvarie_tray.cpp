@@ -19,19 +19,18 @@ namespace {
 struct Popup {
     Popup(const std::string &cBmpRes) : font("ARIAL", 0, -12, true), brush(cBmpRes) {
         if (!brush.hBrush)
-            plain = CreateSolidBrush(fwvarie::tray_plain_background);
+            plain = kit::GdiObject<HBRUSH>(CreateSolidBrush(fwvarie::tray_plain_background));
     }
     ~Popup() {
+        // The window and its timer go before what they draw with.
         timer.reset();
         dlg.reset();
-        if (plain)
-            DeleteObject(plain);
     }
     HBRUSH background() const { return brush.hBrush ? brush.hBrush : plain; }
 
     kit::TFont font;
     kit::TBrush brush;
-    HBRUSH plain = nullptr; // when the bitmap is missing
+    kit::GdiObject<HBRUSH> plain; // when the bitmap is missing
     std::unique_ptr<kit::TDialog> dlg;
     std::unique_ptr<kit::TTimer> timer;
 };
@@ -97,13 +96,13 @@ void MSGTRAY(const std::string &cMsg, std::function<void()> bAction, std::functi
 
     auto popup = std::make_shared<Popup>(cBmpRes.value_or("MsgTray"));
     fwvarie::TrayRect r = fwvarie::tray_start_rect(W, H, width, height);
-    popup->dlg = std::make_unique<kit::TDialog>(r.top, r.left, r.bottom, r.right, caption, WS_POPUP,
-                                                popup->background(), popup->font.hFont, true);
+    popup->dlg = std::make_unique<kit::TDialog>(r.top, r.left, r.right - r.left, r.bottom - r.top, caption,
+                                                WS_POPUP, popup->background(), popup->font.hFont, true);
     kit::TDialog &dlg = *popup->dlg;
+    dlg.unit = 2; // the program's dialogs lay out their controls on a grid of two pixels
     fwvarie::TrayRect label = fwvarie::tray_label_rect(width, height, margin);
-    // Controls of the program's dialogs sit on a grid of two pixels.
-    kit::TSay::New(dlg, 2 * label.top, 2 * label.left, cMsg, 2 * (label.right - label.left),
-                   2 * (label.bottom - label.top), popup->font.hFont, true, RGB(0, 0, 128));
+    kit::TSay::New(dlg, label.top, label.left, cMsg, label.right - label.left, label.bottom - label.top,
+                   popup->font.hFont, true, RGB(0, 0, 128));
     dlg.bValid = bValid;
     dlg.bLClicked = [&dlg, bAction] {
         auto action = bAction; // the close may free the popup with its copy

@@ -308,8 +308,9 @@ TEST(TrayGeometry, TheSlideRisesTenPixelsATickAndRaisesAtTheTop) {
                 raised.push_back(k);
         }
         EXPECT_EQ(moves, c.moves);
-        if (moves)
+        if (moves) {
             EXPECT_EQ(last - nTop, c.last_top);
+        }
         EXPECT_EQ(raised, c.raised);
     }
 }
