@@ -10,6 +10,10 @@ void MSGINFO(const std::string &text, const std::string &title) {
     MessageBoxA(GetActiveWindow(), text.c_str(), title.c_str(), MB_OK | MB_ICONINFORMATION);
 }
 
+void MSGSTOP(const std::string &text, const std::string &title) {
+    MessageBoxA(GetActiveWindow(), text.c_str(), title.c_str(), MB_OK | MB_ICONSTOP);
+}
+
 void MSGALERT(const std::string &text, const std::string &title) {
     MessageBoxA(GetActiveWindow(), text.c_str(), title.c_str(), MB_OK | MB_ICONWARNING);
 }
