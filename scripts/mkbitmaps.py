@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Draws the program's bitmaps (BMP files) into the folder given: the dialog's background
-"LogSShot" (400 x 255, 24 bits), its title picture "WizTit" (367 x 54, 24 bits) and the prompts'
-picture "Tovix" (32 x 32, 256 colours). Standard library only; the output depends on nothing but
+"LogSShot" (400 x 255, 24 bits), its title picture "WizTit" (367 x 54, 24 bits), the prompts'
+picture "Tovix" (32 x 32, 256 colours) and the browser window's buttons "print" and "quit" (24 x 24,
+24 bits, magenta where the bar shows through). Standard library only; the output depends on nothing but
 this file."""
 import math
 import struct
@@ -229,6 +230,44 @@ def tovix_icon():
     return c
 
 
+MAGENTA = (255, 0, 255)
+
+
+def button_icon(paint):
+    """A 24 x 24 button picture: what paint draws, magenta around it. Edges are smoothed
+    against a light face colour, so that they look right on a light bar."""
+    n = 24
+    c = Canvas(n, n, (236, 236, 236))
+    mask = Canvas(n, n)
+    paint(lambda shp, color, alpha=1.0: (draw(c, shp, color, alpha), draw(mask, shp, WHITE, alpha)))
+    px = c.pixels()
+    cover = mask.pixels()
+    return [MAGENTA if cover[i][0] < 40 else px[i] for i in range(n * n)]
+
+
+def print_icon():
+    def paint(d):
+        d(rrect(6, 2.5, 18, 10, 1), FRAME)                  # paper in the feed
+        d(rrect(7, 3.5, 17, 10, 0.5), WHITE)
+        d(rrect(2.5, 9, 21.5, 18, 2.5), INK)                 # the body
+        d(rrect(3.5, 10, 20.5, 17, 1.8), (96, 112, 138))
+        d(disc(17.5, 12.5, 1.1), (120, 220, 120))
+        d(rrect(6, 15, 18, 21.5, 0.8), FRAME)                # the page coming out
+        d(rrect(7, 15, 17, 20.5, 0.5), WHITE)
+        d(rrect(8.5, 17, 15.5, 17.9, 0.4), (150, 160, 176))
+        d(rrect(8.5, 19, 13.5, 19.9, 0.4), (150, 160, 176))
+    return button_icon(paint)
+
+
+def quit_icon():
+    def paint(d):
+        d(disc(12, 12, 9.5), ACCENT)
+        k = 4
+        d(stroke([(12 - k, 12 - k), (12 + k, 12 + k)], 2.6), WHITE)
+        d(stroke([(12 + k, 12 - k), (12 - k, 12 + k)], 2.6), WHITE)
+    return button_icon(paint)
+
+
 # ---- BMP files -----------------------------------------------------------------------------
 
 
@@ -297,6 +336,8 @@ def main():
     bmp24(f"{out}/WizTit.bmp", tt.w, tt.h, tt.pixels())
     ic = tovix_icon()
     bmp8(f"{out}/Tovix.bmp", ic.w, ic.h, ic.pixels())
+    bmp24(f"{out}/print.bmp", 24, 24, print_icon())
+    bmp24(f"{out}/quit.bmp", 24, 24, quit_icon())
 
 
 if __name__ == "__main__":

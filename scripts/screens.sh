@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Shows the dialog, its prompts, the save dialog and the message boxes under Xvfb and saves a
-# screenshot of each as a PNG file in build/screens/, for a person to look at.
+# Shows the dialog, its prompts, the save dialog, the message boxes, the notification popup and the
+# browser window under Xvfb and saves a screenshot of each as a PNG file in build/screens/, for a
+# person to look at.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/scripts/prepare.sh"
@@ -58,3 +59,19 @@ drive click "Information" "OK"
 drive escape "Tovix - GUI Dialog"
 wait "$tovix"
 echo "screens: tovix.exe ended with exit code $?"
+
+# The notification popup risen at the bottom right, without and with a background picture.
+demo() { timeout 60 "$TOVIX_WINE" "$build/tests/traydemo.exe" "$@"; }
+demo tray &
+sleep 5
+shot 8-tray-plain
+wait $!
+demo tray LogSShot &
+sleep 5
+shot 9-tray-picture
+wait $!
+demo browser &
+sleep 4
+shot 10-browser
+drive close "Tovix browser window" || true
+wait $!

@@ -208,7 +208,7 @@ TControl *TDialog::control(int id) const {
     return nullptr;
 }
 
-int TDialog::Activate(bool centred, std::function<void()> init) {
+int TDialog::Activate(bool centred, std::function<void()> init, bool modal) {
     RT_FRAME("TDIALOG:ACTIVATE");
     centred_ = centred;
     init_ = std::move(init);
@@ -223,8 +223,8 @@ int TDialog::Activate(bool centred, std::function<void()> init) {
     // DS_SYSMODAL means topmost; Wine does not make it so by itself.
     tpl.t.dwExtendedStyle = (style_ & DS_SYSMODAL) ? WS_EX_TOPMOST : 0;
     // Owned by the active window, so that it never opens behind the window the user works in.
-    owner_ = GetActiveWindow();
-    if (!owner_ && main_window())
+    owner_ = modal ? GetActiveWindow() : nullptr;
+    if (modal && !owner_ && main_window())
         owner_ = main_window()->hWnd;
     static bool reporting = false;
     while (!CreateDialogIndirectParamA(instance(), &tpl.t, owner_, &TDialog::proc, LPARAM(this))) {
@@ -249,6 +249,10 @@ int TDialog::Activate(bool centred, std::function<void()> init) {
         }
     }
     rt::rethrow_escaped();
+    if (!modal) {
+        ShowWindow(hWnd, SW_SHOWNORMAL);
+        return 0;
+    }
     // Modal: the owner takes no input while the dialog is open.
     if (owner_ && IsWindowEnabled(owner_))
         EnableWindow(owner_, FALSE);
@@ -278,6 +282,18 @@ void TDialog::End(int result) {
     give_back_owner();
     if (hWnd)
         DestroyWindow(hWnd);
+}
+
+void TDialog::Move(int top, int left) {
+    if (hWnd)
+        SetWindowPos(hWnd, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TDialog::Refresh() {
+    if (hWnd) {
+        InvalidateRect(hWnd, nullptr, TRUE);
+        UpdateWindow(hWnd);
+    }
 }
 
 void TDialog::focus_first() {
@@ -360,7 +376,7 @@ void TDialog::command(int id, int code) {
     RT_FRAME("TDIALOG:COMMAND");
     if (TControl *c = control(id))
         c->command(code);
-    else if (id == IDCANCEL)
+    else if (id == IDCANCEL && (!bValid || bValid()))
         End(IDCANCEL); // Escape
 }
 
@@ -379,7 +395,12 @@ INT_PTR TDialog::handle(UINT m, WPARAM w, LPARAM l) {
         command(LOWORD(w), HIWORD(w));
         return TRUE;
     case WM_CLOSE:
-        End(IDCANCEL);
+        if (!bValid || bValid())
+            End(IDCANCEL);
+        return TRUE;
+    case WM_LBUTTONDOWN:
+        if (bLClicked)
+            bLClicked(); // may end the dialog and free it: nothing after touches it
         return TRUE;
     case WM_DRAWITEM: {
         auto *di = reinterpret_cast<const DRAWITEMSTRUCT *>(l);
@@ -420,6 +441,10 @@ INT_PTR TDialog::handle(UINT m, WPARAM w, LPARAM l) {
         if (!ended_) {
             ended_ = true;
             give_back_owner();
+        }
+        if (bEnded) {
+            auto ended = std::move(bEnded); // may free this dialog: nothing after touches it
+            ended();
         }
         return FALSE;
     }

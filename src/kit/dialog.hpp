@@ -136,15 +136,23 @@ public:
     // ended: by End, Escape, a close request, the end of its owner or the quit message (which
     // stays in the queue for the loop that waits for it). Returns the result given to End.
     // A dialog the system refuses to make is a run-time error (retry, or default: IDCANCEL).
-    int Activate(bool centred, std::function<void()> init = {});
+    // Without modal, it is shown unowned and the call returns at once (0); the dialog lives on
+    // until it ends.
+    int Activate(bool centred, std::function<void()> init = {}, bool modal = true);
     // Ends the dialog now: its window and controls are destroyed.
     void End(int result = IDCANCEL);
+    // Moves the window to a new top and left, keeping its size; repaints it now.
+    void Move(int top, int left);
+    void Refresh();
 
     HWND hWnd = nullptr;
     int unit = 1;             // pixels per unit of the controls' positions and sizes
     bool client_size = false; // width and height are those of the client area
     // Runs at every paint of the dialog's own face, between BeginPaint and EndPaint.
     std::function<void(HDC)> bPainted;
+    std::function<bool()> bValid;    // close permission for a close request and Escape
+    std::function<void()> bLClicked; // a left click on the dialog's own face
+    std::function<void()> bEnded;    // runs once the window is gone; may free the dialog
     // The background brush for a control's DC, lined up with the dialog's; nullptr when none.
     HBRUSH control_brush(HDC dc, HWND control);
 

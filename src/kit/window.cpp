@@ -1,6 +1,7 @@
 #include "kit/window.hpp"
 
 #include "kit/pump.hpp"
+#include "kit/running.hpp"
 #include "rt/callback.hpp"
 #include "rt/classes.hpp"
 
@@ -49,7 +50,7 @@ TWindow::~TWindow() {
 
 void TWindow::Activate(const std::string &show) {
     if (hWnd) {
-        ShowWindow(hWnd, show == "ICONIZED" ? SW_SHOWMINIMIZED : SW_SHOWNORMAL);
+        ShowWindow(hWnd, show == "ICONIZED" ? SW_SHOWMINIMIZED : show == "MAXIMIZED" ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
         UpdateWindow(hWnd);
         if (!g_main)
             g_main = this;
@@ -57,13 +58,12 @@ void TWindow::Activate(const std::string &show) {
     auto keep = shared_from_this();
     if (bInit)
         bInit();
-    if (g_main == this || !hWnd) {
-        message_loop();
+    if (LWRUNNING())
         return;
-    }
-    // A window beside the main one: its activation lasts as long as it does.
-    const bool &gone = destroyed_;
-    modal_loop(nullptr, gone);
+    if (g_main == this || !hWnd)
+        message_loop();
+    else
+        modal_loop(nullptr, gone_);
 }
 
 void TWindow::End() {
@@ -90,6 +90,28 @@ LRESULT TWindow::handle(UINT m, WPARAM w, LPARAM l) {
             bPainted();
         return 0;
     }
+    case WM_CLOSE:
+        if (bValid && !bValid())
+            return 0;
+        break;
+    case WM_SIZE:
+        if (bResized)
+            bResized();
+        return 0;
+    case WM_SETCURSOR:
+        if (hCursor && LOWORD(l) == HTCLIENT) {
+            SetCursor(hCursor);
+            return TRUE;
+        }
+        break;
+    case WM_COMMAND:
+    case WM_NOTIFY:
+        for (auto &c : aControls) {
+            LRESULT r = 0;
+            if (c->message(m, w, l, r))
+                return r;
+        }
+        break;
     case WM_SOCKET_NOTIFY:
         if (bSocket)
             bSocket(w, l);
@@ -103,7 +125,10 @@ LRESULT TWindow::handle(UINT m, WPARAM w, LPARAM l) {
     case WM_NCDESTROY: {
         SetWindowLongPtrA(hWnd, GWLP_USERDATA, 0);
         hWnd = nullptr;
-        destroyed_ = true;
+        gone_ = true;
+        // The child windows are gone; what the controls hold goes now, not with the last reference.
+        auto controls = std::move(aControls);
+        controls.clear();
         auto last = std::move(self_); // may free this object: nothing after it touches members
         return 0;
     }

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 #include <windows.h>
 
 #include "kit/pump.hpp"
@@ -11,6 +12,16 @@ namespace kit {
 
 constexpr UINT WM_SOCKET_NOTIFY = 0x0811; // socket notifications, routed to bSocket
 
+// A control of a TWindow (a bar, an ActiveX host): owned by the window and gone with it; it hears
+// the commands and notifications that its child windows send to the window.
+class WindowControl {
+public:
+    virtual ~WindowControl() = default;
+    virtual HWND control_hwnd() const = 0;
+    // True when it took the message; result is the answer then.
+    virtual bool message(UINT, WPARAM, LPARAM, LRESULT &) { return false; }
+};
+
 class TWindow : public std::enable_shared_from_this<TWindow> {
 public:
     static constexpr const char *class_name = "TWINDOW";
@@ -18,10 +29,11 @@ public:
     static std::shared_ptr<TWindow> New(const std::string &title, DWORD style);
     ~TWindow();
 
-    // "ICONIZED" shows it minimised (which also makes it the thread's active window), else
-    // normally; then updates it, records it as the main window when there is none, runs bInit
-    // and enters the window-message loop: until the quit message for the main window, until
-    // its own end for any other.
+    // "ICONIZED" shows it minimised (which also makes it the thread's active window),
+    // "MAXIMIZED" maximised, else normally; then updates it, records it as the main window when
+    // there is none and runs bInit. When a loop of the kit runs already it returns; otherwise
+    // it runs the window-message loop: the main window's until the quit message, another
+    // window's until that window is gone.
     void Activate(const std::string &show);
     // Asks the window to close (a posted WM_CLOSE); nothing when it is already gone.
     void End();
@@ -30,12 +42,22 @@ public:
     std::function<void()> bInit;
     std::function<void()> bPainted;         // not run while the window is minimised
     std::function<void(WPARAM, LPARAM)> bSocket;
+    std::function<bool()> bValid;   // close permission: a close request is refused when false
+    std::function<void()> bResized; // the client area changed its size
+    HCURSOR hCursor = nullptr;      // over the client area instead of the class cursor
+    // The window's controls, in the order they were added; released when the window is gone.
+    std::vector<std::unique_ptr<WindowControl>> aControls;
+    template <class T> T &add(std::unique_ptr<T> c) {
+        T &r = *c;
+        aControls.push_back(std::move(c));
+        return r;
+    }
 
 private:
     static LRESULT CALLBACK proc(HWND h, UINT m, WPARAM w, LPARAM l);
     LRESULT handle(UINT m, WPARAM w, LPARAM l);
     std::shared_ptr<TWindow> self_; // keeps the object alive while its window exists
-    bool destroyed_ = false;
+    bool gone_ = false;
 };
 
 // The application's main window, nullptr when there is none.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "rt/com.hpp"
+#include "rt/value.hpp"
 
 namespace rt {
 
@@ -83,6 +84,9 @@ private:
                    const std::vector<Variant> &args, bool put_value) const;
     ComPtr<IDispatch> p_;
 };
+
+// An object in the call chain.
+inline Value to_value(const Dispatch &d) { return d ? Value::object("Object") : Value(); }
 
 // The symbolic name of a status code ("DISP_E_UNKNOWNNAME"), or "0x" and its 8 hex digits.
 std::string status_name(long code);

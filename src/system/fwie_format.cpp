@@ -1,5 +1,7 @@
 #include "system/fwie_format.hpp"
 
+#include <cmath>
+
 #include "rt/number.hpp"
 
 namespace fwie {
@@ -55,6 +57,53 @@ std::int64_t wget_length(const std::string &log) {
     if (p == std::string::npos)
         return 0;
     return std::int64_t(rt::val(std::string_view(log).substr(p + 7)));
+}
+
+std::optional<std::string> tested_host(const std::string &url) {
+    const std::string scheme = "http://";
+    if (url.compare(0, scheme.size(), scheme) != 0)
+        return std::nullopt;
+    size_t slash = url.find('/', scheme.size());
+    if (slash == std::string::npos)
+        return std::string();
+    return url.substr(scheme.size(), slash - scheme.size());
+}
+
+std::string unreachable_text(const std::string &connecting, const std::string &host, const std::string &advice) {
+    return connecting + " http://" + host + " ...\r\n\r\n" + advice;
+}
+
+std::string page_wait(const PageSource &src, double nTimeOut, std::optional<double> nExtraWait, int &nStage) {
+    // Twice a number is exact, and so is its ceiling: the limit is a whole count of steps.
+    const long limit = long(std::ceil(nTimeOut * 2));
+    long steps = 0;
+    nStage = STAGE_LOADING;
+    while (!src.complete() && steps < limit) {
+        src.wait(0.5);
+        ++steps;
+    }
+    if (nExtraWait)
+        src.wait(*nExtraWait);
+    nStage = STAGE_DOCUMENT;
+    bool have = false;
+    while (!have && steps < limit) {
+        have = src.read_document();
+        src.wait(0.5);
+        ++steps;
+    }
+    if (!have) {
+        nStage = STAGE_NO_DOCUMENT;
+        return "";
+    }
+    nStage = STAGE_HAVE_DOCUMENT;
+    if (!src.read_body()) {
+        nStage = STAGE_NO_BODY;
+        return "";
+    }
+    nStage = STAGE_READING;
+    std::string html = src.html();
+    nStage = STAGE_DONE;
+    return html;
 }
 
 } // namespace fwie

@@ -1,6 +1,7 @@
 // The texts and decisions of fwie, over values.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -22,5 +23,37 @@ std::string wget_command_line(const std::string &tool, const std::string &url);
 std::optional<std::string> renamed_local_name(const std::string &url);
 // The leading number after the first "Length:" of the tool's log, 0 without one.
 std::int64_t wget_length(const std::string &log);
+
+// The browser window's connection test: the host of an address that begins with "http://"
+// (exactly so), up to the next "/" and empty when none follows; absent for any other address.
+std::optional<std::string> tested_host(const std::string &url);
+// The information box's text for a host that did not answer, from the texts of messages 156
+// and 168.
+std::string unreachable_text(const std::string &connecting, const std::string &host, const std::string &advice);
+// Sent with the request whenever form data is given.
+inline constexpr const char *form_header = "Content-type: application/x-www-form-urlencoded\r\n";
+
+// What the page wait asks of the browser control. Each may raise an automation error.
+struct PageSource {
+    std::function<bool()> complete;      // the page is loaded (ReadyState 4)
+    std::function<bool()> read_document; // reads Document; true once a document was had
+    std::function<bool()> read_body;     // reads the document's body; false when it has none
+    std::function<std::string()> html;   // the body's innerHTML
+    std::function<void(double)> wait;    // waits seconds while the windows stay alive
+};
+// The page wait's stages, as bOnDone gets them (4 does not occur).
+enum PageStage : int {
+    STAGE_LOADING = 1,
+    STAGE_DOCUMENT = 2,
+    STAGE_NO_DOCUMENT = 3,
+    STAGE_HAVE_DOCUMENT = 5,
+    STAGE_NO_BODY = 6,
+    STAGE_READING = 7,
+    STAGE_DONE = 8,
+};
+// Waits for the page in half-second steps, at most nTimeOut x 2 of them over the load and the
+// document together, with nExtraWait seconds between the two; the body's HTML, "" when the
+// page gave none in time. nStage follows the wait, so that it names the step a failure broke.
+std::string page_wait(const PageSource &src, double nTimeOut, std::optional<double> nExtraWait, int &nStage);
 
 } // namespace fwie

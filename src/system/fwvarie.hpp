@@ -1,7 +1,11 @@
 // fwvarie: what the library knows of the Windows it runs on, folders and paths, adapters.
 #pragma once
+#include <windows.h>
+
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <source_location>
 #include <string>
 #include <vector>
 
@@ -36,6 +40,27 @@ void QELEXECUTE(const std::string &cFile, const std::string &cParams = "", bool 
 
 // Adapters.
 std::string QELNETCARDID();
+
+// The notification popup: cMsg in a small popup that rises from below the bottom right corner
+// of the work area, stays on top, gives the activation back to the window that had it and
+// closes after nSecs seconds or at a left click (which then runs bAction), each subject to
+// bValid. It returns at once; the popup lives on by itself.
+void MSGTRAY(const std::string &cMsg, std::function<void()> bAction = {}, std::function<bool()> bValid = {},
+             std::optional<std::string> cCaption = std::nullopt, std::optional<double> nSecs = std::nullopt,
+             std::optional<std::string> cBmpRes = std::nullopt, std::optional<int> nWidth = std::nullopt,
+             std::optional<int> nHeight = std::nullopt, std::optional<int> nMargin = std::nullopt,
+             std::source_location at = std::source_location::current());
+namespace kit {
+class TDialog;
+}
+// The popup's slide: a 50-millisecond timer of the popup that lifts it to nTop, and closes it
+// after nSecs seconds.
+void MSGTRAYTIMER(kit::TDialog &oDlg, double nSecs, int nTop, int nLeftPos, int nHeight, HWND hWndPrev,
+                  std::source_location at = std::source_location::current());
+// Ends the program after nSecs seconds through FINEPROG, the message loop running meanwhile; at
+// once without a delay or without a main window.
+void FINEPRGSEC(std::optional<double> nSecs = std::nullopt,
+                std::source_location at = std::source_location::current());
 
 // Keeps the current folder of its creation and goes back to it when it goes.
 class KeepCurPath {

@@ -1,5 +1,7 @@
 #include "system/fwvarie_format.hpp"
 
+#include <cstdlib>
+
 #include <algorithm>
 
 #include "rt/text.hpp"
@@ -62,6 +64,32 @@ std::string netcard_text(std::vector<std::string> ids) {
     for (auto &id : ids)
         s += id + ";";
     return s;
+}
+
+TrayRect tray_start_rect(int W, int H, int nWidth, int nHeight) {
+    return {H, W - nWidth - 5, H + nHeight - 2, W - 7};
+}
+
+TrayRect tray_label_rect(int nWidth, int nHeight, int nMargin) {
+    int top = nMargin / 2, left = 1;
+    return {top, left, top + (nHeight - nMargin) / 2 - 2, left + nWidth / 2 - 2};
+}
+
+std::string tray_caption(const std::string &cMsg) {
+    return cMsg.substr(0, cMsg.find("\r\n"));
+}
+
+// The popup rises 10 pixels a tick until its top reaches nTop; the tick that completes the
+// rise (within 10 pixels of it) lifts it into the topmost band.
+TrayTick tray_tick(int k, int nTop, int nHeight) {
+    TrayTick t;
+    int risen = k * 10;
+    if (risen <= nHeight) {
+        t.move = true;
+        t.top = nTop + nHeight - risen;
+    }
+    t.raise = std::abs(risen - nHeight) < 10;
+    return t;
 }
 
 } // namespace fwvarie

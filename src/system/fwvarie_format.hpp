@@ -25,4 +25,27 @@ std::string nt_windir_of(const std::string &sysdir);
 // One adapter address alone; several sorted, each followed by ";"; none gives "".
 std::string netcard_text(std::vector<std::string> ids);
 
+// The notification popup's geometry, in pixels unless said otherwise.
+struct TrayRect {
+    int top, left, bottom, right;
+};
+// Just below the bottom of the work area H, at the right edge W: out of sight.
+TrayRect tray_start_rect(int W, int H, int nWidth, int nHeight);
+// The label in the kit's dialog units of two pixels: the margin's half down, one unit in.
+TrayRect tray_label_rect(int nWidth, int nHeight, int nMargin);
+// The popup's window text by default: the message before its first CR LF.
+std::string tray_caption(const std::string &cMsg);
+// What tick k (from 1) of the slide does: move to top, and/or make the popup topmost and give
+// the activation back.
+struct TrayTick {
+    bool move = false;
+    int top = 0;
+    bool raise = false;
+};
+TrayTick tray_tick(int k, int nTop, int nHeight);
+// The popup's background where its bitmap is missing: a plain light face under the navy text.
+inline constexpr unsigned long tray_plain_background = 0x00E1FFFF; // RGB(255, 255, 225)
+// Popups whose memory is still held (open, or closed and not yet freed).
+int open_trays();
+
 } // namespace fwvarie

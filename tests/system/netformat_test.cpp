@@ -1,6 +1,14 @@
-// The texts and decisions of the network functions, over values.
+// The texts and decisions of the network functions and the browser window, over values.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+#include <oleauto.h>
+
+#include <algorithm>
+
+#include "rt/automation_error.hpp"
+#include "rt/error.hpp"
+#include "system/fwie.hpp"
 #include "system/fwie_format.hpp"
 #include "system/fwvarie_format.hpp"
 
@@ -100,4 +108,209 @@ TEST(Wget, LengthFromTheLog) {
     };
     for (const auto &c : cases)
         EXPECT_EQ(fwie::wget_length(c.log), c.want) << c.log;
+}
+
+TEST(BrowserHost, OnlyPlainHttpIsTestedUpToTheNextSlash) {
+    struct Case {
+        const char *url;
+        std::optional<std::string> want;
+    };
+    const Case cases[] = {
+        {"http://example.org/a/b", "example.org"},
+        {"http://127.0.0.1:8080/", "127.0.0.1:8080"},
+        {"http://example.org", ""}, // no "/" after the host
+        {"http://", ""},
+        {"HTTP://example.org/", std::nullopt},
+        {"https://example.org/", std::nullopt},
+        {"file:///c:/x.htm", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(fwie::tested_host(c.url), c.want) << c.url;
+    EXPECT_EQ(fwie::unreachable_text("Connecting to", "h.x", "Check it"), "Connecting to http://h.x ...\r\n\r\nCheck it");
+}
+
+namespace {
+
+// A browser control that completes after `ready_after` reads of its state, has a document from
+// read `doc_after`, and may have no body or fail at one step; it counts the half-second steps.
+struct FakePage {
+    int ready_after = 1000, doc_after = 1000;
+    bool body = true;
+    int fail_at = 0; // the stage whose step raises an automation error
+    int reads = 0, doc_reads = 0;
+    std::vector<double> waits;
+
+    void fail(int stage) {
+        if (fail_at == stage)
+            rt::automation_error("GET x", "failed", E_FAIL);
+    }
+    fwie::PageSource source() {
+        fwie::PageSource s;
+        s.complete = [this] {
+            fail(1);
+            return ++reads > ready_after;
+        };
+        s.read_document = [this] {
+            fail(2);
+            return ++doc_reads > doc_after;
+        };
+        s.read_body = [this] {
+            fail(5);
+            return body;
+        };
+        s.html = [this] {
+            fail(7);
+            return std::string("<p>hi</p>");
+        };
+        s.wait = [this](double secs) { waits.push_back(secs); };
+        return s;
+    }
+    int half_steps() const { return int(std::count(waits.begin(), waits.end(), 0.5)); }
+};
+
+} // namespace
+
+TEST(PageWait, StagesStepsAndResults) {
+    struct Case {
+        const char *name;
+        FakePage page;
+        double timeout;
+        std::optional<double> extra;
+        std::string result;
+        int stage, steps;
+    };
+    auto page = [](int ready, int doc, bool body = true, int fail = 0) {
+        FakePage p;
+        p.ready_after = ready;
+        p.doc_after = doc;
+        p.body = body;
+        p.fail_at = fail;
+        return p;
+    };
+    Case cases[] = {
+        {"never completes: 10 steps for 5 seconds", page(1000, 0), 5, std::nullopt, "", 3, 10},
+        {"completes at once, document at once", page(0, 0), 5, std::nullopt, "<p>hi</p>", 8, 1},
+        {"completes after 3 steps, document on the third read", page(3, 2), 5, std::nullopt, "<p>hi</p>", 8, 6},
+        {"the count goes on: no steps left for the document", page(10, 0), 5, std::nullopt, "", 3, 10},
+        {"document never comes", page(2, 1000), 5, std::nullopt, "", 3, 10},
+        {"no body", page(0, 0, false), 5, std::nullopt, "", 6, 1},
+        {"a fractional limit rounds up", page(1000, 0), 1.2, std::nullopt, "", 3, 3},
+        {"extra wait between the stages", page(0, 0), 2, 1.5, "<p>hi</p>", 8, 1},
+        {"error while loading", page(1000, 0, true, 1), 5, std::nullopt, "", 1, 0},
+        {"error reading the document", page(0, 0, true, 2), 5, std::nullopt, "", 2, 0},
+        {"error reading the body", page(0, 0, true, 5), 5, std::nullopt, "", 5, 1},
+        {"error reading the HTML", page(0, 0, true, 7), 5, std::nullopt, "", 7, 1},
+    };
+    for (Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        fwie::PageSource src = c.page.source();
+        int stage = 0;
+        std::string result = "unset";
+        if (!rt::guard_errors([&] { result = fwie::page_wait(src, c.timeout, c.extra, stage); }))
+            result = "";
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(stage, c.stage);
+        EXPECT_EQ(c.page.half_steps(), c.steps);
+        bool extra_waited = std::find(c.page.waits.begin(), c.page.waits.end(), 1.5) != c.page.waits.end();
+        EXPECT_EQ(extra_waited, c.extra.has_value() && stage >= 2);
+    }
+}
+
+TEST(StrToByteArray, BytesUpToTheFirstNul) {
+    struct Case {
+        std::string text, bytes;
+    };
+    std::string high;
+    for (int i = 1; i < 256; ++i)
+        high += char(i);
+    const Case cases[] = {
+        {"a=1&b=2", "a=1&b=2"},
+        {std::string("ab\0cd", 5), "ab"},
+        {std::string("\0x", 2), ""},
+        {"", ""},
+        {high, high},
+    };
+    for (const Case &c : cases) {
+        rt::Variant v = STRTOBYTEARRAY(c.text);
+        ASSERT_EQ(v.type(), VT_ARRAY | VT_UI1);
+        SAFEARRAY *sa = V_ARRAY(&v.raw());
+        EXPECT_EQ(SafeArrayGetDim(sa), 1u);
+        LONG lo = -1, hi = -2;
+        SafeArrayGetLBound(sa, 1, &lo);
+        SafeArrayGetUBound(sa, 1, &hi);
+        EXPECT_EQ(lo, 0);
+        ASSERT_EQ(size_t(hi - lo + 1), c.bytes.size());
+        void *data = nullptr;
+        SafeArrayAccessData(sa, &data);
+        EXPECT_EQ(std::string(static_cast<char *>(data), c.bytes.size()), c.bytes);
+        SafeArrayUnaccessData(sa);
+    }
+}
+
+TEST(PostData, BlankFormDataIsNone) {
+    EXPECT_TRUE(fwie::PostData().blank);
+    EXPECT_TRUE(fwie::PostData(" \t\r\n").blank);
+    EXPECT_FALSE(fwie::PostData(std::string("\0", 1)).blank);
+    EXPECT_TRUE(fwie::PostData(STRTOBYTEARRAY("")).blank);
+    EXPECT_FALSE(fwie::PostData(STRTOBYTEARRAY("a")).blank);
+    EXPECT_TRUE(fwie::PostData(rt::Variant("  ")).blank);
+    // Text keeps every byte, NUL included.
+    rt::Variant v = fwie::PostData(std::string("a\0b", 3)).value;
+    ASSERT_EQ(v.type(), VT_ARRAY | VT_UI1);
+    LONG hi = 0;
+    SafeArrayGetUBound(V_ARRAY(&v.raw()), 1, &hi);
+    EXPECT_EQ(hi, 2);
+}
+
+TEST(TrayGeometry, StartRectLabelAndCaption) {
+    fwvarie::TrayRect r = fwvarie::tray_start_rect(1024, 768, 300, 150);
+    EXPECT_EQ(r.top, 768);
+    EXPECT_EQ(r.left, 719);
+    EXPECT_EQ(r.bottom, 916);
+    EXPECT_EQ(r.right, 1017);
+    fwvarie::TrayRect l = fwvarie::tray_label_rect(300, 150, 50);
+    EXPECT_EQ(l.top, 25);
+    EXPECT_EQ(l.left, 1);
+    EXPECT_EQ(l.right - l.left, 148);
+    EXPECT_EQ(l.bottom - l.top, 48);
+    EXPECT_EQ(fwvarie::tray_caption("Title\r\nbody\r\nmore"), "Title");
+    EXPECT_EQ(fwvarie::tray_caption("one line\nonly LF"), "one line\nonly LF");
+    EXPECT_EQ(fwvarie::tray_caption(""), "");
+}
+
+TEST(TrayGeometry, TheSlideRisesTenPixelsATickAndRaisesAtTheTop) {
+    struct Case {
+        int height;
+        int moves;         // ticks that move the popup
+        int last_top;      // where the last move puts it, from the final top H - height
+        std::vector<int> raised; // ticks that make it topmost
+    };
+    const Case cases[] = {
+        {150, 15, 0, {15}},
+        {155, 15, 5, {15, 16}}, // stops at 150 risen; the topmost step twice
+        {100, 10, 0, {10}},
+        {5, 0, 0, {1}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.height);
+        const int nTop = 1000 - c.height; // H = 1000
+        int moves = 0, last = -1;
+        std::vector<int> raised;
+        for (int k = 1; k <= 40; ++k) {
+            fwvarie::TrayTick t = fwvarie::tray_tick(k, nTop, c.height);
+            if (t.move) {
+                ++moves;
+                EXPECT_EQ(t.top, 1000 - 10 * k);
+                last = t.top;
+            }
+            if (t.raise)
+                raised.push_back(k);
+        }
+        EXPECT_EQ(moves, c.moves);
+        if (moves) {
+            EXPECT_EQ(last - nTop, c.last_top);
+        }
+        EXPECT_EQ(raised, c.raised);
+    }
 }

@@ -1,0 +1,285 @@
+// The browser window: the system's web-browser control in a window of the kit, the request with
+// its form data, the wait for the page and its body.
+#include <windows.h>
+#include <oleauto.h>
+
+#include <memory>
+
+#include "core/fwmsg.hpp"
+#include "kit/activex.hpp"
+#include "kit/bars.hpp"
+#include "kit/cursor.hpp"
+#include "kit/msgbox.hpp"
+#include "kit/running.hpp"
+#include "kit/timer.hpp"
+#include "kit/window.hpp"
+#include "rt/error.hpp"
+#include "rt/frame.hpp"
+#include "rt/text.hpp"
+#include "system/fwie.hpp"
+#include "system/fwie_format.hpp"
+
+namespace {
+
+const COLORREF magenta = RGB(255, 0, 255);
+
+// The bytes as they are, in a byte array; empty when it cannot be made.
+rt::Variant byte_array(const char *bytes, size_t n) {
+    SAFEARRAY *sa = SafeArrayCreateVector(VT_UI1, 0, ULONG(n));
+    if (!sa)
+        return rt::Variant();
+    void *data = nullptr;
+    if (n && SUCCEEDED(SafeArrayAccessData(sa, &data))) {
+        memcpy(data, bytes, n);
+        SafeArrayUnaccessData(sa);
+    } else if (n) {
+        SafeArrayDestroy(sa);
+        return rt::Variant();
+    }
+    VARIANT v;
+    VariantInit(&v);
+    V_VT(&v) = VT_ARRAY | VT_UI1;
+    V_ARRAY(&v) = sa;
+    return rt::Variant::adopt(v);
+}
+
+rt::Variant out_of_memory() { return rt::Variant(long(E_OUTOFMEMORY)); }
+
+bool is_byte_array(const rt::Variant &v) { return v.type() == (VT_ARRAY | VT_UI1); }
+
+long element_count(const rt::Variant &v) {
+    SAFEARRAY *sa = V_ARRAY(&v.raw());
+    LONG lo = 0, hi = -1;
+    if (!sa || FAILED(SafeArrayGetLBound(sa, 1, &lo)) || FAILED(SafeArrayGetUBound(sa, 1, &hi)))
+        return 0;
+    return hi - lo + 1;
+}
+
+// What the window's parts share. It holds no reference to the window, which holds it.
+struct BrowserState {
+    std::weak_ptr<kit::TWindow> wnd;
+    kit::TActiveX *oActiveX = nullptr; // owned by the window
+    kit::TReBar *rebar = nullptr;
+    kit::ButtonStrip *bar = nullptr;
+    rt::Dispatch oOldOle;
+    bool lWaiting = false;
+};
+
+std::string window_text(HWND h) {
+    char buf[512] = "";
+    int n = GetWindowTextA(h, buf, sizeof buf);
+    return std::string(buf, size_t(n > 0 ? n : 0));
+}
+
+// The bar on top, the control in the rest of the client area.
+void layout(BrowserState &st) {
+    auto w = st.wnd.lock();
+    if (!w || !w->hWnd)
+        return;
+    RECT rc;
+    GetClientRect(w->hWnd, &rc);
+    int top = 0;
+    if (st.rebar && st.rebar->hWnd) {
+        SendMessageA(st.rebar->hWnd, WM_SIZE, 0, 0);
+        top = st.rebar->height();
+    } else if (st.bar && st.bar->hWnd) {
+        SendMessageA(st.bar->hWnd, TB_AUTOSIZE, 0, 0);
+        RECT b;
+        GetWindowRect(st.bar->hWnd, &b);
+        top = b.bottom - b.top;
+    }
+    rc.top = top;
+    if (st.oActiveX)
+        st.oActiveX->Move(rc);
+}
+
+void make_bar(kit::TWindow &w, const std::shared_ptr<BrowserState> &st) {
+    std::weak_ptr<BrowserState> weak = st;
+    auto print = [weak] {
+        if (auto s = weak.lock(); s && s->oActiveX)
+            ACTIVEPRINT(*s->oActiveX, s->oOldOle);
+    };
+    std::weak_ptr<kit::TWindow> wk = st->wnd;
+    auto close = [wk] {
+        if (auto p = wk.lock())
+            p->End();
+    };
+    if (kit::ISAPPTHEMED()) {
+        kit::TImageList images(24, 24);
+        int print_image = images.Add("print", magenta);
+        int quit_image = images.Add("quit", magenta);
+        kit::TReBar &rebar = kit::TReBar::New(w);
+        kit::TToolBar &tb = kit::TToolBar::New(w, rebar, 30, 30, std::move(images));
+        tb.AddButton(print_image, LOADMESS(51), print);
+        tb.AddSeparator();
+        tb.AddButton(quit_image, LOADMESS(7), close);
+        int h = HIWORD(SendMessageA(tb.hWnd, TB_GETBUTTONSIZE, 0, 0));
+        rebar.InsertBand(tb.hWnd, h - 2);
+        st->rebar = &rebar;
+        st->bar = &tb;
+    } else {
+        kit::TBar &bar = kit::TBar::New(w, 30, 30, 24, 24);
+        bar.AddBtnBmp("print", LOADMESS(51), print);
+        bar.AddBtnBmp("quit", LOADMESS(7), close, true);
+        st->bar = &bar;
+    }
+}
+
+// Every control of the window: its child windows, which hold the bar's buttons and the page.
+void enable_controls(kit::TWindow &w, bool on) {
+    for (HWND h = GetWindow(w.hWnd, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT))
+        EnableWindow(h, on);
+}
+
+bool has_object(const rt::Variant &v) {
+    return (v.type() == VT_DISPATCH || v.type() == VT_UNKNOWN) && V_UNKNOWN(&v.raw()) != nullptr;
+}
+
+} // namespace
+
+namespace fwie {
+
+PostData::PostData(const std::string &text) : blank(rt::is_blank(text)) {
+    if (!blank) {
+        value = byte_array(text.data(), text.size());
+        if (value.is_empty())
+            value = out_of_memory();
+    }
+}
+
+PostData::PostData(const rt::Variant &v) : value(v) {
+    if (v.is_empty())
+        blank = true;
+    else if (v.type() == VT_BSTR)
+        blank = rt::is_blank(v.text());
+    else if (is_byte_array(v))
+        blank = element_count(v) == 0;
+    else
+        blank = false;
+}
+
+} // namespace fwie
+
+rt::Variant STRTOBYTEARRAY(const std::string &cText, std::source_location at) {
+    RT_FRAME_AT("STRTOBYTEARRAY", at);
+    RT_PARAMS(cText);
+    size_t n = cText.find('\0');
+    rt::Variant v = byte_array(cText.data(), n == std::string::npos ? cText.size() : n);
+    return v.is_empty() ? out_of_memory() : v;
+}
+
+void ACTIVEPRINT(kit::TActiveX &oActiveX, const rt::Dispatch &oOldOle, std::source_location at) {
+    RT_FRAME_AT("ACTIVEPRINT", at);
+    RT_PARAMS(oActiveX, oOldOle);
+    oActiveX.oOle = oOldOle;
+    rt::guard_errors([&] { oActiveX.oOle.call("ExecWB", {rt::Variant(6), rt::Variant(1)}); });
+    oActiveX.oOle = rt::Dispatch();
+}
+
+// Without a running loop of the kit, a window opened with no wait runs its own loop until it
+// closes; with a wait, the wait itself keeps it alive, and the function returns after it with
+// the window open, for the program's loop to serve.
+std::optional<std::string> IENAVIGATE(const std::string &cUrl, const std::string &cTitle,
+                                      const fwie::PostData &cPostData, std::optional<double> nTimeOut,
+                                      std::optional<double> nExtraWait, std::function<bool()> bValid,
+                                      std::function<void(const std::string &, int)> bOnDone,
+                                      std::source_location at) {
+    RT_FRAME_AT("IENAVIGATE", at);
+    RT_PARAMS(cUrl, cTitle, nTimeOut, nExtraWait, bValid, bOnDone);
+    if (rt::is_blank(cUrl))
+        return std::nullopt;
+    std::string cCaption = cTitle;
+    std::string cResult;
+    int nStage = 0;
+    RT_LOCALS(cCaption, cResult, nStage);
+    if (rt::is_blank(cCaption)) {
+        kit::TWindow *main = kit::main_window();
+        cCaption = main && main->hWnd ? window_text(main->hWnd) : cUrl;
+    }
+    if (auto host = fwie::tested_host(cUrl); host && !QELINTERNET(*host))
+        kit::MSGINFO(fwie::unreachable_text(LOADMESS(156), *host, LOADMESS(168)), cCaption);
+    if (!bValid)
+        bValid = [] { return true; };
+    rt::Variant header = cPostData.blank ? rt::Variant() : rt::Variant(fwie::form_header);
+    rt::Variant post = cPostData.blank ? rt::Variant() : cPostData.value;
+
+    auto oWnd = kit::TWindow::New(cCaption, WS_OVERLAPPED | WS_BORDER | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX |
+                                                WS_MAXIMIZEBOX | WS_CLIPCHILDREN);
+    auto st = std::make_shared<BrowserState>();
+    st->wnd = oWnd;
+    make_bar(*oWnd, st);
+    RECT rc{0, 0, 0, 0};
+    if (oWnd->hWnd)
+        GetClientRect(oWnd->hWnd, &rc);
+    kit::TActiveX &oActiveX = oWnd->add(std::make_unique<kit::TActiveX>(oWnd->hWnd, "Shell.Explorer", rc));
+    st->oActiveX = &oActiveX;
+    RT_LOCALS(oActiveX, st->oOldOle);
+    layout(*st);
+    oWnd->bResized = [weak = std::weak_ptr<BrowserState>(st)] {
+        if (auto s = weak.lock())
+            layout(*s);
+    };
+
+    oActiveX.oOle.call("Navigate2", {rt::Variant(cUrl), rt::Variant(), rt::Variant(), post, header});
+
+    // The window holds the state through its close permission; the state does not hold it.
+    oWnd->bValid = [st, bValid] {
+        if (st->lWaiting || !bValid())
+            return false;
+        if (st->oActiveX)
+            st->oActiveX->End();
+        return true;
+    };
+    HWND h = oWnd->hWnd;
+    oWnd->bInit = [h] {
+        SetWindowPos(h, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        SetWindowPos(h, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    };
+    std::optional<kit::LoopScope> served_by_wait;
+    if (nTimeOut)
+        served_by_wait.emplace();
+    oWnd->Activate("MAXIMIZED");
+
+    if (nTimeOut) {
+        st->lWaiting = true;
+        oWnd->hCursor = kit::TCursor("WAIT").hCursor;
+        SetCursor(oWnd->hCursor);
+        enable_controls(*oWnd, false);
+        // Held for the wait whatever becomes of the window.
+        rt::Dispatch ole = oActiveX.oOle;
+        rt::Dispatch doc, body;
+        fwie::PageSource src;
+        src.complete = [&] { return long(ole.get("ReadyState").number()) == 4; };
+        src.read_document = [&] {
+            rt::Variant d = ole.get("Document");
+            if (!has_object(d))
+                return false;
+            doc = d.object();
+            return bool(doc);
+        };
+        src.read_body = [&] {
+            rt::Variant b = doc.get("body");
+            if (!has_object(b))
+                return false;
+            body = b.object();
+            return bool(body);
+        };
+        src.html = [&] { return body.get("innerHTML").text(); };
+        src.wait = [](double secs) { kit::SYSWAIT(secs); };
+        if (!rt::guard_errors([&] { cResult = fwie::page_wait(src, *nTimeOut, nExtraWait, nStage); }))
+            cResult = "";
+        if (oWnd->hWnd) {
+            oWnd->hCursor = nullptr;
+            SetCursor(kit::TCursor("ARROW").hCursor);
+            enable_controls(*oWnd, true);
+        }
+        st->lWaiting = false;
+        if (bOnDone)
+            bOnDone(cResult, nStage);
+    }
+    if (oWnd->hWnd)
+        st->oOldOle = std::move(oActiveX.oOle);
+    if (!nTimeOut)
+        return std::nullopt;
+    return cResult;
+}
