@@ -38,7 +38,7 @@ void MAIN() {
     // Restored and painted, it hides itself; minimised it keeps only its task-bar button.
     wnd->bPainted = [raw] { ShowWindow(raw->hWnd, SW_HIDE); };
     wnd->bInit = [] {
-        RT_FRAME("(b)MAIN");
+        RT_BLOCK("(b)MAIN");
         INITOVIX();
         if (oMainWnd)
             oMainWnd->End();

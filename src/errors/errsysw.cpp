@@ -40,12 +40,12 @@ std::optional<bool> show_dialog(const std::string &message, const std::vector<st
     std::optional<bool> result;
     kit::ErrDlg dlg("Error " + kit::GETMODULEFILENAME(kit::GETINSTANCE()), 450, nt ? 350 : 300);
     dlg.bPainted = [logo](HDC dc) {
-        RT_FRAME("(b)ERRORDIALOG");
+        RT_BLOCK("(b)ERRORDIALOG");
         kit::DRAWBITMAP(dc, logo, 6, 6);
     };
     auto close_with = [&](std::optional<bool> r) {
         return [&, r] {
-            RT_FRAME("(b)ERRORDIALOG");
+            RT_BLOCK("(b)ERRORDIALOG");
             result = r;
             dlg.End();
         };
@@ -62,7 +62,7 @@ std::optional<bool> show_dialog(const std::string &message, const std::vector<st
     if (can_default)
         dlg.button(u(buttons == 3 ? 148 : 128), u(row), u(30), u(11), "&Default", false, close_with(false));
     dlg.button(u(175), u(21), u(46), u(10), "See Error", false, [] {
-        RT_FRAME("(b)ERRORDIALOG");
+        RT_BLOCK("(b)ERRORDIALOG");
         kit::WINEXEC("Notepad.exe " + SETERRORFILE());
     });
     dlg.Activate();
@@ -110,7 +110,7 @@ rt::Value ERRORDIALOG(const rt::ErrorRecord &e) {
 
 void ERRORSYS() {
     rt::set_error_handler([](const rt::ErrorRecord &e) {
-        RT_FRAME("(b)ERRORSYS");
+        RT_BLOCK("(b)ERRORSYS");
         return ERRORDIALOG(e);
     });
 }
