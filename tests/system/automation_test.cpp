@@ -124,7 +124,7 @@ namespace {
 unsigned g_ole_call_line = 0;
 // A routine of the program that calls a failing member.
 void OLECALLER(const rt::Dispatch &oObj) {
-    RT_FRAME("OLECALLER");
+    RT_FRAME("OLECALLER", oObj);
     g_ole_call_line = __LINE__ + 1;
     oObj.call("Fail");
 }
