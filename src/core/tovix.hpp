@@ -5,6 +5,7 @@
 
 #include "core/tmutex.hpp"
 #include "kit/window.hpp"
+#include "rt/frame.hpp"
 
 // Module state.
 extern std::unique_ptr<TMutex> oAppMutex;
@@ -18,10 +19,10 @@ extern const std::string cRelease;
 void INITAPP();
 void EXITAPP();
 void MAIN();
-void INITOVIX();
+void INITOVIX(RT_SITE);
 // Ends the program: at once while there is no main window (does not return), else by
 // asking the main window to close.
-void FINEPROG();
+void FINEPROG(RT_SITE);
 
 void KILLAPP(bool lAuto = false);
 void LISTALL(bool lAuto = false);

@@ -36,9 +36,17 @@ Frame::Frame(const char *routine, std::source_location here, std::source_locatio
     set_line(prev, called_at);
 }
 
-Frame::~Frame() { g_top = prev; }
+Frame::~Frame() {
+    if (g_top == this)
+        g_top = prev;
+}
 
 Frame *top_frame() { return g_top; }
+
+Frame &innermost() {
+    static Frame spare{Frame::Detached{}};
+    return g_top ? *g_top : spare;
+}
 
 void note_line(std::source_location loc) { set_line(g_top, loc); }
 

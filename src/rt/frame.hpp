@@ -72,6 +72,9 @@ public:
     Frame(const char *routine, Site here, Site called_at);
     Frame(const char *routine, Site here, NoSite) : Frame(routine, here) {}
     ~Frame();
+    struct Detached {};
+    // A frame outside the chain.
+    explicit Frame(Detached) : name(""), file(""), path(""), line(0), prev(nullptr) {}
     Frame(const Frame &) = delete;
     Frame &operator=(const Frame &) = delete;
 
@@ -92,6 +95,8 @@ private:
 
 // Innermost frame, nullptr outside every routine.
 Frame *top_frame();
+// The innermost frame, or a spare one outside every routine (whose variables nobody sees).
+Frame &innermost();
 // Sets the innermost frame's current line to loc when loc lies in that frame's file.
 void note_line(Site loc);
 // The same for the caller of the innermost frame: for a routine that learns its call site late.
@@ -146,3 +151,6 @@ inline constexpr ::rt::NoSite rt_site{};
 #define RT_LINE() ::rt::note_line(::rt::Site::current())
 #define RT_PARAMS(...) ::rt::VarScope RT_CAT_(rt_vars_, __LINE__) = rt_frame_.params(__VA_ARGS__)
 #define RT_LOCALS(...) ::rt::VarScope RT_CAT_(rt_vars_, __LINE__) = rt_frame_.locals(__VA_ARGS__)
+// In a helper that carries out steps of the routine that called it (pure logic kept apart from
+// window code): registers that routine's locals in its frame.
+#define RT_CALLER_LOCALS(...) ::rt::VarScope RT_CAT_(rt_vars_, __LINE__) = ::rt::innermost().locals(__VA_ARGS__)

@@ -1,0 +1,179 @@
+// The error log of real errors met inside the program's own work: a kill, the dialog's List and
+// an automation call. Each depth of "Stack Calls" must show the line of the call in progress; the
+// lines are looked up in the sources, so the test follows the code as it moves.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "proc.hpp"
+
+using namespace testsupport;
+
+namespace {
+
+// The one line of a source file (relative to the project) that contains needle.
+unsigned line_of(const std::string &file, const std::string &needle) {
+    std::ifstream in(std::string("Z:") + TOVIX_SOURCE + "/" + file);
+    EXPECT_TRUE(in) << file;
+    unsigned n = 0, found = 0;
+    for (std::string l; std::getline(in, l);) {
+        ++n;
+        if (l.find(needle) != std::string::npos) {
+            EXPECT_EQ(found, 0u) << needle << " occurs twice in " << file;
+            found = n;
+        }
+    }
+    EXPECT_NE(found, 0u) << needle << " not in " << file;
+    return found;
+}
+
+std::string called(const std::string &file, const std::string &routine, unsigned line) {
+    size_t slash = file.rfind('/');
+    return "   Called from: " + file.substr(slash == std::string::npos ? 0 : slash + 1) + " => " + routine + "(" +
+           std::to_string(line) + ")";
+}
+
+std::vector<std::string> section(const std::string &log, const std::string &title) {
+    std::vector<std::string> out;
+    size_t p = log.find("\r\n" + title + "\r\n");
+    if (p == std::string::npos)
+        return out;
+    p = log.find("\r\n", p + 2 + title.size() + 2) + 2; // past the underline
+    for (size_t e; (e = log.find("\r\n", p)) != std::string::npos && e > p; p = e + 2)
+        out.push_back(log.substr(p, e - p));
+    return out;
+}
+
+// The group of lines of one routine in "Variables in use".
+std::vector<std::string> variables_of(const std::string &log, const std::string &routine) {
+    std::vector<std::string> all = section(log, "Variables in use"), out;
+    bool in = false;
+    for (const auto &l : all) {
+        if (l.rfind("     ", 0) != 0)
+            in = l == "   " + routine;
+        else if (in)
+            out.push_back(l);
+    }
+    return out;
+}
+
+BOOL CALLBACK find_top(HWND h, LPARAM p);
+
+struct ChainRun {
+    std::string result, log;
+    std::unique_ptr<Proc> proc;
+
+    explicit ChainRun(const std::string &scenario) {
+        std::string t = unique_token("chain");
+        result = temp_path(t + ".txt");
+        log = temp_path(t + ".log");
+        proc = std::make_unique<Proc>(quote(helper_exe("errfix")) + " " + scenario + " " + quote(result) + " " +
+                                      quote(log));
+        EXPECT_TRUE(proc->started());
+    }
+    ~ChainRun() {
+        proc.reset();
+        DeleteFileA(result.c_str());
+        DeleteFileA(log.c_str());
+    }
+    unsigned number(const std::string &key) const {
+        std::istringstream in(read_file(result));
+        for (std::string l; std::getline(in, l);)
+            if (l.rfind(key + "=", 0) == 0)
+                return unsigned(std::stoul(l.substr(key.size() + 1)));
+        ADD_FAILURE() << "no " << key;
+        return 0;
+    }
+    struct Query {
+        DWORD pid;
+        std::string prefix;
+        HWND found;
+    };
+    HWND window(const std::string &prefix, int ms = 30000) const {
+        Query q{proc->pid(), prefix, nullptr};
+        wait_until([&] { return EnumWindows(find_top, LPARAM(&q)), q.found != nullptr; }, ms);
+        EXPECT_NE(q.found, nullptr) << prefix;
+        return q.found;
+    }
+    // Shows the error dialog's log, then quits.
+    std::string log_after_quit() {
+        HWND d = window("Error ");
+        if (!d)
+            return "";
+        PostMessageA(FindWindowExA(d, nullptr, "Button", "&Quit"), BM_CLICK, 0, 0);
+        EXPECT_EQ(proc->wait(30000), 1);
+        return read_file(log);
+    }
+};
+
+BOOL CALLBACK find_top(HWND h, LPARAM p) {
+    auto *q = reinterpret_cast<ChainRun::Query *>(p);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(h, &pid);
+    char cap[512] = "";
+    GetWindowTextA(h, cap, sizeof cap);
+    if (pid == q->pid && IsWindowVisible(h) && std::string(cap).rfind(q->prefix, 0) == 0) {
+        q->found = h;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void click(HWND dlg, const char *text) {
+    HWND b = FindWindowExA(dlg, nullptr, "Button", text);
+    ASSERT_NE(b, nullptr) << text;
+    PostMessageA(b, BM_CLICK, 0, 0);
+}
+
+// Lines of section that begin with one of the wanted lines, in order: the wanted ones must all
+// be there in this order (the kit's depths between them are checked by name only).
+void expect_in_order(const std::vector<std::string> &lines, const std::vector<std::string> &want) {
+    size_t i = 0;
+    for (const auto &l : lines)
+        if (i < want.size() && l == want[i])
+            ++i;
+    EXPECT_EQ(i, want.size()) << "missing from the stack: " << (i < want.size() ? want[i] : "")
+                              << "\nstack:\n"
+                              << ::testing::PrintToString(lines);
+}
+
+} // namespace
+
+// WMI without its proxy: the automation client's routine raised (depth 2), QELWINVER stands at
+// the line of that call, and the fixture's routines at the lines of theirs.
+TEST(ChainLog, AWmiFailureNamesTheAutomationRoutineAndTheCallInQelwinver) {
+    char old[1024] = "";
+    GetEnvironmentVariableA("WINEDLLOVERRIDES", old, sizeof old);
+    SetEnvironmentVariableA("WINEDLLOVERRIDES", (std::string(old) + ";wbemprox=d").c_str());
+    ChainRun run("winver");
+    SetEnvironmentVariableA("WINEDLLOVERRIDES", old);
+    std::string log = run.log_after_quit();
+    ASSERT_FALSE(log.empty());
+    std::vector<std::string> stack = section(log, "Stack Calls");
+    ASSERT_GE(stack.size(), 5u);
+    const std::string op = log.find("CALL ExecQuery") != std::string::npos ? "services.call(\"ExecQuery\""
+                                                                           : "locator.call(\"ConnectServer\")";
+    EXPECT_EQ(stack[0].rfind("   Called from: automation.cpp => DISPATCH:CALL(", 0), 0u) << stack[0];
+    EXPECT_EQ(stack[1], called("src/system/fwvarie_version.cpp", "QELWINVER",
+                               line_of("src/system/fwvarie_version.cpp", op)));
+    EXPECT_EQ(stack[2], called("errfix.cpp", "FIXSCENARIO", run.number("scenario_line")));
+    expect_in_order(stack, {called("errfix.cpp", "(b)FIXMAIN", run.number("call_line")),
+                            called("errfix.cpp", "FIXMAIN",
+                                   line_of("tests/fixtures/errfix.cpp", "oMainWnd->Activate(\"ICONIZED\")"))});
+    // The failing call's member is its parameter; QELWINVER's locals are its text and objects.
+    std::vector<std::string> client = variables_of(log, "DISPATCH:CALL");
+    ASSERT_FALSE(client.empty());
+    EXPECT_EQ(client[0].substr(0, 24), "     Param   1:    C    ");
+    std::vector<std::string> winver = variables_of(log, "QELWINVER");
+    ASSERT_EQ(winver.size(), 4u) << ::testing::PrintToString(winver);
+    EXPECT_EQ(winver[0].rfind("     Local   1:    C    \"6.2, Build 9200 ", 0), 0u) << winver[0];
+    EXPECT_EQ(winver[1], "     Local   2:    O    Class: DISPATCH");
+    // The classes made so far, in order: the program's mutex and main window, the WMI objects,
+    // and the registry key GETCPU opened for this very log.
+    EXPECT_EQ(section(log, "Classes in use:"),
+              (std::vector<std::string>{"     1 TMUTEX", "     2 TWINDOW", "     3 DISPATCH", "     4 TREG32"}));
+}
