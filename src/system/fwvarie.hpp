@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "rt/disk.hpp"
+#include "rt/dir.hpp"
 #include "rt/frame.hpp"
 
 // Windows version and environment.

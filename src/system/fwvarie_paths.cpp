@@ -77,7 +77,6 @@ std::string GETSTDWINPATH(const std::string &cName, rt::Site rt_site) {
         for (char c : reg.Get(cName, ""))
             if (c != '\0')
                 path += c;
-    reg.Close();
     return path;
 }
 
