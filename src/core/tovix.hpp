@@ -24,9 +24,9 @@ void INITOVIX(RT_SITE);
 // asking the main window to close.
 void FINEPROG(RT_SITE);
 
-void KILLAPP(bool lAuto = false);
-void LISTALL(bool lAuto = false);
-std::string FIXLISTFILE(const std::string &cFile);
+void KILLAPP(bool lAuto = false, RT_SITE);
+void LISTALL(bool lAuto = false, RT_SITE);
+std::string FIXLISTFILE(const std::string &cFile, RT_SITE);
 // The dialog with List, Kill and Close on the background picture cBrushRes; returns when it has closed.
-void QELLOGO(const std::string &cBrushRes);
-std::string CAMBIAEXT(const std::string &cFile, const std::string &cExt);
+void QELLOGO(const std::string &cBrushRes, RT_SITE);
+std::string CAMBIAEXT(const std::string &cFile, const std::string &cExt, RT_SITE);

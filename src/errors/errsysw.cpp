@@ -31,7 +31,10 @@ errsysw::FactsSource g_facts;
     rt::quit_request();
 }
 
-[[noreturn]] void DOBREAK() { rt::break_guard(); }
+[[noreturn]] void DOBREAK() {
+    RT_FRAME("DOBREAK");
+    rt::break_guard();
+}
 
 // The error dialog; the result is absent after Quit or any other close. Its controls are laid
 // out in units of two pixels.
@@ -116,13 +119,14 @@ void ERRORSYS() {
 }
 
 std::string seterrorfile_args(const std::vector<rt::Value> &args) {
+    RT_FRAME("SETERRORFILE", args);
     std::string old = g_log_path;
     if (args.size() == 1 && args[0].type() == 'C')
         g_log_path = args[0].text();
     return old;
 }
 
-void ERRORLINK() {}
+void ERRORLINK() { RT_FRAME("ERRORLINK"); }
 
 namespace errsysw {
 

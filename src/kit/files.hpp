@@ -2,16 +2,17 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include "rt/frame.hpp"
 
 namespace kit {
 
 // The file-name part: after the last backslash unless the path ends with one, else after the
 // first colon, else the whole text.
-std::string CFILENAME(std::string_view path);
+std::string CFILENAME(std::string_view path, RT_SITE);
 // What follows the last "." of the file-name part, trimmed; "" when there is none.
-std::string CFILEEXT(std::string_view path);
+std::string CFILEEXT(std::string_view path, RT_SITE);
 // The file-name part without extension, in capitals: the part after the last backslash (else
 // after the first colon, else the whole text), trimmed and cut before its first ".", trimmed again.
-std::string CFILENOEXT(std::string_view path);
+std::string CFILENOEXT(std::string_view path, RT_SITE);
 
 } // namespace kit

@@ -2,6 +2,7 @@
 #pragma once
 #include <string>
 #include <windows.h>
+#include "rt/frame.hpp"
 
 namespace kit {
 
@@ -11,6 +12,6 @@ namespace kit {
 // no extension. Returns the chosen path, "" when cancelled.
 std::string CGETFILE(const std::string &mask, const std::string &title, int filter_index = 0,
                      const std::string &initial_dir = "", bool save = false, bool long_names = false,
-                     DWORD flags = 0, const std::string &initial_file = "");
+                     DWORD flags = 0, const std::string &initial_file = "", RT_SITE);
 
 } // namespace kit

@@ -1,12 +1,14 @@
 // TStruct: the kit's structure buffer, as far as the program uses it.
 #pragma once
 #include <string>
+#include "rt/classes.hpp"
 
 namespace kit {
 
 // A structure's bytes, handed to a function by the address of its buffer.
 struct TStruct {
     std::string cBuffer;
+    RT_OBJECT("TSTRUCT");
 };
 
 } // namespace kit

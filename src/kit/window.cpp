@@ -27,8 +27,8 @@ void register_class() {
 
 TWindow *main_window() { return g_main; }
 
-std::shared_ptr<TWindow> TWindow::New(const std::string &title, DWORD style) {
-    RT_CLASS("TWINDOW");
+std::shared_ptr<TWindow> TWindow::New(const std::string &title, DWORD style, rt::Site rt_site) {
+    RT_FRAME("TWINDOW:NEW", title, style);
     register_class();
     auto w = std::shared_ptr<TWindow>(new TWindow);
     HWND h = CreateWindowExA(0, k_class, title.c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
@@ -47,7 +47,8 @@ TWindow::~TWindow() {
         g_main = nullptr;
 }
 
-void TWindow::Activate(const std::string &show) {
+void TWindow::Activate(const std::string &show, rt::Site rt_site) {
+    RT_FRAME("TWINDOW:ACTIVATE", show);
     if (hWnd) {
         ShowWindow(hWnd, show == "ICONIZED" ? SW_SHOWMINIMIZED : SW_SHOWNORMAL);
         UpdateWindow(hWnd);
@@ -56,11 +57,12 @@ void TWindow::Activate(const std::string &show) {
     }
     auto keep = shared_from_this();
     if (bInit)
-        bInit();
-    message_loop();
+        RT_CALL(bInit());
+    RT_CALL(message_loop());
 }
 
-void TWindow::End() {
+void TWindow::End(rt::Site rt_site) {
+    RT_FRAME("TWINDOW:END");
     if (hWnd)
         PostMessageA(hWnd, WM_CLOSE, 0, 0);
 }

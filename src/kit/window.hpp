@@ -6,6 +6,8 @@
 #include <windows.h>
 
 #include "kit/pump.hpp"
+#include "rt/classes.hpp"
+#include "rt/frame.hpp"
 
 namespace kit {
 
@@ -13,17 +15,17 @@ constexpr UINT WM_SOCKET_NOTIFY = 0x0811; // socket notifications, routed to bSo
 
 class TWindow : public std::enable_shared_from_this<TWindow> {
 public:
-    static constexpr const char *class_name = "TWINDOW";
+    RT_OBJECT("TWINDOW");
     // A top-level window with the title and style, at the default position and size.
-    static std::shared_ptr<TWindow> New(const std::string &title, DWORD style);
+    static std::shared_ptr<TWindow> New(const std::string &title, DWORD style, RT_SITE);
     ~TWindow();
 
     // "ICONIZED" shows it minimised (which also makes it the thread's active window), else
     // normally; then updates it, records it as the main window when there is none, runs bInit
     // and enters the window-message loop until the quit message.
-    void Activate(const std::string &show);
+    void Activate(const std::string &show, RT_SITE);
     // Asks the window to close (a posted WM_CLOSE); nothing when it is already gone.
-    void End();
+    void End(RT_SITE);
 
     HWND hWnd = nullptr;
     std::function<void()> bInit;

@@ -12,8 +12,9 @@
 //
 // RT_FRAME takes the caller's call site from the routine's rt_site parameter, so each depth of
 // the chain shows the line of the call in progress; a routine without that parameter (an entry
-// point, one the system calls) simply leaves its caller's line alone. A raise moves the
-// innermost frame's line to the raising line. Code blocks (callbacks) open RT_BLOCK("(b)MAIN"):
+// point, one the system calls) simply leaves its caller's line alone; a call into the system
+// that calls back, or of a code block, is written RT_CALL(...). A raise moves the innermost
+// frame's line to the raising line. Code blocks (callbacks) open RT_BLOCK("(b)MAIN"):
 // the system calls them, so there is no caller's line to take.
 #pragma once
 #include <source_location>
@@ -149,6 +150,9 @@ inline constexpr ::rt::NoSite rt_site{};
 #define RT_FRAME_AT(name, called_at) ::rt::Frame rt_frame_(name, ::rt::Site::current(), called_at)
 // Records the current line in the innermost frame (before code that may fault).
 #define RT_LINE() ::rt::note_line(::rt::Site::current())
+// A call that takes no call site (into the system, which calls back; a code block): the routine's
+// line becomes the line of this call.
+#define RT_CALL(...) (::rt::note_line(::rt::Site::current()), __VA_ARGS__)
 #define RT_PARAMS(...) ::rt::VarScope RT_CAT_(rt_vars_, __LINE__) = rt_frame_.params(__VA_ARGS__)
 #define RT_LOCALS(...) ::rt::VarScope RT_CAT_(rt_vars_, __LINE__) = rt_frame_.locals(__VA_ARGS__)
 // In a helper that carries out steps of the routine that called it (pure logic kept apart from

@@ -141,6 +141,24 @@ void expect_in_order(const std::vector<std::string> &lines, const std::vector<st
                               << ::testing::PrintToString(lines);
 }
 
+// The fixture sees Windows 10, whose version API says 6.2: QELWINVER takes the WMI road.
+class FixtureOnWindows10 {
+public:
+    FixtureOnWindows10() {
+        HKEY k = nullptr;
+        if (RegCreateKeyExA(HKEY_CURRENT_USER, key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr) == 0) {
+            RegSetValueExA(k, "Version", 0, REG_SZ, reinterpret_cast<const BYTE *>("win10"), 6);
+            RegCloseKey(k);
+        }
+    }
+    ~FixtureOnWindows10() { RegDeleteTreeA(HKEY_CURRENT_USER, key); }
+    FixtureOnWindows10(const FixtureOnWindows10 &) = delete;
+    FixtureOnWindows10 &operator=(const FixtureOnWindows10 &) = delete;
+
+private:
+    static constexpr const char *key = "Software\\Wine\\AppDefaults\\errfix.exe";
+};
+
 } // namespace
 
 // WMI without its proxy: the automation client's routine raised (depth 2), QELWINVER stands at
@@ -149,6 +167,7 @@ TEST(ChainLog, AWmiFailureNamesTheAutomationRoutineAndTheCallInQelwinver) {
     char old[1024] = "";
     GetEnvironmentVariableA("WINEDLLOVERRIDES", old, sizeof old);
     SetEnvironmentVariableA("WINEDLLOVERRIDES", (std::string(old) + ";wbemprox=d").c_str());
+    FixtureOnWindows10 win10;
     ChainRun run("winver");
     SetEnvironmentVariableA("WINEDLLOVERRIDES", old);
     std::string log = run.log_after_quit();
@@ -176,4 +195,80 @@ TEST(ChainLog, AWmiFailureNamesTheAutomationRoutineAndTheCallInQelwinver) {
     // and the registry key GETCPU opened for this very log.
     EXPECT_EQ(section(log, "Classes in use:"),
               (std::vector<std::string>{"     1 TMUTEX", "     2 TWINDOW", "     3 DISPATCH", "     4 TREG32"}));
+}
+
+// The window that KILLAPP asks to close raises an error at its close: KILLAPP stands at its close
+// request, its caller at the call of KILLAPP; the kill's values are in its group.
+TEST(ChainLog, AnErrorInsideAKill) {
+    ChainRun run("kill");
+    std::string log = run.log_after_quit();
+    ASSERT_FALSE(log.empty());
+    std::vector<std::string> stack = section(log, "Stack Calls");
+    ASSERT_GE(stack.size(), 4u);
+    EXPECT_EQ(stack[0], called("errfix.cpp", "FIXVICTIM", run.number("victim_raise_line")));
+    expect_in_order(stack,
+                    {called("errfix.cpp", "FIXVICTIM", run.number("victim_raise_line")),
+                     called("src/kit/tasks.cpp", "SENDMESSAGE", line_of("src/kit/tasks.cpp", "SendMessageTimeoutA(")),
+                     called("src/core/tovix_kill.cpp", "KILLAPP", line_of("src/core/tovix_kill.cpp", "kit::SENDMESSAGE(")),
+                     called("errfix.cpp", "FIXSCENARIO", run.number("scenario_line")),
+                     called("errfix.cpp", "(b)FIXMAIN", run.number("call_line")),
+                     called("src/kit/window.cpp", "TWINDOW:ACTIVATE", line_of("src/kit/window.cpp", "RT_CALL(bInit())")),
+                     called("errfix.cpp", "FIXMAIN",
+                            line_of("tests/fixtures/errfix.cpp", "oMainWnd->Activate(\"ICONIZED\")"))});
+    // The message is the victim's parameter; KILLAPP's automatic mode, the search text, and the
+    // state of the passes.
+    EXPECT_EQ(variables_of(log, "FIXVICTIM"), (std::vector<std::string>{"     Param   1:    N    16"}));
+    std::vector<std::string> kill = variables_of(log, "KILLAPP");
+    ASSERT_GE(kill.size(), 4u) << ::testing::PrintToString(kill);
+    EXPECT_EQ(kill[0], "     Param   1:    L    .T.");
+    EXPECT_EQ(kill[1], "     Local   1:    C    \"errfix victim\"");
+    EXPECT_EQ(kill[2], "     Local   2:    L    .T.");
+    EXPECT_EQ(kill[3], "     Local   3:    C    \"\"");
+    EXPECT_EQ(section(log, "Classes in use:"),
+              (std::vector<std::string>{"     1 TMUTEX", "     2 TWINDOW", "     3 TREG32"}));
+}
+
+// The GUI dialog's List reads the captions; one of them raises an error: LISTALL stands at its
+// caption list, the List button's block at LISTALL, QELLOGO at its dialog's Activate.
+TEST(ChainLog, AnErrorInsideTheDialogsList) {
+    ChainRun run("list");
+    HWND gui = run.window("Tovix - GUI Dialog");
+    ASSERT_NE(gui, nullptr);
+    click(gui, "&List");
+    HWND prompt = run.window("List Windows");
+    ASSERT_NE(prompt, nullptr);
+    click(prompt, "&Ok");
+    std::string log = run.log_after_quit();
+    ASSERT_FALSE(log.empty());
+    std::vector<std::string> stack = section(log, "Stack Calls");
+    ASSERT_GE(stack.size(), 4u);
+    EXPECT_EQ(stack[0], called("errfix.cpp", "FIXVICTIM", run.number("victim_raise_line")));
+    expect_in_order(
+        stack, {called("src/kit/tasks.cpp", "GETTASKS", line_of("src/kit/tasks.cpp", "GetWindowTextA(")),
+                called("src/core/tovix_kill.cpp", "LISTALL", line_of("src/core/tovix_kill.cpp", "kit::GETTASKS()")),
+                called("src/core/tovix_logo.cpp", "(b)QELLOGO", line_of("src/core/tovix_logo.cpp", "LISTALL();")),
+                called("src/kit/dialog.cpp", "TDIALOG:COMMAND", line_of("src/kit/dialog.cpp", "c->command(code);")),
+                called("src/kit/dialog.cpp", "TDIALOG:ACTIVATE", line_of("src/kit/dialog.cpp", "modal_loop(hWnd, ended_)")),
+                called("src/core/tovix_logo.cpp", "QELLOGO", line_of("src/core/tovix_logo.cpp", "oDlg.Activate(true)")),
+                called("errfix.cpp", "FIXSCENARIO", run.number("scenario_line")),
+                called("errfix.cpp", "FIXMAIN",
+                       line_of("tests/fixtures/errfix.cpp", "oMainWnd->Activate(\"ICONIZED\")"))});
+    // LISTALL interactive, with the text the prompt gave back trimmed; QELLOGO's picture name and
+    // its objects.
+    std::vector<std::string> list = variables_of(log, "LISTALL");
+    ASSERT_GE(list.size(), 2u) << ::testing::PrintToString(list);
+    EXPECT_EQ(list[0], "     Param   1:    L    .F.");
+    EXPECT_EQ(list[1], "     Local   1:    C    \"errfix victim\"");
+    std::vector<std::string> logo = variables_of(log, "QELLOGO");
+    EXPECT_EQ(logo, (std::vector<std::string>{"     Param   1:    C    \"LogSShot\"",
+                                              "     Local   1:    O    Class: TFONT",
+                                              "     Local   2:    O    Class: TFONT",
+                                              "     Local   3:    O    Class: TBRUSH",
+                                              "     Local   4:    O    Class: TDIALOG"}));
+    // Every class made so far, in order: the program's, the dialog's and its controls', the
+    // prompt's edit field, and the registry key read for the log.
+    EXPECT_EQ(section(log, "Classes in use:"),
+              (std::vector<std::string>{"     1 TMUTEX", "     2 TWINDOW", "     3 TFONT", "     4 TBRUSH",
+                                        "     5 TDIALOG", "     6 TBITMAP", "     7 TSAY", "     8 TBUTTON",
+                                        "     9 TGET", "    10 TREG32"}));
 }
