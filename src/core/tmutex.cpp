@@ -33,7 +33,8 @@ std::optional<std::uintptr_t> TMutex::call(const std::string &func, std::vector<
     return CALLDLL32(GETPROC32(lib.handle(), func, true, kit::DLL_INT32, std::move(types)), args);
 }
 
-TMutex &TMutex::Create(kit::TStruct *oSecAttr, bool lInitialOwner, const std::string &name, rt::Site rt_site) {
+TMutex &TMutex::Create(kit::TStruct *oSecAttr, bool lInitialOwner, const std::string &name,
+                       rt::Site rt_site) {
     RT_FRAME("TMUTEX:CREATE", oSecAttr, lInitialOwner, name);
     cName = name;
     std::uintptr_t sa = oSecAttr ? reinterpret_cast<std::uintptr_t>(oSecAttr->cBuffer.data()) : 0;

@@ -6,8 +6,8 @@
 
 #include "kit/dll.hpp"
 #include "kit/tstruct.hpp"
-#include "rt/frame.hpp"
 #include "rt/classes.hpp"
+#include "rt/frame.hpp"
 
 std::uintptr_t LOADLIB32(const std::string &file);
 bool FREELIB32(std::uintptr_t lib);

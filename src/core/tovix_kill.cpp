@@ -92,8 +92,8 @@ void LISTALL(bool lAuto, rt::Site rt_site) {
             rt::set_exit_code(list_not_written);
         return;
     }
-    cFile = kit::CGETFILE("Text File (txt)|*.txt|", "Export Windows Titles to File...", 0, "",
-                                      true, true, 0, cListFile);
+    cFile = kit::CGETFILE("Text File (txt)|*.txt|", "Export Windows Titles to File...", 0, "", true, true, 0,
+                          cListFile);
     if (cFile.empty())
         return;
     cListFile = FIXLISTFILE(cFile);

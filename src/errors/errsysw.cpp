@@ -126,7 +126,9 @@ std::string seterrorfile_args(const std::vector<rt::Value> &args) {
     return old;
 }
 
-void ERRORLINK() { RT_FRAME("ERRORLINK"); }
+void ERRORLINK() {
+    RT_FRAME("ERRORLINK");
+}
 
 namespace errsysw {
 

@@ -1,13 +1,13 @@
 #include <windows.h>
 
 #include "errors/errsysw.hpp"
-#include "rt/frame.hpp"
-#include "kit/program.hpp"
-#include "kit/machine.hpp"
 #include "kit/disk.hpp"
-#include "kit/version.hpp"
+#include "kit/machine.hpp"
+#include "kit/program.hpp"
 #include "kit/tasks.hpp"
 #include "kit/treg32.hpp"
+#include "kit/version.hpp"
+#include "rt/frame.hpp"
 
 namespace {
 std::string two(int n) {

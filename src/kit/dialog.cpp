@@ -155,7 +155,8 @@ void TBitmap::draw(const DRAWITEMSTRUCT &di) {
     DeleteDC(mem);
 }
 
-TGet &TGet::New(TDialog &dlg, int top, int left, const std::string &text, int width, int height, HFONT font, rt::Site rt_site) {
+TGet &TGet::New(TDialog &dlg, int top, int left, const std::string &text, int width, int height, HFONT font,
+                rt::Site rt_site) {
     RT_FRAME("TGET:NEW", top, left, text, width, height);
     auto *g = new TGet(dlg, top, left, width, height, font);
     g->text_ = text;
@@ -185,8 +186,7 @@ std::string TGet::value() const {
 TDialog::TDialog(int top, int left, int width, int height, const std::string &title, DWORD style,
                  HBRUSH brush, HFONT font, bool transparent)
     : top_(top), left_(left), width_(width), height_(height), title_(title), style_(style), brush_(brush),
-      font_(font), transparent_(transparent) {
-}
+      font_(font), transparent_(transparent) {}
 
 TDialog::~TDialog() {
     if (hWnd)

@@ -65,7 +65,8 @@ class TButton : public TControl {
 public:
     RT_OBJECT("TBUTTON");
     static TButton &New(TDialog &dlg, int top, int left, const std::string &text, int width, int height,
-                        HFONT font, std::function<void()> action, bool is_default = false, int id = 0, RT_SITE);
+                        HFONT font, std::function<void()> action, bool is_default = false, int id = 0,
+                        RT_SITE);
 
 private:
     TButton(TDialog &dlg, int top, int left, int width, int height, HFONT font)

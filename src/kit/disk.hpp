@@ -1,7 +1,7 @@
 // The kit's file-system helpers.
 #pragma once
-#include <string>
 #include "rt/frame.hpp"
+#include <string>
 
 namespace kit {
 

@@ -10,10 +10,14 @@ std::uintptr_t LOADLIBRARY(const std::string &file, rt::Site rt_site) {
 }
 
 bool FREELIBRARY(std::uintptr_t lib, rt::Site rt_site) {
-    RT_FRAME("FREELIBRARY", lib); return FreeLibrary(reinterpret_cast<HMODULE>(lib)) != 0; }
+    RT_FRAME("FREELIBRARY", lib);
+    return FreeLibrary(reinterpret_cast<HMODULE>(lib)) != 0;
+}
 
 bool LIBLOADED(std::uintptr_t lib, rt::Site rt_site) {
-    RT_FRAME("LIBLOADED", lib); return lib > 32; }
+    RT_FRAME("LIBLOADED", lib);
+    return lib > 32;
+}
 
 CallDesc GETPROCADD(std::uintptr_t lib, const std::string &func, bool stdcall, int result_type,
                     std::vector<int> params, rt::Site rt_site) {

@@ -1,9 +1,9 @@
 // Calls of DLL functions looked up at run time.
 #pragma once
+#include "rt/frame.hpp"
 #include <cstdint>
 #include <string>
 #include <vector>
-#include "rt/frame.hpp"
 
 namespace kit {
 

@@ -1,8 +1,8 @@
 // File-name rules of the kit (no file-system access).
 #pragma once
+#include "rt/frame.hpp"
 #include <string>
 #include <string_view>
-#include "rt/frame.hpp"
 
 namespace kit {
 

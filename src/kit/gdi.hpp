@@ -3,9 +3,9 @@
 #include <string>
 #include <windows.h>
 
-#include "rt/owned.hpp"
 #include "rt/classes.hpp"
 #include "rt/frame.hpp"
+#include "rt/owned.hpp"
 
 namespace kit {
 

@@ -34,12 +34,18 @@ unsigned long long NEXTMEM(rt::Site rt_site) {
 }
 
 int GETFREESYSTEMRESOURCES(int nKind, rt::Site rt_site) {
-    RT_FRAME("GETFREESYSTEMRESOURCES", nKind); return 90; }
+    RT_FRAME("GETFREESYSTEMRESOURCES", nKind);
+    return 90;
+}
 
 long MEMUSED(rt::Site rt_site) {
-    RT_FRAME("MEMUSED"); return 0; }
+    RT_FRAME("MEMUSED");
+    return 0;
+}
 
 long MEMMAX(rt::Site rt_site) {
-    RT_FRAME("MEMMAX"); return 0; }
+    RT_FRAME("MEMMAX");
+    return 0;
+}
 
 } // namespace kit

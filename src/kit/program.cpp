@@ -11,7 +11,9 @@ ULONGLONG g_start = GetTickCount64();
 void init_kit() { g_start = GetTickCount64(); }
 
 std::uintptr_t GETINSTANCE(rt::Site rt_site) {
-    RT_FRAME("GETINSTANCE"); return reinterpret_cast<std::uintptr_t>(GetModuleHandleA(nullptr)); }
+    RT_FRAME("GETINSTANCE");
+    return reinterpret_cast<std::uintptr_t>(GetModuleHandleA(nullptr));
+}
 
 std::string GETMODULEFILENAME(std::uintptr_t instance, rt::Site rt_site) {
     RT_FRAME("GETMODULEFILENAME", instance);
@@ -32,12 +34,17 @@ std::string time_from_start_text(unsigned long long s) {
 }
 
 std::string TIMEFROMSTART(rt::Site rt_site) {
-    RT_FRAME("TIMEFROMSTART"); return time_from_start_text((GetTickCount64() - g_start) / 1000); }
+    RT_FRAME("TIMEFROMSTART");
+    return time_from_start_text((GetTickCount64() - g_start) / 1000);
+}
 
 void FREERESOURCES(rt::Site rt_site) {
-    RT_FRAME("FREERESOURCES");}
+    RT_FRAME("FREERESOURCES");
+}
 
 void POSTQUITMESSAGE(int code, rt::Site rt_site) {
-    RT_FRAME("POSTQUITMESSAGE", code); PostQuitMessage(code); }
+    RT_FRAME("POSTQUITMESSAGE", code);
+    PostQuitMessage(code);
+}
 
 } // namespace kit

@@ -7,7 +7,9 @@ bool g_running = false;
 } // namespace
 
 bool LWRUNNING(rt::Site rt_site) {
-    RT_FRAME("LWRUNNING"); return g_running; }
+    RT_FRAME("LWRUNNING");
+    return g_running;
+}
 
 LoopScope::LoopScope() : prev_(g_running) { g_running = true; }
 

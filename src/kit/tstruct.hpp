@@ -1,7 +1,7 @@
 // TStruct: the kit's structure buffer, as far as the program uses it.
 #pragma once
-#include <string>
 #include "rt/classes.hpp"
+#include <string>
 
 namespace kit {
 

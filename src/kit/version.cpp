@@ -35,7 +35,9 @@ WinVersion GETVERSION(rt::Site rt_site) {
 }
 
 bool ISWINNT(rt::Site rt_site) {
-    RT_FRAME("ISWINNT"); return GETVERSION().platform == VER_PLATFORM_WIN32_NT; }
+    RT_FRAME("ISWINNT");
+    return GETVERSION().platform == VER_PLATFORM_WIN32_NT;
+}
 
 bool ISWINXP(rt::Site rt_site) {
     RT_FRAME("ISWINXP");

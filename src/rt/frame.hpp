@@ -139,12 +139,12 @@ inline constexpr ::rt::NoSite rt_site{};
 // The last parameter of every routine the program calls: the caller's call site.
 #define RT_SITE ::rt::Site rt_site = ::rt::Site::current()
 // Opens the routine's frame (taking the caller's line from rt_site) and registers its parameters.
-#define RT_FRAME(name, ...)                                                                            \
-    ::rt::Frame rt_frame_(::rt::routine_name(name), ::rt::Site::current(), rt_site);                     \
+#define RT_FRAME(name, ...)                                                                                  \
+    ::rt::Frame rt_frame_(::rt::routine_name(name), ::rt::Site::current(), rt_site);                         \
     ::rt::VarScope rt_params_ = rt_frame_.params(__VA_ARGS__)
 // A code block's frame: "(b)" and the routine that defines it.
-#define RT_BLOCK(name, ...)                                                                            \
-    ::rt::Frame rt_frame_(::rt::block_name(name), ::rt::Site::current(), ::rt::NoSite{});                \
+#define RT_BLOCK(name, ...)                                                                                  \
+    ::rt::Frame rt_frame_(::rt::block_name(name), ::rt::Site::current(), ::rt::NoSite{});                    \
     ::rt::VarScope rt_params_ = rt_frame_.params(__VA_ARGS__)
 // The explicit form: at is the caller's call site.
 #define RT_FRAME_AT(name, called_at) ::rt::Frame rt_frame_(name, ::rt::Site::current(), called_at)
@@ -157,4 +157,5 @@ inline constexpr ::rt::NoSite rt_site{};
 #define RT_LOCALS(...) ::rt::VarScope RT_CAT_(rt_vars_, __LINE__) = rt_frame_.locals(__VA_ARGS__)
 // In a helper that carries out steps of the routine that called it (pure logic kept apart from
 // window code): registers that routine's locals in its frame.
-#define RT_CALLER_LOCALS(...) ::rt::VarScope RT_CAT_(rt_vars_, __LINE__) = ::rt::innermost().locals(__VA_ARGS__)
+#define RT_CALLER_LOCALS(...)                                                                                \
+    ::rt::VarScope RT_CAT_(rt_vars_, __LINE__) = ::rt::innermost().locals(__VA_ARGS__)

@@ -85,7 +85,8 @@ std::string GETDESKTOPPATH(rt::Site rt_site) {
     return GETSTDWINPATH("Desktop");
 }
 
-void QELEXECUTE(const std::string &cFile, const std::string &cParams, bool lHide, bool lElevate, rt::Site rt_site) {
+void QELEXECUTE(const std::string &cFile, const std::string &cParams, bool lHide, bool lElevate,
+                rt::Site rt_site) {
     RT_FRAME("QELEXECUTE", cFile, cParams, lHide, lElevate);
     std::string verb = "open";
     int show = lHide ? SW_HIDE : SW_SHOWNORMAL;

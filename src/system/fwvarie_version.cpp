@@ -94,7 +94,8 @@ std::string GETSYSWINDIR(rt::Site rt_site) {
     return buffer.substr(0, *n < buffer.size() ? *n : buffer.size());
 }
 
-std::optional<std::uint32_t> GETSYSTEMWINDOWSDIRECTORY(std::string &cBuffer, std::uint32_t nSize, rt::Site rt_site) {
+std::optional<std::uint32_t> GETSYSTEMWINDOWSDIRECTORY(std::string &cBuffer, std::uint32_t nSize,
+                                                       rt::Site rt_site) {
     RT_FRAME("GETSYSTEMWINDOWSDIRECTORY", cBuffer, nSize);
     fwvarie::Library lib("kernel32.dll");
     if (!lib.loaded())
@@ -118,7 +119,8 @@ bool ISWOW64(rt::Site rt_site) {
     return kit::CALLDLL(f, {reinterpret_cast<std::uintptr_t>(GetCurrentProcess()), &wow}) != 0 && wow != 0;
 }
 
-long REGOPENKEY64(std::uintptr_t nRootKey, const std::string &cSubKey, std::uintptr_t &nKey, rt::Site rt_site) {
+long REGOPENKEY64(std::uintptr_t nRootKey, const std::string &cSubKey, std::uintptr_t &nKey,
+                  rt::Site rt_site) {
     RT_FRAME("REGOPENKEY64", nRootKey, cSubKey, nKey);
     HKEY h = nullptr;
     LONG r = RegOpenKeyExA(reinterpret_cast<HKEY>(nRootKey), cSubKey.c_str(), 0,

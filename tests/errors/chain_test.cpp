@@ -33,8 +33,8 @@ unsigned line_of(const std::string &file, const std::string &needle) {
 
 std::string called(const std::string &file, const std::string &routine, unsigned line) {
     size_t slash = file.rfind('/');
-    return "   Called from: " + file.substr(slash == std::string::npos ? 0 : slash + 1) + " => " + routine + "(" +
-           std::to_string(line) + ")";
+    return "   Called from: " + file.substr(slash == std::string::npos ? 0 : slash + 1) + " => " + routine +
+           "(" + std::to_string(line) + ")";
 }
 
 std::vector<std::string> section(const std::string &log, const std::string &title) {
@@ -71,8 +71,8 @@ struct ChainRun {
         std::string t = unique_token("chain");
         result = temp_path(t + ".txt");
         log = temp_path(t + ".log");
-        proc = std::make_unique<Proc>(quote(helper_exe("errfix")) + " " + scenario + " " + quote(result) + " " +
-                                      quote(log));
+        proc = std::make_unique<Proc>(quote(helper_exe("errfix")) + " " + scenario + " " + quote(result) +
+                                      " " + quote(log));
         EXPECT_TRUE(proc->started());
     }
     ~ChainRun() {
@@ -146,7 +146,8 @@ class FixtureOnWindows10 {
 public:
     FixtureOnWindows10() {
         HKEY k = nullptr;
-        if (RegCreateKeyExA(HKEY_CURRENT_USER, key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr) == 0) {
+        if (RegCreateKeyExA(HKEY_CURRENT_USER, key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr) ==
+            0) {
             RegSetValueExA(k, "Version", 0, REG_SZ, reinterpret_cast<const BYTE *>("win10"), 6);
             RegCloseKey(k);
         }
@@ -174,15 +175,17 @@ TEST(ChainLog, AWmiFailureNamesTheAutomationRoutineAndTheCallInQelwinver) {
     ASSERT_FALSE(log.empty());
     std::vector<std::string> stack = section(log, "Stack Calls");
     ASSERT_GE(stack.size(), 5u);
-    const std::string op = log.find("CALL ExecQuery") != std::string::npos ? "services.call(\"ExecQuery\""
-                                                                           : "locator.call(\"ConnectServer\")";
+    const std::string op = log.find("CALL ExecQuery") != std::string::npos
+                               ? "services.call(\"ExecQuery\""
+                               : "locator.call(\"ConnectServer\")";
     EXPECT_EQ(stack[0].rfind("   Called from: automation.cpp => DISPATCH:CALL(", 0), 0u) << stack[0];
     EXPECT_EQ(stack[1], called("src/system/fwvarie_version.cpp", "QELWINVER",
                                line_of("src/system/fwvarie_version.cpp", op)));
     EXPECT_EQ(stack[2], called("errfix.cpp", "FIXSCENARIO", run.number("scenario_line")));
-    expect_in_order(stack, {called("errfix.cpp", "(b)FIXMAIN", run.number("call_line")),
-                            called("errfix.cpp", "FIXMAIN",
-                                   line_of("tests/fixtures/errfix.cpp", "oMainWnd->Activate(\"ICONIZED\")"))});
+    expect_in_order(stack,
+                    {called("errfix.cpp", "(b)FIXMAIN", run.number("call_line")),
+                     called("errfix.cpp", "FIXMAIN",
+                            line_of("tests/fixtures/errfix.cpp", "oMainWnd->Activate(\"ICONIZED\")"))});
     // The failing call's member is its parameter; QELWINVER's locals are its text and objects.
     std::vector<std::string> client = variables_of(log, "DISPATCH:CALL");
     ASSERT_FALSE(client.empty());
@@ -193,8 +196,9 @@ TEST(ChainLog, AWmiFailureNamesTheAutomationRoutineAndTheCallInQelwinver) {
     EXPECT_EQ(winver[1], "     Local   2:    O    Class: DISPATCH");
     // The classes made so far, in order: the program's mutex and main window, the WMI objects,
     // and the registry key GETCPU opened for this very log.
-    EXPECT_EQ(section(log, "Classes in use:"),
-              (std::vector<std::string>{"     1 TMUTEX", "     2 TWINDOW", "     3 DISPATCH", "     4 TREG32"}));
+    EXPECT_EQ(
+        section(log, "Classes in use:"),
+        (std::vector<std::string>{"     1 TMUTEX", "     2 TWINDOW", "     3 DISPATCH", "     4 TREG32"}));
 }
 
 // The window that KILLAPP asks to close raises an error at its close: KILLAPP stands at its close
@@ -206,15 +210,17 @@ TEST(ChainLog, AnErrorInsideAKill) {
     std::vector<std::string> stack = section(log, "Stack Calls");
     ASSERT_GE(stack.size(), 4u);
     EXPECT_EQ(stack[0], called("errfix.cpp", "FIXVICTIM", run.number("victim_raise_line")));
-    expect_in_order(stack,
-                    {called("errfix.cpp", "FIXVICTIM", run.number("victim_raise_line")),
-                     called("src/kit/tasks.cpp", "SENDMESSAGE", line_of("src/kit/tasks.cpp", "SendMessageTimeoutA(")),
-                     called("src/core/tovix_kill.cpp", "KILLAPP", line_of("src/core/tovix_kill.cpp", "kit::SENDMESSAGE(")),
-                     called("errfix.cpp", "FIXSCENARIO", run.number("scenario_line")),
-                     called("errfix.cpp", "(b)FIXMAIN", run.number("call_line")),
-                     called("src/kit/window.cpp", "TWINDOW:ACTIVATE", line_of("src/kit/window.cpp", "RT_CALL(bInit())")),
-                     called("errfix.cpp", "FIXMAIN",
-                            line_of("tests/fixtures/errfix.cpp", "oMainWnd->Activate(\"ICONIZED\")"))});
+    expect_in_order(
+        stack,
+        {called("errfix.cpp", "FIXVICTIM", run.number("victim_raise_line")),
+         called("src/kit/tasks.cpp", "SENDMESSAGE", line_of("src/kit/tasks.cpp", "RT_CALL(SendMessageTimeoutA(")),
+         called("src/core/tovix_kill.cpp", "KILLAPP",
+                line_of("src/core/tovix_kill.cpp", "kit::SENDMESSAGE(")),
+         called("errfix.cpp", "FIXSCENARIO", run.number("scenario_line")),
+         called("errfix.cpp", "(b)FIXMAIN", run.number("call_line")),
+         called("src/kit/window.cpp", "TWINDOW:ACTIVATE", line_of("src/kit/window.cpp", "RT_CALL(bInit())")),
+         called("errfix.cpp", "FIXMAIN",
+                line_of("tests/fixtures/errfix.cpp", "oMainWnd->Activate(\"ICONIZED\")"))});
     // The message is the victim's parameter; KILLAPP's automatic mode, the search text, and the
     // state of the passes.
     EXPECT_EQ(variables_of(log, "FIXVICTIM"), (std::vector<std::string>{"     Param   1:    N    16"}));
@@ -244,15 +250,18 @@ TEST(ChainLog, AnErrorInsideTheDialogsList) {
     ASSERT_GE(stack.size(), 4u);
     EXPECT_EQ(stack[0], called("errfix.cpp", "FIXVICTIM", run.number("victim_raise_line")));
     expect_in_order(
-        stack, {called("src/kit/tasks.cpp", "GETTASKS", line_of("src/kit/tasks.cpp", "GetWindowTextA(")),
-                called("src/core/tovix_kill.cpp", "LISTALL", line_of("src/core/tovix_kill.cpp", "kit::GETTASKS()")),
-                called("src/core/tovix_logo.cpp", "(b)QELLOGO", line_of("src/core/tovix_logo.cpp", "LISTALL();")),
-                called("src/kit/dialog.cpp", "TDIALOG:COMMAND", line_of("src/kit/dialog.cpp", "c->command(code);")),
-                called("src/kit/dialog.cpp", "TDIALOG:ACTIVATE", line_of("src/kit/dialog.cpp", "modal_loop(hWnd, ended_)")),
-                called("src/core/tovix_logo.cpp", "QELLOGO", line_of("src/core/tovix_logo.cpp", "oDlg.Activate(true)")),
-                called("errfix.cpp", "FIXSCENARIO", run.number("scenario_line")),
-                called("errfix.cpp", "FIXMAIN",
-                       line_of("tests/fixtures/errfix.cpp", "oMainWnd->Activate(\"ICONIZED\")"))});
+        stack,
+        {called("src/kit/tasks.cpp", "GETTASKS", line_of("src/kit/tasks.cpp", "RT_CALL(GetWindowTextA(")),
+         called("src/core/tovix_kill.cpp", "LISTALL", line_of("src/core/tovix_kill.cpp", "kit::GETTASKS()")),
+         called("src/core/tovix_logo.cpp", "(b)QELLOGO", line_of("src/core/tovix_logo.cpp", "LISTALL();")),
+         called("src/kit/dialog.cpp", "TDIALOG:COMMAND", line_of("src/kit/dialog.cpp", "c->command(code);")),
+         called("src/kit/dialog.cpp", "TDIALOG:ACTIVATE",
+                line_of("src/kit/dialog.cpp", "modal_loop(hWnd, ended_)")),
+         called("src/core/tovix_logo.cpp", "QELLOGO",
+                line_of("src/core/tovix_logo.cpp", "oDlg.Activate(true)")),
+         called("errfix.cpp", "FIXSCENARIO", run.number("scenario_line")),
+         called("errfix.cpp", "FIXMAIN",
+                line_of("tests/fixtures/errfix.cpp", "oMainWnd->Activate(\"ICONIZED\")"))});
     // LISTALL interactive, with the text the prompt gave back trimmed; QELLOGO's picture name and
     // its objects.
     std::vector<std::string> list = variables_of(log, "LISTALL");
@@ -260,11 +269,10 @@ TEST(ChainLog, AnErrorInsideTheDialogsList) {
     EXPECT_EQ(list[0], "     Param   1:    L    .F.");
     EXPECT_EQ(list[1], "     Local   1:    C    \"errfix victim\"");
     std::vector<std::string> logo = variables_of(log, "QELLOGO");
-    EXPECT_EQ(logo, (std::vector<std::string>{"     Param   1:    C    \"LogSShot\"",
-                                              "     Local   1:    O    Class: TFONT",
-                                              "     Local   2:    O    Class: TFONT",
-                                              "     Local   3:    O    Class: TBRUSH",
-                                              "     Local   4:    O    Class: TDIALOG"}));
+    EXPECT_EQ(logo, (std::vector<std::string>{
+                        "     Param   1:    C    \"LogSShot\"", "     Local   1:    O    Class: TFONT",
+                        "     Local   2:    O    Class: TFONT", "     Local   3:    O    Class: TBRUSH",
+                        "     Local   4:    O    Class: TDIALOG"}));
     // Every class made so far, in order: the program's, the dialog's and its controls', the
     // prompt's edit field, and the registry key read for the log.
     EXPECT_EQ(section(log, "Classes in use:"),
