@@ -99,6 +99,14 @@ struct ChainRun {
         EXPECT_NE(q.found, nullptr) << prefix;
         return q.found;
     }
+    // The log's stack, whose innermost depth is the fixture's window that raised the error.
+    std::vector<std::string> victim_stack(const std::string &log) const {
+        std::vector<std::string> stack = section(log, "Stack Calls");
+        EXPECT_GE(stack.size(), 4u);
+        if (!stack.empty())
+            EXPECT_EQ(stack[0], called("errfix.cpp", "FIXVICTIM", number("victim_raise_line")));
+        return stack;
+    }
     // Shows the error dialog's log, then quits.
     std::string log_after_quit() {
         HWND d = window("Error ");
@@ -207,13 +215,10 @@ TEST(ChainLog, AnErrorInsideAKill) {
     ChainRun run("kill");
     std::string log = run.log_after_quit();
     ASSERT_FALSE(log.empty());
-    std::vector<std::string> stack = section(log, "Stack Calls");
-    ASSERT_GE(stack.size(), 4u);
-    EXPECT_EQ(stack[0], called("errfix.cpp", "FIXVICTIM", run.number("victim_raise_line")));
+    std::vector<std::string> stack = run.victim_stack(log);
     expect_in_order(
         stack,
-        {called("errfix.cpp", "FIXVICTIM", run.number("victim_raise_line")),
-         called("src/kit/tasks.cpp", "SENDMESSAGE", line_of("src/kit/tasks.cpp", "RT_CALL(SendMessageTimeoutA(")),
+        {called("src/kit/tasks.cpp", "SENDMESSAGE", line_of("src/kit/tasks.cpp", "RT_CALL(SendMessageTimeoutA(")),
          called("src/core/tovix_kill.cpp", "KILLAPP",
                 line_of("src/core/tovix_kill.cpp", "kit::SENDMESSAGE(")),
          called("errfix.cpp", "FIXSCENARIO", run.number("scenario_line")),
@@ -246,9 +251,7 @@ TEST(ChainLog, AnErrorInsideTheDialogsList) {
     click(prompt, "&Ok");
     std::string log = run.log_after_quit();
     ASSERT_FALSE(log.empty());
-    std::vector<std::string> stack = section(log, "Stack Calls");
-    ASSERT_GE(stack.size(), 4u);
-    EXPECT_EQ(stack[0], called("errfix.cpp", "FIXVICTIM", run.number("victim_raise_line")));
+    std::vector<std::string> stack = run.victim_stack(log);
     expect_in_order(
         stack,
         {called("src/kit/tasks.cpp", "GETTASKS", line_of("src/kit/tasks.cpp", "RT_CALL(GetWindowTextA(")),
