@@ -103,8 +103,9 @@ struct ChainRun {
     std::vector<std::string> victim_stack(const std::string &log) const {
         std::vector<std::string> stack = section(log, "Stack Calls");
         EXPECT_GE(stack.size(), 4u);
-        if (!stack.empty())
+        if (!stack.empty()) {
             EXPECT_EQ(stack[0], called("errfix.cpp", "FIXVICTIM", number("victim_raise_line")));
+        }
         return stack;
     }
     // Shows the error dialog's log, then quits.
@@ -149,23 +150,29 @@ void expect_in_order(const std::vector<std::string> &lines, const std::vector<st
                               << ::testing::PrintToString(lines);
 }
 
-// The fixture sees Windows 10, whose version API says 6.2: QELWINVER takes the WMI road.
-class FixtureOnWindows10 {
+// The fixture sees Windows 10, whose version API says 6.2, so QELWINVER takes the WMI road; and
+// WMI has no proxy there (Wine's own setting for that one program).
+class FixtureWithBrokenWmi {
 public:
-    FixtureOnWindows10() {
-        HKEY k = nullptr;
-        if (RegCreateKeyExA(HKEY_CURRENT_USER, key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr) ==
-            0) {
-            RegSetValueExA(k, "Version", 0, REG_SZ, reinterpret_cast<const BYTE *>("win10"), 6);
-            RegCloseKey(k);
-        }
+    FixtureWithBrokenWmi() {
+        set("", "Version", "win10");
+        set("\\DllOverrides", "wbemprox", ""); // disabled
     }
-    ~FixtureOnWindows10() { RegDeleteTreeA(HKEY_CURRENT_USER, key); }
-    FixtureOnWindows10(const FixtureOnWindows10 &) = delete;
-    FixtureOnWindows10 &operator=(const FixtureOnWindows10 &) = delete;
+    ~FixtureWithBrokenWmi() { RegDeleteTreeA(HKEY_CURRENT_USER, key); }
+    FixtureWithBrokenWmi(const FixtureWithBrokenWmi &) = delete;
+    FixtureWithBrokenWmi &operator=(const FixtureWithBrokenWmi &) = delete;
 
 private:
     static constexpr const char *key = "Software\\Wine\\AppDefaults\\errfix.exe";
+    static void set(const std::string &sub, const char *name, const std::string &value) {
+        HKEY k = nullptr;
+        if (RegCreateKeyExA(HKEY_CURRENT_USER, (key + sub).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k,
+                            nullptr) == 0) {
+            RegSetValueExA(k, name, 0, REG_SZ, reinterpret_cast<const BYTE *>(value.c_str()),
+                           DWORD(value.size() + 1));
+            RegCloseKey(k);
+        }
+    }
 };
 
 } // namespace
@@ -173,12 +180,8 @@ private:
 // WMI without its proxy: the automation client's routine raised (depth 2), QELWINVER stands at
 // the line of that call, and the fixture's routines at the lines of theirs.
 TEST(ChainLog, AWmiFailureNamesTheAutomationRoutineAndTheCallInQelwinver) {
-    char old[1024] = "";
-    GetEnvironmentVariableA("WINEDLLOVERRIDES", old, sizeof old);
-    SetEnvironmentVariableA("WINEDLLOVERRIDES", (std::string(old) + ";wbemprox=d").c_str());
-    FixtureOnWindows10 win10;
+    FixtureWithBrokenWmi broken;
     ChainRun run("winver");
-    SetEnvironmentVariableA("WINEDLLOVERRIDES", old);
     std::string log = run.log_after_quit();
     ASSERT_FALSE(log.empty());
     std::vector<std::string> stack = section(log, "Stack Calls");
@@ -201,7 +204,8 @@ TEST(ChainLog, AWmiFailureNamesTheAutomationRoutineAndTheCallInQelwinver) {
     std::vector<std::string> winver = variables_of(log, "QELWINVER");
     ASSERT_EQ(winver.size(), 4u) << ::testing::PrintToString(winver);
     EXPECT_EQ(winver[0].rfind("     Local   1:    C    \"6.2, Build 9200 ", 0), 0u) << winver[0];
-    EXPECT_EQ(winver[1], "     Local   2:    O    Class: DISPATCH");
+    for (int i = 1; i < 4; ++i)
+        EXPECT_EQ(winver[i], "     Local   " + std::to_string(i + 1) + ":    O    Class: DISPATCH");
     // The classes made so far, in order: the program's mutex and main window, the WMI objects,
     // and the registry key GETCPU opened for this very log.
     EXPECT_EQ(
@@ -257,7 +261,7 @@ TEST(ChainLog, AnErrorInsideTheDialogsList) {
         {called("src/kit/tasks.cpp", "GETTASKS", line_of("src/kit/tasks.cpp", "RT_CALL(GetWindowTextA(")),
          called("src/core/tovix_kill.cpp", "LISTALL", line_of("src/core/tovix_kill.cpp", "kit::GETTASKS()")),
          called("src/core/tovix_logo.cpp", "(b)QELLOGO", line_of("src/core/tovix_logo.cpp", "LISTALL();")),
-         called("src/kit/dialog.cpp", "TDIALOG:COMMAND", line_of("src/kit/dialog.cpp", "c->command(code);")),
+         called("src/kit/dialog.cpp", "TDIALOG:COMMAND", line_of("src/kit/dialog.cpp", "RT_CALL(c->command(code))")),
          called("src/kit/dialog.cpp", "TDIALOG:ACTIVATE",
                 line_of("src/kit/dialog.cpp", "modal_loop(hWnd, ended_)")),
          called("src/core/tovix_logo.cpp", "QELLOGO",
