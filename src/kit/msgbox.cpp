@@ -6,9 +6,14 @@
 
 namespace kit {
 
-void MSGINFO(const std::string &text, rt::Site rt_site) {
-    RT_FRAME("MSGINFO", text);
-    MessageBoxA(GetActiveWindow(), text.c_str(), "Information", MB_OK | MB_ICONINFORMATION);
+void MSGINFO(const std::string &text, const std::string &title, rt::Site rt_site) {
+    RT_FRAME("MSGINFO", text, title);
+    MessageBoxA(GetActiveWindow(), text.c_str(), title.c_str(), MB_OK | MB_ICONINFORMATION);
+}
+
+void MSGSTOP(const std::string &text, const std::string &title, rt::Site rt_site) {
+    RT_FRAME("MSGSTOP", text, title);
+    MessageBoxA(GetActiveWindow(), text.c_str(), title.c_str(), MB_OK | MB_ICONSTOP);
 }
 
 void MSGALERT(const std::string &text, const std::string &title, rt::Site rt_site) {

@@ -6,7 +6,8 @@
 
 namespace kit {
 
-void MSGINFO(const std::string &text, RT_SITE);
+void MSGINFO(const std::string &text, const std::string &title = "Information", RT_SITE);
+void MSGSTOP(const std::string &text, const std::string &title = "Stop", RT_SITE);
 void MSGALERT(const std::string &text, const std::string &title = "Alert", RT_SITE);
 // A modal prompt centred on the screen: the label, an edit field holding var (as many
 // characters as var has), a 20 x 20 picture of the bitmap resource, "&Ok" (the default) and

@@ -38,6 +38,15 @@ std::string GETHOSTBYNAME(const std::string &cName, rt::Site rt_site) {
     return inet_ntoa(a);
 }
 
+std::string GETHOSTBYADDRESS(const std::string &cAddr, rt::Site rt_site) {
+    RT_FRAME("GETHOSTBYADDRESS", cAddr);
+    unsigned long a = inet_addr(cAddr.c_str());
+    if (a == INADDR_NONE)
+        return "";
+    hostent *h = gethostbyaddr(reinterpret_cast<const char *>(&a), sizeof a, AF_INET);
+    return h && h->h_name ? h->h_name : "";
+}
+
 std::vector<std::string> GETNETCARDID(rt::Site rt_site) {
     RT_FRAME("GETNETCARDID");
     std::vector<std::string> ids;
