@@ -76,16 +76,16 @@ std::string display_name() {
 
 } // namespace
 
-std::string DEFAULTMSG(int nId) {
-    RT_FRAME("DEFAULTMSG");
+std::string DEFAULTMSG(int nId, rt::Site rt_site) {
+    RT_FRAME("DEFAULTMSG", nId);
     for (const auto &row : msg_rows)
         if (row.id == nId)
             return row.text;
     return "";
 }
 
-std::string LOADMESS(int nId) {
-    RT_FRAME("LOADMESS");
+std::string LOADMESS(int nId, rt::Site rt_site) {
+    RT_FRAME("LOADMESS", nId);
     // The line is the scrambled text and its check text; the check is not verified here.
     std::string cText = PWDDECRIPT(message_file_line(nId));
     cText.resize(cText.size() > 6 ? cText.size() - 6 : 0);

@@ -134,18 +134,18 @@ std::string unscramble(std::string_view scrambled, std::string_view key, bool ch
 
 } // namespace qelpassw
 
-std::string QELCRIKEY() {
+std::string QELCRIKEY(rt::Site rt_site) {
     RT_FRAME("QELCRIKEY");
     return std::string(reinterpret_cast<const char *>(settings::scrambler_key),
                        sizeof settings::scrambler_key);
 }
 
-std::string PWDCRIPT(const std::string &cPlain) {
-    RT_FRAME("PWDCRIPT");
+std::string PWDCRIPT(const std::string &cPlain, rt::Site rt_site) {
+    RT_FRAME("PWDCRIPT", rt::secret(cPlain));
     return qelpassw::scramble(cPlain, QELCRIKEY());
 }
 
-std::string PWDDECRIPT(const std::string &cScrambled, bool lCheck) {
-    RT_FRAME("PWDDECRIPT");
+std::string PWDDECRIPT(const std::string &cScrambled, bool lCheck, rt::Site rt_site) {
+    RT_FRAME("PWDDECRIPT", rt::secret(cScrambled), lCheck);
     return qelpassw::unscramble(cScrambled, QELCRIKEY(), lCheck);
 }

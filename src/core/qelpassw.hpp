@@ -4,13 +4,15 @@
 #include <string>
 #include <string_view>
 
+#include "rt/frame.hpp"
+
 // The key (20 bytes), set when the program is built.
-std::string QELCRIKEY();
+std::string QELCRIKEY(RT_SITE);
 // The scrambled form of cPlain with its check text: 2 * (Len(cPlain) + 6) bytes.
-std::string PWDCRIPT(const std::string &cPlain);
+std::string PWDCRIPT(const std::string &cPlain, RT_SITE);
 // The plain text of a scrambled form. Without lCheck: the decoded text with its 6 check characters,
 // unverified. With lCheck: the text without them, or "" when they do not match it.
-std::string PWDDECRIPT(const std::string &cScrambled, bool lCheck = false);
+std::string PWDDECRIPT(const std::string &cScrambled, bool lCheck = false, RT_SITE);
 
 namespace qelpassw {
 

@@ -14,7 +14,7 @@ std::uintptr_t CALLDLL32(const kit::CallDesc &desc, const std::vector<kit::DllAr
     return kit::CALLDLL(desc, args);
 }
 
-TMutex::TMutex() { RT_CLASS("TMUTEX"); }
+TMutex::TMutex() = default;
 
 // A handle its creator did not close goes with the object.
 TMutex::~TMutex() {
@@ -33,8 +33,9 @@ std::optional<std::uintptr_t> TMutex::call(const std::string &func, std::vector<
     return CALLDLL32(GETPROC32(lib.handle(), func, true, kit::DLL_INT32, std::move(types)), args);
 }
 
-TMutex &TMutex::Create(kit::TStruct *oSecAttr, bool lInitialOwner, const std::string &name) {
-    RT_FRAME("TMUTEX:CREATE");
+TMutex &TMutex::Create(kit::TStruct *oSecAttr, bool lInitialOwner, const std::string &name,
+                       rt::Site rt_site) {
+    RT_FRAME("TMUTEX:CREATE", oSecAttr, lInitialOwner, name);
     cName = name;
     std::uintptr_t sa = oSecAttr ? reinterpret_cast<std::uintptr_t>(oSecAttr->cBuffer.data()) : 0;
     auto r = call("CreateMutexA", {kit::DLL_INT32, kit::DLL_INT32, kit::DLL_TEXT},
@@ -44,8 +45,8 @@ TMutex &TMutex::Create(kit::TStruct *oSecAttr, bool lInitialOwner, const std::st
     return *this;
 }
 
-TMutex &TMutex::Open(std::uint32_t nAccess, bool lInherit, const std::string &name) {
-    RT_FRAME("TMUTEX:OPEN");
+TMutex &TMutex::Open(std::uint32_t nAccess, bool lInherit, const std::string &name, rt::Site rt_site) {
+    RT_FRAME("TMUTEX:OPEN", nAccess, lInherit, name);
     cName = name;
     auto r = call("OpenMutexA", {kit::DLL_INT32, kit::DLL_INT32, kit::DLL_TEXT},
                   {std::uintptr_t(nAccess), std::uintptr_t(lInherit ? 1 : 0), cName});
@@ -54,7 +55,7 @@ TMutex &TMutex::Open(std::uint32_t nAccess, bool lInherit, const std::string &na
     return *this;
 }
 
-std::optional<std::uintptr_t> TMutex::Close() {
+std::optional<std::uintptr_t> TMutex::Close(rt::Site rt_site) {
     RT_FRAME("TMUTEX:CLOSE");
     auto r = call("CloseHandle", {kit::DLL_INT32}, {hMutex});
     if (r)
@@ -62,7 +63,7 @@ std::optional<std::uintptr_t> TMutex::Close() {
     return r;
 }
 
-std::optional<std::uintptr_t> TMutex::Release() {
+std::optional<std::uintptr_t> TMutex::Release(rt::Site rt_site) {
     RT_FRAME("TMUTEX:RELEASE");
     return call("ReleaseMutex", {kit::DLL_INT32}, {hMutex});
 }

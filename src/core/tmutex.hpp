@@ -6,6 +6,8 @@
 
 #include "kit/dll.hpp"
 #include "kit/tstruct.hpp"
+#include "rt/classes.hpp"
+#include "rt/frame.hpp"
 
 std::uintptr_t LOADLIB32(const std::string &file);
 bool FREELIB32(std::uintptr_t lib);
@@ -16,7 +18,7 @@ std::uintptr_t CALLDLL32(const kit::CallDesc &desc, const std::vector<kit::DllAr
 
 class TMutex {
 public:
-    static constexpr const char *class_name = "TMUTEX";
+    RT_OBJECT("TMUTEX");
     TMutex();
     ~TMutex();
     TMutex(const TMutex &) = delete;
@@ -26,17 +28,17 @@ public:
     std::string cName;
 
     TMutex &Create(kit::TStruct *oSecAttr = nullptr, bool lInitialOwner = false,
-                   const std::string &cName = "WinKit App");
+                   const std::string &cName = "WinKit App", RT_SITE);
     TMutex &New(kit::TStruct *oSecAttr = nullptr, bool lInitialOwner = false,
                 const std::string &cName = "WinKit App") {
         return Create(oSecAttr, lInitialOwner, cName);
     }
     TMutex &Open(std::uint32_t nAccess = 0x1F0001, bool lInherit = false,
-                 const std::string &cName = "WinKit App");
+                 const std::string &cName = "WinKit App", RT_SITE);
     // The result of CloseHandle, absent when Kernel32 cannot be loaded.
-    std::optional<std::uintptr_t> Close();
+    std::optional<std::uintptr_t> Close(RT_SITE);
     std::optional<std::uintptr_t> End() { return Close(); }
-    std::optional<std::uintptr_t> Release();
+    std::optional<std::uintptr_t> Release(RT_SITE);
 
 private:
     TMutex &Failed(std::uintptr_t hLib, const std::string &cFunc);

@@ -40,7 +40,7 @@ void MAIN() {
     // Restored and painted, it hides itself; minimised it keeps only its task-bar button.
     wnd->bPainted = [raw] { ShowWindow(raw->hWnd, SW_HIDE); };
     wnd->bInit = [] {
-        RT_FRAME("(b)MAIN");
+        RT_BLOCK("(b)MAIN");
         INITOVIX();
         if (oMainWnd)
             oMainWnd->End();
@@ -48,12 +48,13 @@ void MAIN() {
     wnd->Activate("ICONIZED");
 }
 
-void INITOVIX() {
+void INITOVIX(rt::Site rt_site) {
     RT_FRAME("INITOVIX");
     std::string cArg1 = rt::upper(rt::arg(1));
     const std::string &cArg2 = rt::arg(2);
     const std::string &cArg3 = rt::arg(3);
     bool lAuto = false;
+    RT_LOCALS(cArg1, cArg2, cArg3, lAuto);
     if (rt::begins_with(cArg1, "UNINSTALL"))
         return;
     if (rt::begins_with(cArg1, "CONTACT")) {
@@ -79,7 +80,7 @@ void INITOVIX() {
         KILLAPP(true);
 }
 
-void FINEPROG() {
+void FINEPROG(rt::Site rt_site) {
     RT_FRAME("FINEPROG");
     if (!oMainWnd)
         rt::quit(0);

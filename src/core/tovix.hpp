@@ -5,6 +5,7 @@
 
 #include "core/tmutex.hpp"
 #include "kit/window.hpp"
+#include "rt/frame.hpp"
 
 // Module state.
 extern std::unique_ptr<TMutex> oAppMutex;
@@ -18,14 +19,14 @@ extern const std::string cRelease;
 void INITAPP();
 void EXITAPP();
 void MAIN();
-void INITOVIX();
+void INITOVIX(RT_SITE);
 // Ends the program: at once while there is no main window (does not return), else by
 // asking the main window to close.
-void FINEPROG();
+void FINEPROG(RT_SITE);
 
-void KILLAPP(bool lAuto = false);
-void LISTALL(bool lAuto = false);
-std::string FIXLISTFILE(const std::string &cFile);
+void KILLAPP(bool lAuto = false, RT_SITE);
+void LISTALL(bool lAuto = false, RT_SITE);
+std::string FIXLISTFILE(const std::string &cFile, RT_SITE);
 // The dialog with List, Kill and Close on the background picture cBrushRes; returns when it has closed.
-void QELLOGO(const std::string &cBrushRes);
-std::string CAMBIAEXT(const std::string &cFile, const std::string &cExt);
+void QELLOGO(const std::string &cBrushRes, RT_SITE);
+std::string CAMBIAEXT(const std::string &cFile, const std::string &cExt, RT_SITE);

@@ -2,6 +2,7 @@
 
 #include <unordered_map>
 
+#include "rt/frame.hpp"
 #include "rt/text.hpp"
 
 namespace engine {
@@ -37,10 +38,12 @@ std::string kill_passes(const std::string &text, const KillOps &ops) {
         known.emplace(h, Known{});
     std::uintptr_t prev = 0;
     std::string killed;
+    RT_CALLER_LOCALS(prev, killed); // KILLAPP's hPrev and cKilled
     for (;;) {
         std::uintptr_t found = 0;
         Known *k = nullptr;
         std::string caption;
+        RT_CALLER_LOCALS(found, caption); // hFound and the caption at nPos
         for (auto h : snap) {
             auto it = known.find(h);
             if (it == known.end() || it->second.passed)
@@ -57,6 +60,7 @@ std::string kill_passes(const std::string &text, const KillOps &ops) {
         }
         if (!k || k->requests == 1 + max_extra_tries)
             break;
+        RT_CALLER_LOCALS(k->requests); // nTries
         Sent s = ops.send(found);
         if (s == Sent::no_window) {
             k->passed = true;

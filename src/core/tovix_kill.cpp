@@ -46,9 +46,11 @@ std::vector<std::uintptr_t> window_snapshot() {
 
 } // namespace
 
-void KILLAPP(bool lAuto) {
-    RT_FRAME("KILLAPP");
+void KILLAPP(bool lAuto, rt::Site rt_site) {
+    RT_FRAME("KILLAPP", lAuto);
     bool lGo = true;
+    std::string cKilled;
+    RT_LOCALS(cSearchText, lGo, cKilled);
     if (!lAuto) {
         pad_search_text();
         lGo = kit::MSGGET("Kill Windows", prompt_label, cSearchText, "Tovix");
@@ -62,20 +64,22 @@ void KILLAPP(bool lAuto) {
     ops.snapshot = window_snapshot;
     ops.caption = [](std::uintptr_t h) { return kit::live_caption(reinterpret_cast<HWND>(h)); };
     ops.send = close_request;
-    std::string cKilled = engine::kill_passes(cSearchText, ops);
+    cKilled = engine::kill_passes(cSearchText, ops);
     if (!cKilled.empty() && !lAuto)
         kit::MSGINFO("Killed Windows:" + cKilled);
 }
 
-void LISTALL(bool lAuto) {
-    RT_FRAME("LISTALL");
+void LISTALL(bool lAuto, rt::Site rt_site) {
+    RT_FRAME("LISTALL", lAuto);
+    std::string cCaptions, cFile;
+    RT_LOCALS(cSearchText, cCaptions, cFile);
     if (!lAuto) {
         pad_search_text();
         // Cancel goes on like Ok, with the text as it stood before the prompt.
         kit::MSGGET("List Windows", prompt_label, cSearchText, "Tovix");
         cSearchText = rt::trim(cSearchText);
     }
-    std::string cCaptions = engine::list_text(kit::GETTASKS(), cSearchText);
+    cCaptions = engine::list_text(kit::GETTASKS(), cSearchText);
     if (rt::is_blank(cCaptions)) {
         if (!lAuto)
             kit::MSGALERT("Found no window title containing '" + cSearchText + "'", LOADMESS(8));
@@ -88,8 +92,8 @@ void LISTALL(bool lAuto) {
             rt::set_exit_code(list_not_written);
         return;
     }
-    std::string cFile = kit::CGETFILE("Text File (txt)|*.txt|", "Export Windows Titles to File...", 0, "",
-                                      true, true, 0, cListFile);
+    cFile = kit::CGETFILE("Text File (txt)|*.txt|", "Export Windows Titles to File...", 0, "", true, true, 0,
+                          cListFile);
     if (cFile.empty())
         return;
     cListFile = FIXLISTFILE(cFile);
@@ -100,14 +104,16 @@ void LISTALL(bool lAuto) {
         kit::SHELLEXECUTE(nullptr, "", cListFile, "", "", SW_SHOWNORMAL);
 }
 
-std::string FIXLISTFILE(const std::string &cFile) {
+std::string FIXLISTFILE(const std::string &cFile, rt::Site rt_site) {
+    RT_FRAME("FIXLISTFILE", cFile);
     std::string f = rt::is_blank(cFile) ? CAMBIAEXT(rt::arg(0), "txt") : cFile;
     if (kit::CFILEEXT(f).empty())
         f += ".txt";
     return f;
 }
 
-std::string CAMBIAEXT(const std::string &cFile, const std::string &cExt) {
+std::string CAMBIAEXT(const std::string &cFile, const std::string &cExt, rt::Site rt_site) {
+    RT_FRAME("CAMBIAEXT", cFile, cExt);
     size_t dot = cFile.rfind('.');
     return (dot == std::string::npos ? cFile + "." : cFile.substr(0, dot + 1)) + cExt;
 }

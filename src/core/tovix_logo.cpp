@@ -5,8 +5,8 @@
 
 // Shows the borderless dialog modally, centred on the screen, until Close or Escape. Its
 // fonts and background brush go once it has closed.
-void QELLOGO(const std::string &cBrushRes) {
-    RT_FRAME("QELLOGO");
+void QELLOGO(const std::string &cBrushRes, rt::Site rt_site) {
+    RT_FRAME("QELLOGO", cBrushRes);
     kit::TFont oFontL("MS Sans Serif", 0, -16, true);
     kit::TFont oFontS("MS Sans Serif", 0, -8, false);
     kit::TBrush oBrush(cBrushRes);
@@ -17,8 +17,18 @@ void QELLOGO(const std::string &cBrushRes) {
     oDlg.unit = 2;
     kit::TBitmap::New(oDlg, 0, 0, "WizTit", 170, 40);
     kit::TSay::New(oDlg, 15, 170, cRelease, 28, 10, nullptr, true, RGB(255, 255, 255));
-    kit::TButton::New(oDlg, 108, 5, "&List", 43, 11, oFontS.hFont, [] { LISTALL(); });
-    kit::TButton::New(oDlg, 108, 53, "&Kill", 43, 11, oFontS.hFont, [] { KILLAPP(); });
-    kit::TButton::New(oDlg, 108, 149, "&Close", 43, 11, oFontS.hFont, [&oDlg] { oDlg.End(); });
+    kit::TButton::New(oDlg, 108, 5, "&List", 43, 11, oFontS.hFont, [] {
+        RT_BLOCK("(b)QELLOGO");
+        LISTALL();
+    });
+    kit::TButton::New(oDlg, 108, 53, "&Kill", 43, 11, oFontS.hFont, [] {
+        RT_BLOCK("(b)QELLOGO");
+        KILLAPP();
+    });
+    kit::TButton::New(oDlg, 108, 149, "&Close", 43, 11, oFontS.hFont, [&oDlg] {
+        RT_BLOCK("(b)QELLOGO");
+        oDlg.End();
+    });
+    RT_LOCALS(oFontL, oFontS, oBrush, oDlg);
     oDlg.Activate(true);
 }

@@ -20,13 +20,14 @@ std::string name_of_now(const std::string &ext, unsigned &ms) {
 }
 } // namespace
 
-std::string QELTEMPFILE() {
+std::string QELTEMPFILE(rt::Site rt_site) {
+    RT_FRAME("QELTEMPFILE");
     return QELTEMPFILE("tmp");
 }
 
 // While the name of this second is taken, sleeps until the next second and tries its name.
-std::string QELTEMPFILE(const std::string &cExt) {
-    RT_FRAME("QELTEMPFILE");
+std::string QELTEMPFILE(const std::string &cExt, rt::Site rt_site) {
+    RT_FRAME("QELTEMPFILE", cExt);
     std::string dir = QELTEMPDIR() + "\\";
     unsigned ms = 0;
     std::string name = name_of_now(cExt, ms);

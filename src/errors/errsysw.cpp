@@ -31,7 +31,10 @@ errsysw::FactsSource g_facts;
     rt::quit_request();
 }
 
-[[noreturn]] void DOBREAK() { rt::break_guard(); }
+[[noreturn]] void DOBREAK() {
+    RT_FRAME("DOBREAK");
+    rt::break_guard();
+}
 
 // The error dialog; the result is absent after Quit or any other close. Its controls are laid
 // out in units of two pixels.
@@ -46,12 +49,12 @@ std::optional<bool> show_dialog(const std::string &message, const std::vector<st
     dlg.unit = 2;
     dlg.client_size = true;
     dlg.bPainted = [logo](HDC dc) {
-        RT_FRAME("(b)ERRORDIALOG");
+        RT_BLOCK("(b)ERRORDIALOG");
         kit::DRAWBITMAP(dc, logo, 6, 6);
     };
     auto close_with = [&](std::optional<bool> r) {
         return [&, r] {
-            RT_FRAME("(b)ERRORDIALOG");
+            RT_BLOCK("(b)ERRORDIALOG");
             result = r;
             dlg.End();
         };
@@ -67,7 +70,7 @@ std::optional<bool> show_dialog(const std::string &message, const std::vector<st
     if (can_default)
         kit::TButton::New(dlg, row, buttons == 3 ? 148 : 128, "&Default", 30, 11, nullptr, close_with(false));
     kit::TButton::New(dlg, 21, 175, "See Error", 46, 10, nullptr, [] {
-        RT_FRAME("(b)ERRORDIALOG");
+        RT_BLOCK("(b)ERRORDIALOG");
         kit::WINEXEC("Notepad.exe " + SETERRORFILE());
     });
     dlg.Activate(true);
@@ -110,19 +113,22 @@ rt::Value ERRORDIALOG(const rt::ErrorRecord &e) {
 
 void ERRORSYS() {
     rt::set_error_handler([](const rt::ErrorRecord &e) {
-        RT_FRAME("(b)ERRORSYS");
+        RT_BLOCK("(b)ERRORSYS");
         return ERRORDIALOG(e);
     });
 }
 
 std::string seterrorfile_args(const std::vector<rt::Value> &args) {
+    RT_FRAME("SETERRORFILE", args);
     std::string old = g_log_path;
     if (args.size() == 1 && args[0].type() == 'C')
         g_log_path = args[0].text();
     return old;
 }
 
-void ERRORLINK() {}
+void ERRORLINK() {
+    RT_FRAME("ERRORLINK");
+}
 
 namespace errsysw {
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "errors/errsysw_log.hpp"
+#include "rt/frame.hpp"
 #include "rt/value.hpp"
 
 // Installs the program's error handler; called once at start-up.
@@ -21,7 +22,7 @@ template <class... A> std::string SETERRORFILE(const A &...args) {
 void ERRORLINK();
 
 // The processor's name from the registry, "" when it is not there.
-std::string GETCPU();
+std::string GETCPU(RT_SITE);
 
 namespace errsysw {
 

@@ -1,12 +1,13 @@
 #include <windows.h>
 
 #include "errors/errsysw.hpp"
-#include "kit/program.hpp"
-#include "kit/machine.hpp"
 #include "kit/disk.hpp"
-#include "kit/version.hpp"
+#include "kit/machine.hpp"
+#include "kit/program.hpp"
 #include "kit/tasks.hpp"
 #include "kit/treg32.hpp"
+#include "kit/version.hpp"
+#include "rt/frame.hpp"
 
 namespace {
 std::string two(int n) {
@@ -16,9 +17,12 @@ std::string two(int n) {
 }
 } // namespace
 
-std::string GETCPU() {
+std::string GETCPU(rt::Site rt_site) {
+    RT_FRAME("GETCPU");
     kit::TReg32 key(HKEY_LOCAL_MACHINE, "HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0");
-    std::string text = key.nError == 0 ? key.Get("ProcessorNameString") : "";
+    std::string text;
+    RT_LOCALS(key, text);
+    text = key.nError == 0 ? key.Get("ProcessorNameString") : "";
     std::erase(text, '\0');
     return text;
 }

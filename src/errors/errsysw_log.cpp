@@ -1,5 +1,6 @@
 #include "errors/errsysw_log.hpp"
 
+#include "rt/frame.hpp"
 #include "rt/text.hpp"
 
 namespace {
@@ -28,6 +29,7 @@ template <class F> void for_each_depth(const std::vector<rt::FrameInfo> &chain, 
 } // namespace
 
 std::string ERRORMESSAGE(const rt::ErrorRecord &e) {
+    RT_FRAME("ERRORMESSAGE");
     std::string s;
     if (e.oscode == 0)
         s = e.severity > 1 ? "Error " : "Warning ";
@@ -46,6 +48,7 @@ std::string ERRORMESSAGE(const rt::ErrorRecord &e) {
 }
 
 std::string CGETINFO(const rt::Value &v) {
+    RT_FRAME("CGETINFO", v);
     if (v.is_secret())
         return rt::secret_mask;
     switch (v.type()) {

@@ -58,8 +58,8 @@ void TControl::adopt(TControl *c, int id) {
 }
 
 TSay &TSay::New(TDialog &dlg, int top, int left, const std::string &text, int width, int height, HFONT font,
-                bool centred, COLORREF color, bool no_prefix) {
-    RT_CLASS("TSAY");
+                bool centred, COLORREF color, bool no_prefix, rt::Site rt_site) {
+    RT_FRAME("TSAY:NEW", top, left, text, width, height);
     auto *s = new TSay(dlg, top, left, width, height, font);
     s->text_ = text;
     s->centred_ = centred;
@@ -78,8 +78,8 @@ void TSay::create() {
 }
 
 TButton &TButton::New(TDialog &dlg, int top, int left, const std::string &text, int width, int height,
-                      HFONT font, std::function<void()> action, bool is_default, int id) {
-    RT_CLASS("TBUTTON");
+                      HFONT font, std::function<void()> action, bool is_default, int id, rt::Site rt_site) {
+    RT_FRAME("TBUTTON:NEW", top, left, text, width, height);
     auto *b = new TButton(dlg, top, left, width, height, font);
     b->text_ = text;
     b->action_ = std::move(action);
@@ -102,8 +102,8 @@ void TButton::command(int code) {
 }
 
 TListBox &TListBox::New(TDialog &dlg, int top, int left, const std::vector<std::string> &lines, int width,
-                        int height, int selected, HFONT font) {
-    RT_CLASS("TLISTBOX");
+                        int height, int selected, HFONT font, rt::Site rt_site) {
+    RT_FRAME("TLISTBOX:NEW", top, left, lines, width, height, selected);
     auto *b = new TListBox(dlg, top, left, width, height, font);
     b->lines_ = lines;
     b->selected_ = selected;
@@ -123,8 +123,8 @@ void TListBox::create() {
 }
 
 TBitmap &TBitmap::New(TDialog &dlg, int top, int left, const std::string &resource, int width, int height,
-                      bool stretch) {
-    RT_CLASS("TBITMAP");
+                      bool stretch, rt::Site rt_site) {
+    RT_FRAME("TBITMAP:NEW", top, left, resource, width, height);
     auto *b = new TBitmap(dlg, top, left, width, height, resource);
     b->stretch_ = stretch;
     adopt(b, 0);
@@ -155,8 +155,9 @@ void TBitmap::draw(const DRAWITEMSTRUCT &di) {
     DeleteDC(mem);
 }
 
-TGet &TGet::New(TDialog &dlg, int top, int left, const std::string &text, int width, int height, HFONT font) {
-    RT_CLASS("TGET");
+TGet &TGet::New(TDialog &dlg, int top, int left, const std::string &text, int width, int height, HFONT font,
+                rt::Site rt_site) {
+    RT_FRAME("TGET:NEW", top, left, text, width, height);
     auto *g = new TGet(dlg, top, left, width, height, font);
     g->text_ = text;
     adopt(g, 0);
@@ -185,9 +186,7 @@ std::string TGet::value() const {
 TDialog::TDialog(int top, int left, int width, int height, const std::string &title, DWORD style,
                  HBRUSH brush, HFONT font, bool transparent)
     : top_(top), left_(left), width_(width), height_(height), title_(title), style_(style), brush_(brush),
-      font_(font), transparent_(transparent) {
-    RT_CLASS("TDIALOG");
-}
+      font_(font), transparent_(transparent) {}
 
 TDialog::~TDialog() {
     if (hWnd)
@@ -208,8 +207,8 @@ TControl *TDialog::control(int id) const {
     return nullptr;
 }
 
-int TDialog::Activate(bool centred, std::function<void()> init, bool modal) {
-    RT_FRAME("TDIALOG:ACTIVATE");
+int TDialog::Activate(bool centred, std::function<void()> init, bool modal, rt::Site rt_site) {
+    RT_FRAME("TDIALOG:ACTIVATE", centred);
     centred_ = centred;
     init_ = std::move(init);
     ended_ = false;
@@ -227,7 +226,8 @@ int TDialog::Activate(bool centred, std::function<void()> init, bool modal) {
     if (modal && !owner_ && main_window())
         owner_ = main_window()->hWnd;
     static bool reporting = false;
-    while (!CreateDialogIndirectParamA(instance(), &tpl.t, owner_, &TDialog::proc, LPARAM(this))) {
+    // The dialog procedure runs inside.
+    while (!RT_CALL(CreateDialogIndirectParamA(instance(), &tpl.t, owner_, &TDialog::proc, LPARAM(this)))) {
         rt::rethrow_escaped();
         // The report shows a dialog too: when that one fails as well, the chain ends here.
         if (reporting)
@@ -262,7 +262,7 @@ int TDialog::Activate(bool centred, std::function<void()> init, bool modal) {
     SetForegroundWindow(hWnd);
     focus_first();
     // The quit message ends the dialog and stays for the loop that waits for it.
-    if (!modal_loop(hWnd, ended_))
+    if (!RT_CALL(modal_loop(hWnd, ended_)))
         End(IDCANCEL);
     return result_;
 }
@@ -274,7 +274,8 @@ void TDialog::give_back_owner() {
     owner_ = nullptr;
 }
 
-void TDialog::End(int result) {
+void TDialog::End(int result, rt::Site rt_site) {
+    RT_FRAME("TDIALOG:END", result);
     if (ended_)
         return;
     ended_ = true;
@@ -306,7 +307,8 @@ void TDialog::focus_first() {
         }
 }
 
-void TDialog::init_dialog() {
+void TDialog::init_dialog(rt::Site rt_site) {
+    RT_FRAME("TDIALOG:INITDIALOG");
     SetWindowTextA(hWnd, title_.c_str());
     if (font_)
         SendMessageA(hWnd, WM_SETFONT, WPARAM(font_), FALSE);
@@ -334,7 +336,7 @@ void TDialog::init_dialog() {
             SendMessageA(hWnd, DM_SETDEFID, WPARAM(c->id), 0);
     focus_first();
     if (init_)
-        init_();
+        RT_CALL(init_());
 }
 
 HBRUSH TDialog::control_brush(HDC dc, HWND ctl) {
@@ -360,7 +362,7 @@ INT_PTR CALLBACK TDialog::proc(HWND h, UINT m, WPARAM w, LPARAM l) {
     return r;
 }
 
-void TDialog::paint() {
+void TDialog::paint(rt::Site rt_site) {
     RT_FRAME("TDIALOG:PAINT");
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(hWnd, &ps);
@@ -369,13 +371,13 @@ void TDialog::paint() {
         PAINTSTRUCT *ps;
         ~EndPaintAtExit() { EndPaint(h, ps); }
     } end{hWnd, &ps};
-    bPainted(dc);
+    RT_CALL(bPainted(dc));
 }
 
-void TDialog::command(int id, int code) {
-    RT_FRAME("TDIALOG:COMMAND");
+void TDialog::command(int id, int code, rt::Site rt_site) {
+    RT_FRAME("TDIALOG:COMMAND", id, code);
     if (TControl *c = control(id))
-        c->command(code);
+        RT_CALL(c->command(code));
     else if (id == IDCANCEL && (!bValid || bValid()))
         End(IDCANCEL); // Escape
 }

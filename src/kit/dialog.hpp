@@ -11,6 +11,8 @@
 #include <windows.h>
 
 #include "kit/gdi.hpp"
+#include "rt/classes.hpp"
+#include "rt/frame.hpp"
 
 namespace kit {
 
@@ -43,9 +45,10 @@ protected:
 // A label. A width and height of 0 size it to its text. With no_prefix an "&" shows as it is.
 class TSay : public TControl {
 public:
+    RT_OBJECT("TSAY");
     static TSay &New(TDialog &dlg, int top, int left, const std::string &text, int width, int height,
                      HFONT font = nullptr, bool centred = false, COLORREF color = CLR_INVALID,
-                     bool no_prefix = false);
+                     bool no_prefix = false, RT_SITE);
     COLORREF color;
 
 private:
@@ -60,8 +63,10 @@ private:
 // A push button; a button with id IDCANCEL also ends the dialog when it has no action.
 class TButton : public TControl {
 public:
+    RT_OBJECT("TBUTTON");
     static TButton &New(TDialog &dlg, int top, int left, const std::string &text, int width, int height,
-                        HFONT font, std::function<void()> action, bool is_default = false, int id = 0);
+                        HFONT font, std::function<void()> action, bool is_default = false, int id = 0,
+                        RT_SITE);
 
 private:
     TButton(TDialog &dlg, int top, int left, int width, int height, HFONT font)
@@ -77,8 +82,9 @@ private:
 // A list of lines, unsorted, one selectable; the line selected at the start.
 class TListBox : public TControl {
 public:
+    RT_OBJECT("TLISTBOX");
     static TListBox &New(TDialog &dlg, int top, int left, const std::vector<std::string> &lines, int width,
-                         int height, int selected = 0, HFONT font = nullptr);
+                         int height, int selected = 0, HFONT font = nullptr, RT_SITE);
 
 private:
     TListBox(TDialog &dlg, int top, int left, int width, int height, HFONT font)
@@ -92,8 +98,9 @@ private:
 // edges, or stretched to fill it.
 class TBitmap : public TControl {
 public:
+    RT_OBJECT("TBITMAP");
     static TBitmap &New(TDialog &dlg, int top, int left, const std::string &resource, int width, int height,
-                        bool stretch = false);
+                        bool stretch = false, RT_SITE);
 
 private:
     TBitmap(TDialog &dlg, int top, int left, int width, int height, const std::string &res)
@@ -108,8 +115,9 @@ private:
 // blanks, takes at most width characters, and gives back its content padded to that width.
 class TGet : public TControl {
 public:
+    RT_OBJECT("TGET");
     static TGet &New(TDialog &dlg, int top, int left, const std::string &text, int width, int height,
-                     HFONT font = nullptr);
+                     HFONT font = nullptr, RT_SITE);
     std::string value() const; // the content padded to the text's width (while the window exists)
 
 private:
@@ -125,7 +133,7 @@ private:
 // itself).
 class TDialog {
 public:
-    static constexpr const char *class_name = "TDIALOG";
+    RT_OBJECT("TDIALOG");
     TDialog(int top, int left, int width, int height, const std::string &title, DWORD style,
             HBRUSH brush = nullptr, HFONT font = nullptr, bool transparent = false);
     ~TDialog();
@@ -138,9 +146,9 @@ public:
     // A dialog the system refuses to make is a run-time error (retry, or default: IDCANCEL).
     // Without modal, it is shown unowned and the call returns at once (0); the dialog lives on
     // until it ends.
-    int Activate(bool centred, std::function<void()> init = {}, bool modal = true);
+    int Activate(bool centred, std::function<void()> init = {}, bool modal = true, RT_SITE);
     // Ends the dialog now: its window and controls are destroyed.
-    void End(int result = IDCANCEL);
+    void End(int result = IDCANCEL, RT_SITE);
     // Moves the window to a new top and left, keeping its size; repaints it now.
     void Move(int top, int left);
     void Refresh();
@@ -160,10 +168,10 @@ private:
     friend class TControl;
     static INT_PTR CALLBACK proc(HWND h, UINT m, WPARAM w, LPARAM l);
     INT_PTR handle(UINT m, WPARAM w, LPARAM l);
-    void init_dialog();
+    void init_dialog(RT_SITE);
     void focus_first();
-    void paint();
-    void command(int id, int code);
+    void paint(RT_SITE);
+    void command(int id, int code, RT_SITE);
     void give_back_owner();
     TControl *control(HWND h) const;
     TControl *control(int id) const;

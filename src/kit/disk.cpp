@@ -4,7 +4,8 @@
 
 namespace kit {
 
-bool LISDIR(const std::string &cPath) {
+bool LISDIR(const std::string &cPath, rt::Site rt_site) {
+    RT_FRAME("LISDIR", cPath);
     if (cPath.empty() || cPath.find_first_of("*?") != std::string::npos)
         return false;
     std::string p = cPath;
@@ -17,11 +18,13 @@ bool LISDIR(const std::string &cPath) {
     return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-bool LCHDIR(const std::string &cPath) {
+bool LCHDIR(const std::string &cPath, rt::Site rt_site) {
+    RT_FRAME("LCHDIR", cPath);
     return SetCurrentDirectoryA(cPath.c_str()) != 0;
 }
 
-std::string CTEMPFILE(const std::string &cDir, const std::string &cExt) {
+std::string CTEMPFILE(const std::string &cDir, const std::string &cExt, rt::Site rt_site) {
+    RT_FRAME("CTEMPFILE", cDir, cExt);
     static std::string last;
     // A taken number moves on to the next one: no waiting for the clock.
     for (DWORD n = GetTickCount();; ++n) {
@@ -33,7 +36,8 @@ std::string CTEMPFILE(const std::string &cDir, const std::string &cExt) {
     }
 }
 
-std::string LFN2SFN(const std::string &cPath) {
+std::string LFN2SFN(const std::string &cPath, rt::Site rt_site) {
+    RT_FRAME("LFN2SFN", cPath);
     char buf[MAX_PATH + 1];
     DWORD n = GetShortPathNameA(cPath.c_str(), buf, sizeof buf);
     if (n == 0)
@@ -46,11 +50,13 @@ std::string LFN2SFN(const std::string &cPath) {
     return s;
 }
 
-bool COPYFILE(const std::string &cSource, const std::string &cTarget) {
+bool COPYFILE(const std::string &cSource, const std::string &cTarget, rt::Site rt_site) {
+    RT_FRAME("COPYFILE", cSource, cTarget);
     return CopyFileA(cSource.c_str(), cTarget.c_str(), FALSE) != 0;
 }
 
-unsigned long long FSIZE(const std::string &path) {
+unsigned long long FSIZE(const std::string &path, rt::Site rt_site) {
+    RT_FRAME("FSIZE", path);
     WIN32_FILE_ATTRIBUTE_DATA d;
     if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &d))
         return 0;

@@ -1,22 +1,23 @@
 // The kit's file-system helpers.
 #pragma once
+#include "rt/frame.hpp"
 #include <string>
 
 namespace kit {
 
 // True when the path, one trailing "\" or "/" ignored, names one existing folder (hidden and
 // system folders count). A path with wildcard characters names no folder.
-bool LISDIR(const std::string &cPath);
+bool LISDIR(const std::string &cPath, RT_SITE);
 // SetCurrentDirectoryA.
-bool LCHDIR(const std::string &cPath);
+bool LCHDIR(const std::string &cPath, RT_SITE);
 // A name of a file that does not exist: cDir, a number from the tick count, ".", cExt; never
 // the same name twice in a row.
-std::string CTEMPFILE(const std::string &cDir, const std::string &cExt);
+std::string CTEMPFILE(const std::string &cDir, const std::string &cExt, RT_SITE);
 // The short 8.3 form of an existing path, "" for a path that does not exist.
-std::string LFN2SFN(const std::string &cPath);
+std::string LFN2SFN(const std::string &cPath, RT_SITE);
 // A file's size in bytes, 0 when it cannot be found.
-unsigned long long FSIZE(const std::string &path);
+unsigned long long FSIZE(const std::string &path, RT_SITE);
 // CopyFileA, overwriting the target.
-bool COPYFILE(const std::string &cSource, const std::string &cTarget);
+bool COPYFILE(const std::string &cSource, const std::string &cTarget, RT_SITE);
 
 } // namespace kit

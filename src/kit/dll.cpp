@@ -4,16 +4,24 @@
 
 namespace kit {
 
-std::uintptr_t LOADLIBRARY(const std::string &file) {
+std::uintptr_t LOADLIBRARY(const std::string &file, rt::Site rt_site) {
+    RT_FRAME("LOADLIBRARY", file);
     return reinterpret_cast<std::uintptr_t>(LoadLibraryA(file.c_str()));
 }
 
-bool FREELIBRARY(std::uintptr_t lib) { return FreeLibrary(reinterpret_cast<HMODULE>(lib)) != 0; }
+bool FREELIBRARY(std::uintptr_t lib, rt::Site rt_site) {
+    RT_FRAME("FREELIBRARY", lib);
+    return FreeLibrary(reinterpret_cast<HMODULE>(lib)) != 0;
+}
 
-bool LIBLOADED(std::uintptr_t lib) { return lib > 32; }
+bool LIBLOADED(std::uintptr_t lib, rt::Site rt_site) {
+    RT_FRAME("LIBLOADED", lib);
+    return lib > 32;
+}
 
 CallDesc GETPROCADD(std::uintptr_t lib, const std::string &func, bool stdcall, int result_type,
-                    std::vector<int> params) {
+                    std::vector<int> params, rt::Site rt_site) {
+    RT_FRAME("GETPROCADD", lib, func, stdcall, result_type, params);
     CallDesc d;
     if (lib)
         d.addr = reinterpret_cast<void *>(GetProcAddress(reinterpret_cast<HMODULE>(lib), func.c_str()));
@@ -46,7 +54,8 @@ template <bool Std> U dispatch(void *f, const U *v, size_t n) {
 }
 } // namespace
 
-std::uintptr_t CALLDLL(const CallDesc &desc, const std::vector<DllArg> &args) {
+std::uintptr_t CALLDLL(const CallDesc &desc, const std::vector<DllArg> &args, rt::Site rt_site) {
+    RT_FRAME("CALLDLL", desc, args);
     if (!desc.addr)
         return 0;
     U v[10] = {};

@@ -1,5 +1,6 @@
 // Calls of DLL functions looked up at run time.
 #pragma once
+#include "rt/frame.hpp"
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -31,17 +32,17 @@ struct DllArg {
 };
 
 // LoadLibraryA: the handle, 0 when the library cannot be loaded.
-std::uintptr_t LOADLIBRARY(const std::string &file);
-bool FREELIBRARY(std::uintptr_t lib);
+std::uintptr_t LOADLIBRARY(const std::string &file, RT_SITE);
+bool FREELIBRARY(std::uintptr_t lib, RT_SITE);
 // Whether a handle from LOADLIBRARY names a loaded library: a handle above 32. LoadLibraryA
 // fails with 0 and a module handle is an address far above 32, so "above 32" and "absolute value
 // above 32" agree on every handle it gives.
-bool LIBLOADED(std::uintptr_t lib);
+bool LIBLOADED(std::uintptr_t lib, RT_SITE);
 // Looks the function up in a loaded module (GetProcAddress); no address when it is not there.
 CallDesc GETPROCADD(std::uintptr_t lib, const std::string &func, bool stdcall, int result_type,
-                    std::vector<int> params);
+                    std::vector<int> params, RT_SITE);
 // Calls the function with at most 10 arguments; 0 when the descriptor holds no address.
-std::uintptr_t CALLDLL(const CallDesc &desc, const std::vector<DllArg> &args);
+std::uintptr_t CALLDLL(const CallDesc &desc, const std::vector<DllArg> &args, RT_SITE);
 
 // A library loaded for as long as the object lives: the one way the program calls functions
 // looked up at run time is Library, then proc, then CALLDLL.

@@ -4,7 +4,8 @@
 
 namespace kit {
 
-std::string CFILENAME(std::string_view path) {
+std::string CFILENAME(std::string_view path, rt::Site rt_site) {
+    RT_FRAME("CFILENAME", path);
     size_t bs = path.rfind('\\');
     if (bs != std::string_view::npos && bs + 1 < path.size())
         return std::string(path.substr(bs + 1));
@@ -14,7 +15,8 @@ std::string CFILENAME(std::string_view path) {
     return std::string(path);
 }
 
-std::string CFILEEXT(std::string_view path) {
+std::string CFILEEXT(std::string_view path, rt::Site rt_site) {
+    RT_FRAME("CFILEEXT", path);
     std::string name = CFILENAME(path);
     size_t dot = name.rfind('.');
     if (dot == std::string::npos)
@@ -22,7 +24,8 @@ std::string CFILEEXT(std::string_view path) {
     return rt::trim(std::string_view(name).substr(dot + 1));
 }
 
-std::string CFILENOEXT(std::string_view path) {
+std::string CFILENOEXT(std::string_view path, rt::Site rt_site) {
+    RT_FRAME("CFILENOEXT", path);
     size_t cut = path.rfind('\\');
     if (cut == std::string_view::npos)
         cut = path.find(':');

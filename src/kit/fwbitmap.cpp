@@ -49,7 +49,8 @@ void paint_logo(BYTE *px) {
 }
 } // namespace
 
-HBITMAP FWBITMAP() {
+HBITMAP FWBITMAP(rt::Site rt_site) {
+    RT_FRAME("FWBITMAP");
     struct {
         BITMAPINFOHEADER h;
         RGBQUAD colours[256];

@@ -66,7 +66,8 @@ TBrush::TBrush(const std::string &bitmap_res) {
 
 // ---- the built-in picture's helpers --------------------------------------------------------
 
-void DRAWBITMAP(HDC dc, HBITMAP bmp, int row, int col) {
+void DRAWBITMAP(HDC dc, HBITMAP bmp, int row, int col, rt::Site rt_site) {
+    RT_FRAME("DRAWBITMAP", dc, bmp, row, col);
     if (!dc || !bmp)
         return;
     BITMAP info;

@@ -3,6 +3,8 @@
 #include <string>
 #include <windows.h>
 
+#include "rt/classes.hpp"
+#include "rt/frame.hpp"
 #include "rt/owned.hpp"
 
 namespace kit {
@@ -26,6 +28,7 @@ public:
 // A font. height < 0 is the character height in pixels (LOGFONT rules).
 class TFont {
 public:
+    RT_OBJECT("TFONT");
     TFont(const std::string &face, int width, int height, bool bold);
     // The system's message-box font, for the kit's own prompts.
     static TFont message_font();
@@ -49,6 +52,7 @@ public:
 // A pattern brush from a bitmap resource; empty when the resource is missing.
 class TBrush {
 public:
+    RT_OBJECT("TBRUSH");
     explicit TBrush(const std::string &bitmap_res);
     void End() { hBrush.reset(); }
     GdiObject<HBRUSH> hBrush;
@@ -56,9 +60,9 @@ public:
 
 // A handle of the kit's built-in 32 x 32 picture in 256 colours; 0 when it cannot be made.
 // The caller owns it and deletes it with DELETEOBJECT.
-HBITMAP FWBITMAP();
+HBITMAP FWBITMAP(RT_SITE);
 // Draws a bitmap with its top-left corner at pixel row, column of the device context.
-void DRAWBITMAP(HDC dc, HBITMAP bmp, int row, int col);
+void DRAWBITMAP(HDC dc, HBITMAP bmp, int row, int col, RT_SITE);
 void DELETEOBJECT(HGDIOBJ obj);
 // The one owner of a bitmap that FWBITMAP made.
 using FwBitmap = rt::Owned<HBITMAP, &DELETEOBJECT>;

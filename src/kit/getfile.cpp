@@ -8,7 +8,8 @@ namespace kit {
 
 std::string CGETFILE(const std::string &mask, const std::string &title, int filter_index,
                      const std::string &initial_dir, bool save, bool long_names, DWORD flags,
-                     const std::string &initial_file) {
+                     const std::string &initial_file, rt::Site rt_site) {
+    RT_FRAME("CGETFILE", mask, title, filter_index, initial_dir, save, long_names, flags, initial_file);
     // "a|b|c|d|" becomes "a\0b\0c\0d\0\0".
     std::string filter = mask;
     for (char &c : filter)

@@ -1,5 +1,6 @@
 // The system's open and save dialogs.
 #pragma once
+#include "rt/frame.hpp"
 #include <string>
 #include <windows.h>
 
@@ -11,6 +12,6 @@ namespace kit {
 // no extension. Returns the chosen path, "" when cancelled.
 std::string CGETFILE(const std::string &mask, const std::string &title, int filter_index = 0,
                      const std::string &initial_dir = "", bool save = false, bool long_names = false,
-                     DWORD flags = 0, const std::string &initial_file = "");
+                     DWORD flags = 0, const std::string &initial_file = "", RT_SITE);
 
 } // namespace kit

@@ -7,7 +7,8 @@
 namespace kit {
 
 // The time-stamp counter against the performance counter over a short wait.
-unsigned GETCPUSPEED() {
+unsigned GETCPUSPEED(rt::Site rt_site) {
+    RT_FRAME("GETCPUSPEED");
     static unsigned mhz = 0;
     if (mhz)
         return mhz;
@@ -24,17 +25,27 @@ unsigned GETCPUSPEED() {
     return mhz;
 }
 
-unsigned long long NEXTMEM() {
+unsigned long long NEXTMEM(rt::Site rt_site) {
+    RT_FRAME("NEXTMEM");
     MEMORYSTATUS ms{};
     ms.dwLength = sizeof ms;
     GlobalMemoryStatus(&ms);
     return ms.dwTotalPhys;
 }
 
-int GETFREESYSTEMRESOURCES(int) { return 90; }
+int GETFREESYSTEMRESOURCES(int nKind, rt::Site rt_site) {
+    RT_FRAME("GETFREESYSTEMRESOURCES", nKind);
+    return 90;
+}
 
-long MEMUSED() { return 0; }
+long MEMUSED(rt::Site rt_site) {
+    RT_FRAME("MEMUSED");
+    return 0;
+}
 
-long MEMMAX() { return 0; }
+long MEMMAX(rt::Site rt_site) {
+    RT_FRAME("MEMMAX");
+    return 0;
+}
 
 } // namespace kit

@@ -6,20 +6,24 @@
 
 namespace kit {
 
-void MSGINFO(const std::string &text, const std::string &title) {
+void MSGINFO(const std::string &text, const std::string &title, rt::Site rt_site) {
+    RT_FRAME("MSGINFO", text, title);
     MessageBoxA(GetActiveWindow(), text.c_str(), title.c_str(), MB_OK | MB_ICONINFORMATION);
 }
 
-void MSGSTOP(const std::string &text, const std::string &title) {
+void MSGSTOP(const std::string &text, const std::string &title, rt::Site rt_site) {
+    RT_FRAME("MSGSTOP", text, title);
     MessageBoxA(GetActiveWindow(), text.c_str(), title.c_str(), MB_OK | MB_ICONSTOP);
 }
 
-void MSGALERT(const std::string &text, const std::string &title) {
+void MSGALERT(const std::string &text, const std::string &title, rt::Site rt_site) {
+    RT_FRAME("MSGALERT", text, title);
     MessageBoxA(GetActiveWindow(), text.c_str(), title.c_str(), MB_OK | MB_ICONWARNING);
 }
 
 bool MSGGET(const std::string &title, const std::string &label, std::string &var,
-            const std::string &bitmap_res) {
+            const std::string &bitmap_res, rt::Site rt_site) {
+    RT_FRAME("MSGGET", title, label, var, bitmap_res);
     // Client area in pixels: picture and label on top, the field below, buttons bottom right.
     constexpr int client_w = 372, client_h = 112, margin = 14, text_left = 46;
     constexpr int btn_w = 80, btn_h = 25, btn_top = 76;

@@ -1,17 +1,18 @@
 // Message boxes and the one-line prompt, owned by the thread's active window so that none
 // opens behind the window the user works in.
 #pragma once
+#include "rt/frame.hpp"
 #include <string>
 
 namespace kit {
 
-void MSGINFO(const std::string &text, const std::string &title = "Information");
-void MSGSTOP(const std::string &text, const std::string &title = "Stop");
-void MSGALERT(const std::string &text, const std::string &title = "Alert");
+void MSGINFO(const std::string &text, const std::string &title = "Information", RT_SITE);
+void MSGSTOP(const std::string &text, const std::string &title = "Stop", RT_SITE);
+void MSGALERT(const std::string &text, const std::string &title = "Alert", RT_SITE);
 // A modal prompt centred on the screen: the label, an edit field holding var (as many
 // characters as var has), a 20 x 20 picture of the bitmap resource, "&Ok" (the default) and
 // "&Cancel". True, with the edited text stored back into var, only on "&Ok".
 bool MSGGET(const std::string &title, const std::string &label, std::string &var,
-            const std::string &bitmap_res = "");
+            const std::string &bitmap_res = "", RT_SITE);
 
 } // namespace kit

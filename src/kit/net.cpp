@@ -9,23 +9,27 @@
 
 namespace kit {
 
-int WSASTARTUP() {
+int WSASTARTUP(rt::Site rt_site) {
+    RT_FRAME("WSASTARTUP");
     WSADATA data;
     return WSAStartup(MAKEWORD(1, 1), &data);
 }
 
-int WSACLEANUP() {
+int WSACLEANUP(rt::Site rt_site) {
+    RT_FRAME("WSACLEANUP");
     return WSACleanup();
 }
 
-std::string GETHOSTNAME() {
+std::string GETHOSTNAME(rt::Site rt_site) {
+    RT_FRAME("GETHOSTNAME");
     char name[256] = {};
     if (gethostname(name, 255) != 0)
         return "";
     return name;
 }
 
-std::string GETHOSTBYNAME(const std::string &cName) {
+std::string GETHOSTBYNAME(const std::string &cName, rt::Site rt_site) {
+    RT_FRAME("GETHOSTBYNAME", cName);
     hostent *h = gethostbyname(cName.c_str());
     if (!h || h->h_addrtype != AF_INET || !h->h_addr_list || !h->h_addr_list[0])
         return "0.0.0.0";
@@ -34,7 +38,8 @@ std::string GETHOSTBYNAME(const std::string &cName) {
     return inet_ntoa(a);
 }
 
-std::string GETHOSTBYADDRESS(const std::string &cAddr) {
+std::string GETHOSTBYADDRESS(const std::string &cAddr, rt::Site rt_site) {
+    RT_FRAME("GETHOSTBYADDRESS", cAddr);
     unsigned long a = inet_addr(cAddr.c_str());
     if (a == INADDR_NONE)
         return "";
@@ -42,7 +47,8 @@ std::string GETHOSTBYADDRESS(const std::string &cAddr) {
     return h && h->h_name ? h->h_name : "";
 }
 
-std::vector<std::string> GETNETCARDID() {
+std::vector<std::string> GETNETCARDID(rt::Site rt_site) {
+    RT_FRAME("GETNETCARDID");
     std::vector<std::string> ids;
     ULONG size = 0;
     if (GetAdaptersInfo(nullptr, &size) != ERROR_BUFFER_OVERFLOW || size == 0)

@@ -10,9 +10,13 @@ ULONGLONG g_start = GetTickCount64();
 
 void init_kit() { g_start = GetTickCount64(); }
 
-std::uintptr_t GETINSTANCE() { return reinterpret_cast<std::uintptr_t>(GetModuleHandleA(nullptr)); }
+std::uintptr_t GETINSTANCE(rt::Site rt_site) {
+    RT_FRAME("GETINSTANCE");
+    return reinterpret_cast<std::uintptr_t>(GetModuleHandleA(nullptr));
+}
 
-std::string GETMODULEFILENAME(std::uintptr_t instance) {
+std::string GETMODULEFILENAME(std::uintptr_t instance, rt::Site rt_site) {
+    RT_FRAME("GETMODULEFILENAME", instance);
     std::string path(MAX_PATH, '\0');
     for (;;) {
         DWORD n = GetModuleFileNameA(reinterpret_cast<HMODULE>(instance), path.data(), DWORD(path.size()));
@@ -29,10 +33,18 @@ std::string time_from_start_text(unsigned long long s) {
            std::to_string(s % 60) + " secs ";
 }
 
-std::string TIMEFROMSTART() { return time_from_start_text((GetTickCount64() - g_start) / 1000); }
+std::string TIMEFROMSTART(rt::Site rt_site) {
+    RT_FRAME("TIMEFROMSTART");
+    return time_from_start_text((GetTickCount64() - g_start) / 1000);
+}
 
-void FREERESOURCES() {}
+void FREERESOURCES(rt::Site rt_site) {
+    RT_FRAME("FREERESOURCES");
+}
 
-void POSTQUITMESSAGE(int code) { PostQuitMessage(code); }
+void POSTQUITMESSAGE(int code, rt::Site rt_site) {
+    RT_FRAME("POSTQUITMESSAGE", code);
+    PostQuitMessage(code);
+}
 
 } // namespace kit

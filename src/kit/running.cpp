@@ -6,7 +6,10 @@ namespace {
 bool g_running = false;
 } // namespace
 
-bool LWRUNNING() { return g_running; }
+bool LWRUNNING(rt::Site rt_site) {
+    RT_FRAME("LWRUNNING");
+    return g_running;
+}
 
 LoopScope::LoopScope() : prev_(g_running) { g_running = true; }
 

@@ -4,7 +4,8 @@
 
 namespace kit {
 
-std::string STRCAPFIRST(std::string_view s) {
+std::string STRCAPFIRST(std::string_view s, rt::Site rt_site) {
+    RT_FRAME("STRCAPFIRST", s);
     std::string r(s);
     for (size_t i = 0; i < r.size(); ++i) {
         char &c = r[i];
@@ -16,7 +17,8 @@ std::string STRCAPFIRST(std::string_view s) {
     return r;
 }
 
-std::string OEMTOANSI(const std::string &s) {
+std::string OEMTOANSI(const std::string &s, rt::Site rt_site) {
+    RT_FRAME("OEMTOANSI", s);
     std::string out(s.size(), '\0');
     if (!s.empty())
         OemToCharBuffA(s.data(), out.data(), DWORD(s.size()));

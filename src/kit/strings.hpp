@@ -1,13 +1,14 @@
 // Text helpers of the kit.
 #pragma once
+#include "rt/frame.hpp"
 #include <string>
 #include <string_view>
 
 namespace kit {
 
 // The first character in capitals and every other ASCII letter in small letters.
-std::string STRCAPFIRST(std::string_view s);
+std::string STRCAPFIRST(std::string_view s, RT_SITE);
 // OEM to ANSI characters, same length.
-std::string OEMTOANSI(const std::string &s);
+std::string OEMTOANSI(const std::string &s, RT_SITE);
 
 } // namespace kit

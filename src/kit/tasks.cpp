@@ -7,7 +7,7 @@ namespace kit {
 
 std::string window_caption(HWND h) {
     char buf[512];
-    int n = GetWindowTextA(h, buf, sizeof buf);
+    int n = RT_CALL(GetWindowTextA(h, buf, sizeof buf)); // the window may be ours: it answers here
     if (n < int(sizeof buf) - 1)
         return std::string(buf, n > 0 ? n : 0);
     int len = GetWindowTextLengthA(h);
@@ -51,7 +51,8 @@ void for_each_top_window(const std::function<bool(HWND, const std::string &)> &v
             return;
 }
 
-std::vector<std::string> GETTASKS() {
+std::vector<std::string> GETTASKS(rt::Site rt_site) {
+    RT_FRAME("GETTASKS");
     CaptionList list;
     for_each_top_window([&](HWND, const std::string &c) {
         list.add(c);
@@ -60,11 +61,13 @@ std::vector<std::string> GETTASKS() {
     return list.items();
 }
 
-SendOutcome SENDMESSAGE(HWND hWnd, UINT msg, WPARAM wp, LPARAM lp, unsigned timeout_ms, LRESULT *result) {
+SendOutcome SENDMESSAGE(HWND hWnd, UINT msg, WPARAM wp, LPARAM lp, unsigned timeout_ms, LRESULT *result,
+                        rt::Site rt_site) {
+    RT_FRAME("SENDMESSAGE", msg, timeout_ms);
     if (!hWnd)
         return SendOutcome::not_a_window;
     DWORD_PTR r = 0;
-    if (SendMessageTimeoutA(hWnd, msg, wp, lp, SMTO_NORMAL | SMTO_ABORTIFHUNG, timeout_ms, &r)) {
+    if (RT_CALL(SendMessageTimeoutA(hWnd, msg, wp, lp, SMTO_NORMAL | SMTO_ABORTIFHUNG, timeout_ms, &r))) {
         if (result)
             *result = LRESULT(r);
         return SendOutcome::answered;

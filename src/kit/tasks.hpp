@@ -6,6 +6,8 @@
 #include <vector>
 #include <windows.h>
 
+#include "rt/frame.hpp"
+
 namespace kit {
 
 // The whole caption of a window, "" when it has none.
@@ -19,7 +21,7 @@ std::vector<HWND> top_windows();
 // returns false.
 void for_each_top_window(const std::function<bool(HWND, const std::string &)> &visit);
 // The caption list: the captions in Z order, each only when no caption listed before begins with it.
-std::vector<std::string> GETTASKS();
+std::vector<std::string> GETTASKS(RT_SITE);
 
 enum class SendOutcome {
     answered,    // the window procedure handled it
@@ -28,6 +30,6 @@ enum class SendOutcome {
 };
 // A message sent synchronously to hWnd, given up when its thread is hung or after timeout_ms.
 SendOutcome SENDMESSAGE(HWND hWnd, UINT msg, WPARAM wp, LPARAM lp, unsigned timeout_ms,
-                        LRESULT *result = nullptr);
+                        LRESULT *result = nullptr, RT_SITE);
 
 } // namespace kit

@@ -2,7 +2,8 @@
 
 namespace kit {
 
-TReg32::TReg32(HKEY hRoot, const std::string &cSubKey) {
+TReg32::TReg32(HKEY hRoot, const std::string &cSubKey, rt::Site rt_site) {
+    RT_FRAME("TREG32:NEW", cSubKey);
     nError = RegOpenKeyExA(hRoot, cSubKey.c_str(), 0, KEY_ALL_ACCESS, &hKey_);
     if (nError != ERROR_SUCCESS)
         nError = RegOpenKeyExA(hRoot, cSubKey.c_str(), 0, KEY_READ, &hKey_);
@@ -10,7 +11,8 @@ TReg32::TReg32(HKEY hRoot, const std::string &cSubKey) {
         hKey_ = nullptr;
 }
 
-std::string TReg32::Get(const std::string &cName, const std::string &cDefault) const {
+std::string TReg32::Get(const std::string &cName, const std::string &cDefault, rt::Site rt_site) const {
+    RT_FRAME("TREG32:GET", cName, cDefault);
     if (!hKey_)
         return cDefault;
     DWORD type = 0, size = 0;
@@ -24,7 +26,8 @@ std::string TReg32::Get(const std::string &cName, const std::string &cDefault) c
     return s;
 }
 
-void TReg32::Close() {
+void TReg32::Close(rt::Site rt_site) {
+    RT_FRAME("TREG32:CLOSE");
     if (hKey_) {
         RegCloseKey(hKey_);
         hKey_ = nullptr;

@@ -18,7 +18,8 @@ UINT system_dir(LPSTR b, UINT n) {
 }
 } // namespace
 
-WinVersion GETVERSION() {
+WinVersion GETVERSION(rt::Site rt_site) {
+    RT_FRAME("GETVERSION");
     OSVERSIONINFOA o{};
     o.dwOSVersionInfoSize = sizeof o;
     WinVersion v;
@@ -33,14 +34,19 @@ WinVersion GETVERSION() {
     return v;
 }
 
-bool ISWINNT() { return GETVERSION().platform == VER_PLATFORM_WIN32_NT; }
+bool ISWINNT(rt::Site rt_site) {
+    RT_FRAME("ISWINNT");
+    return GETVERSION().platform == VER_PLATFORM_WIN32_NT;
+}
 
-bool ISWINXP() {
+bool ISWINXP(rt::Site rt_site) {
+    RT_FRAME("ISWINXP");
     WinVersion v = GETVERSION();
     return v.platform == VER_PLATFORM_WIN32_NT && v.major == 5 && v.minor == 1;
 }
 
-bool ISWIN95() {
+bool ISWIN95(rt::Site rt_site) {
+    RT_FRAME("ISWIN95");
     return GETVERSION().platform == VER_PLATFORM_WIN32_WINDOWS;
 }
 
@@ -65,10 +71,12 @@ std::string CWINVERSION() {
     return CWINVERSION(GETVERSION());
 }
 
-std::string GETWINDIR() {
+std::string GETWINDIR(rt::Site rt_site) {
+    RT_FRAME("GETWINDIR");
     return folder_of(windows_dir);
 }
-std::string GETSYSDIR() {
+std::string GETSYSDIR(rt::Site rt_site) {
+    RT_FRAME("GETSYSDIR");
     return folder_of(system_dir);
 }
 

@@ -1,5 +1,6 @@
 // What the kit reports about the Windows it runs on.
 #pragma once
+#include "rt/frame.hpp"
 #include <string>
 
 namespace kit {
@@ -10,19 +11,19 @@ struct WinVersion {
     std::string csd; // service-pack text
 };
 
-WinVersion GETVERSION();
+WinVersion GETVERSION(RT_SITE);
 // True on NT-family Windows.
-bool ISWINNT();
+bool ISWINNT(RT_SITE);
 // Windows XP: version 5.1 of the NT platform.
-bool ISWINXP();
+bool ISWINXP(RT_SITE);
 // The Windows 95, 98 and ME platform.
-bool ISWIN95();
+bool ISWIN95(RT_SITE);
 // The version's name; "Windows NT x.y" only for the NT platform up to version 4, "" for versions
 // that have no name of their own (6.1 and later).
 std::string CWINVERSION();
 std::string CWINVERSION(const WinVersion &v);
 // GetWindowsDirectoryA and GetSystemDirectoryA.
-std::string GETWINDIR();
-std::string GETSYSDIR();
+std::string GETWINDIR(RT_SITE);
+std::string GETSYSDIR(RT_SITE);
 
 } // namespace kit

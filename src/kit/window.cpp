@@ -28,8 +28,8 @@ void register_class() {
 
 TWindow *main_window() { return g_main; }
 
-std::shared_ptr<TWindow> TWindow::New(const std::string &title, DWORD style) {
-    RT_CLASS("TWINDOW");
+std::shared_ptr<TWindow> TWindow::New(const std::string &title, DWORD style, rt::Site rt_site) {
+    RT_FRAME("TWINDOW:NEW", title, style);
     register_class();
     auto w = std::shared_ptr<TWindow>(new TWindow);
     HWND h = CreateWindowExA(0, k_class, title.c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
@@ -48,7 +48,8 @@ TWindow::~TWindow() {
         g_main = nullptr;
 }
 
-void TWindow::Activate(const std::string &show) {
+void TWindow::Activate(const std::string &show, rt::Site rt_site) {
+    RT_FRAME("TWINDOW:ACTIVATE", show);
     if (hWnd) {
         ShowWindow(hWnd, show == "ICONIZED" ? SW_SHOWMINIMIZED : show == "MAXIMIZED" ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
         UpdateWindow(hWnd);
@@ -57,16 +58,17 @@ void TWindow::Activate(const std::string &show) {
     }
     auto keep = shared_from_this();
     if (bInit)
-        bInit();
+        RT_CALL(bInit());
     if (LWRUNNING())
         return;
     if (g_main == this || !hWnd)
-        message_loop();
+        RT_CALL(message_loop());
     else
-        modal_loop(nullptr, gone_);
+        RT_CALL(modal_loop(nullptr, gone_));
 }
 
-void TWindow::End() {
+void TWindow::End(rt::Site rt_site) {
+    RT_FRAME("TWINDOW:END");
     if (hWnd)
         PostMessageA(hWnd, WM_CLOSE, 0, 0);
 }

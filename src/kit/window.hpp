@@ -7,6 +7,8 @@
 #include <windows.h>
 
 #include "kit/pump.hpp"
+#include "rt/classes.hpp"
+#include "rt/frame.hpp"
 
 namespace kit {
 
@@ -24,9 +26,9 @@ public:
 
 class TWindow : public std::enable_shared_from_this<TWindow> {
 public:
-    static constexpr const char *class_name = "TWINDOW";
+    RT_OBJECT("TWINDOW");
     // A top-level window with the title and style, at the default position and size.
-    static std::shared_ptr<TWindow> New(const std::string &title, DWORD style);
+    static std::shared_ptr<TWindow> New(const std::string &title, DWORD style, RT_SITE);
     ~TWindow();
 
     // "ICONIZED" shows it minimised (which also makes it the thread's active window),
@@ -34,9 +36,9 @@ public:
     // there is none and runs bInit. When a loop of the kit runs already it returns; otherwise
     // it runs the window-message loop: the main window's until the quit message, another
     // window's until that window is gone.
-    void Activate(const std::string &show);
+    void Activate(const std::string &show, RT_SITE);
     // Asks the window to close (a posted WM_CLOSE); nothing when it is already gone.
-    void End();
+    void End(RT_SITE);
 
     HWND hWnd = nullptr;
     std::function<void()> bInit;

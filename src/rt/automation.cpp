@@ -3,6 +3,7 @@
 #include <oleauto.h>
 
 #include "rt/automation_error.hpp"
+#include "rt/classes.hpp"
 #include "rt/wide.hpp"
 
 namespace rt {
@@ -66,16 +67,16 @@ HRESULT attach_object(const std::string &prog_id, Dispatch &out) {
 }
 
 using Obtain = HRESULT (*)(const std::string &, Dispatch &);
-Dispatch obtain(Obtain how, const char *verb, const std::string &prog_id, bool raise) {
+Dispatch obtain(Obtain how, const char *verb, const std::string &prog_id, bool raise, Site site) {
     Dispatch d;
     HRESULT hr = how(prog_id, d);
     if (FAILED(hr) && raise)
-        automation_error(std::string(verb) + " " + prog_id, status_name(hr), hr);
+        automation_error(std::string(verb) + " " + prog_id, status_name(hr), hr, site);
     return d;
 }
 
-Variant fail(const std::string &operation, HRESULT hr) {
-    return automation_error(operation, status_name(hr), hr);
+Variant fail(const std::string &operation, HRESULT hr, Site site = Site::current()) {
+    return automation_error(operation, status_name(hr), hr, site);
 }
 
 } // namespace
@@ -141,7 +142,8 @@ Variant &Variant::operator=(Variant o) noexcept {
     return *this;
 }
 
-std::string Variant::text() const {
+std::string Variant::text(Site rt_site) const {
+    RT_FRAME("VARIANT:TEXT");
     if (is_empty())
         return "";
     if (type() == VT_BSTR)
@@ -155,7 +157,8 @@ std::string Variant::text() const {
     return t.text();
 }
 
-double Variant::number() const {
+double Variant::number(Site rt_site) const {
+    RT_FRAME("VARIANT:NUMBER");
     if (is_empty())
         return 0;
     Variant t;
@@ -167,7 +170,8 @@ double Variant::number() const {
     return V_R8(&t.raw());
 }
 
-bool Variant::logical() const {
+bool Variant::logical(Site rt_site) const {
+    RT_FRAME("VARIANT:LOGICAL");
     if (is_empty())
         return false;
     Variant t;
@@ -179,7 +183,8 @@ bool Variant::logical() const {
     return V_BOOL(&t.raw()) != VARIANT_FALSE;
 }
 
-Dispatch Variant::object() const {
+Dispatch Variant::object(Site rt_site) const {
+    RT_FRAME("VARIANT:OBJECT");
     if (type() == VT_DISPATCH || type() == VT_UNKNOWN) {
         Dispatch d = dispatch_of(V_UNKNOWN(&v_));
         if (d)
@@ -191,17 +196,26 @@ Dispatch Variant::object() const {
 
 // --- Dispatch
 
-Dispatch Dispatch::create(const std::string &prog_id) {
-    return obtain(create_object, "CREATE", prog_id, true);
+Dispatch::Dispatch(IDispatch *p) : p_(p) {
+    if (p)
+        note_class(class_name);
 }
-Dispatch Dispatch::attach(const std::string &prog_id) {
-    return obtain(attach_object, "ATTACH", prog_id, true);
+
+Dispatch Dispatch::create(const std::string &prog_id, Site rt_site) {
+    RT_FRAME("DISPATCH:CREATE", prog_id);
+    return obtain(create_object, "CREATE", prog_id, true, Site::current());
 }
-Dispatch Dispatch::try_create(const std::string &prog_id) {
-    return obtain(create_object, "CREATE", prog_id, false);
+Dispatch Dispatch::attach(const std::string &prog_id, Site rt_site) {
+    RT_FRAME("DISPATCH:ATTACH", prog_id);
+    return obtain(attach_object, "ATTACH", prog_id, true, Site::current());
 }
-Dispatch Dispatch::try_attach(const std::string &prog_id) {
-    return obtain(attach_object, "ATTACH", prog_id, false);
+Dispatch Dispatch::try_create(const std::string &prog_id, Site rt_site) {
+    RT_FRAME("DISPATCH:TRYCREATE", prog_id);
+    return obtain(create_object, "CREATE", prog_id, false, Site::current());
+}
+Dispatch Dispatch::try_attach(const std::string &prog_id, Site rt_site) {
+    RT_FRAME("DISPATCH:TRYATTACH", prog_id);
+    return obtain(attach_object, "ATTACH", prog_id, false, Site::current());
 }
 
 Variant Dispatch::invoke(const std::string &what, const std::string &name, WORD flags,
@@ -244,19 +258,23 @@ Variant Dispatch::invoke(const std::string &what, const std::string &name, WORD 
     return result;
 }
 
-Variant Dispatch::get(const std::string &name, const std::vector<Variant> &args) const {
+Variant Dispatch::get(const std::string &name, const std::vector<Variant> &args, Site rt_site) const {
+    RT_FRAME("DISPATCH:GET", name);
     return invoke("GET", name, DISPATCH_PROPERTYGET | DISPATCH_METHOD, args, false);
 }
 
-void Dispatch::put(const std::string &name, const Variant &value) const {
+void Dispatch::put(const std::string &name, const Variant &value, Site rt_site) const {
+    RT_FRAME("DISPATCH:PUT", name);
     invoke("PUT", name, DISPATCH_PROPERTYPUT, {value}, true);
 }
 
-Variant Dispatch::call(const std::string &name, const std::vector<Variant> &args) const {
+Variant Dispatch::call(const std::string &name, const std::vector<Variant> &args, Site rt_site) const {
+    RT_FRAME("DISPATCH:CALL", name);
     return invoke("CALL", name, DISPATCH_METHOD | DISPATCH_PROPERTYGET, args, false);
 }
 
-void Dispatch::for_each(const std::function<void(const Variant &)> &visit) const {
+void Dispatch::for_each(const std::function<void(const Variant &)> &visit, Site rt_site) const {
+    RT_FRAME("DISPATCH:FOREACH");
     Variant en = get("_NewEnum");
     if (en.type() != VT_UNKNOWN && en.type() != VT_DISPATCH) {
         automation_error("ENUM", status_name(DISP_E_TYPEMISMATCH), DISP_E_TYPEMISMATCH);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "rt/com.hpp"
+#include "rt/frame.hpp"
 #include "rt/value.hpp"
 
 namespace rt {
@@ -39,11 +40,11 @@ public:
     // VT_EMPTY and VT_NULL: no value.
     bool is_empty() const { return type() == VT_EMPTY || type() == VT_NULL; }
     // As ANSI text; no value reads as "".
-    std::string text() const;
-    double number() const;
-    bool logical() const;
+    std::string text(RT_SITE) const;
+    double number(RT_SITE) const;
+    bool logical(RT_SITE) const;
     // The object held (VT_DISPATCH, or VT_UNKNOWN that answers IDispatch).
-    Dispatch object() const;
+    Dispatch object(RT_SITE) const;
 
     const VARIANT &raw() const { return v_; }
     VARIANT *out() {
@@ -58,23 +59,24 @@ private:
 // An IDispatch reference with one owner.
 class Dispatch {
 public:
+    static constexpr const char *class_name = "DISPATCH";
     Dispatch() = default;
     // Takes over the reference.
-    explicit Dispatch(IDispatch *p) : p_(p) {}
+    explicit Dispatch(IDispatch *p);
 
     // A new object of the programmatic identifier, or the running one.
-    static Dispatch create(const std::string &prog_id);
-    static Dispatch attach(const std::string &prog_id);
+    static Dispatch create(const std::string &prog_id, RT_SITE);
+    static Dispatch attach(const std::string &prog_id, RT_SITE);
     // The same without an error: an empty object when it cannot be had.
-    static Dispatch try_create(const std::string &prog_id);
-    static Dispatch try_attach(const std::string &prog_id);
+    static Dispatch try_create(const std::string &prog_id, RT_SITE);
+    static Dispatch try_attach(const std::string &prog_id, RT_SITE);
 
     // Property read; asked as property and method at once, which some servers require.
-    Variant get(const std::string &name, const std::vector<Variant> &args = {}) const;
-    void put(const std::string &name, const Variant &value) const;
-    Variant call(const std::string &name, const std::vector<Variant> &args = {}) const;
+    Variant get(const std::string &name, const std::vector<Variant> &args = {}, RT_SITE) const;
+    void put(const std::string &name, const Variant &value, RT_SITE) const;
+    Variant call(const std::string &name, const std::vector<Variant> &args = {}, RT_SITE) const;
     // Visits the items of a collection through its _NewEnum enumerator, in its order.
-    void for_each(const std::function<void(const Variant &)> &visit) const;
+    void for_each(const std::function<void(const Variant &)> &visit, RT_SITE) const;
 
     explicit operator bool() const { return bool(p_); }
     IDispatch *get_ptr() const { return p_.get(); }

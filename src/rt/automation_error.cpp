@@ -5,7 +5,8 @@
 
 namespace rt {
 
-Variant automation_error(const std::string &operation, const std::string &description, long code) {
+Variant automation_error(const std::string &operation, const std::string &description, long code,
+                         rt::Site site) {
     ErrorRecord e;
     e.gencode = EG_OLE;
     e.oscode = int(code);
@@ -13,7 +14,7 @@ Variant automation_error(const std::string &operation, const std::string &descri
     e.description = description;
     e.operation = operation;
     e.can_default = true;
-    Value answer = raise(e);
+    Value answer = raise(e, site);
     if (answer.is_number())
         return Variant(answer.number());
     return Variant();

@@ -2,6 +2,8 @@
 #pragma once
 #include <string>
 
+#include "rt/frame.hpp"
+
 namespace rt {
 
 class Variant;
@@ -12,7 +14,8 @@ inline constexpr const char *automation_subsystem = "WINOLE";
 // The one road of every automation failure to the error handler: a record carrying the server's
 // description (or the status code's name), the operation that failed ("GET Version",
 // "CALL ExecQuery", "CREATE Foo.Bar") and the code. The handler's number stands for the value
-// of the failed operation; any other answer gives no value.
-Variant automation_error(const std::string &operation, const std::string &description, long code);
+// of the failed operation; any other answer gives no value. The raise takes the line of site.
+Variant automation_error(const std::string &operation, const std::string &description, long code,
+                         rt::Site site = rt::Site::current());
 
 } // namespace rt

@@ -10,6 +10,11 @@ namespace rt {
 void note_class(const char *name);
 const std::vector<std::string> &classes_in_use();
 
+// A member that notes its class whenever an object is made, by any constructor.
+struct ClassNote {
+    explicit ClassNote(const char *name) { note_class(name); }
+};
+
 // A module counts its module-level variables with one namespace-scope StaticsNote.
 struct StaticsNote {
     explicit StaticsNote(int n);
@@ -19,7 +24,19 @@ int NSTATICS();
 
 } // namespace rt
 
-// In every constructor of an object class: notes the class once, at its first creation.
+// The one line in the body of every object class of the kit and the program:
+//     class TDialog {
+//     public:
+//         RT_OBJECT("TDIALOG");
+// It names the class (an object shows its class_name in the error log) and notes the class at
+// its first creation, whichever constructor makes the object.
+#define RT_OBJECT(name)                                                                                      \
+    static constexpr const char *class_name = name;                                                          \
+    [[no_unique_address]] ::rt::ClassNote rt_class_note_ {                                                   \
+        class_name                                                                                           \
+    }
+
+// For a class that cannot carry the member: in each of its constructors.
 #define RT_CLASS(name)                                                                                       \
     do {                                                                                                     \
         static const bool rt_class_noted_ = (::rt::note_class(name), true);                                  \

@@ -15,9 +15,10 @@ const char *base_name(const char *path) {
     return b;
 }
 
-// A call site only says something about the frame whose source it lies in.
+// A call site only says something about the frame whose source it lies in (a call from an
+// unframed helper in another file leaves the frame's line where it was).
 void set_line(Frame *f, std::source_location loc) {
-    if (f && std::strcmp(f->file, base_name(loc.file_name())) == 0)
+    if (f && (f->path == loc.file_name() || std::strcmp(f->path, loc.file_name()) == 0))
         f->line = loc.line();
 }
 } // namespace
@@ -25,7 +26,8 @@ void set_line(Frame *f, std::source_location loc) {
 VarScope::~VarScope() { frame_->vars.resize(frame_->vars.size() - count_); }
 
 Frame::Frame(const char *routine, std::source_location here)
-    : name(routine), file(base_name(here.file_name())), line(here.line()), prev(g_top) {
+    : name(routine), file(base_name(here.file_name())), path(here.file_name()), line(here.line()),
+      prev(g_top) {
     g_top = this;
 }
 
@@ -34,11 +36,24 @@ Frame::Frame(const char *routine, std::source_location here, std::source_locatio
     set_line(prev, called_at);
 }
 
-Frame::~Frame() { g_top = prev; }
+Frame::~Frame() {
+    if (g_top == this)
+        g_top = prev;
+}
 
 Frame *top_frame() { return g_top; }
 
+Frame &innermost() {
+    static Frame spare{Frame::Detached{}};
+    return g_top ? *g_top : spare;
+}
+
 void note_line(std::source_location loc) { set_line(g_top, loc); }
+
+void note_caller_line(std::source_location loc) {
+    if (g_top)
+        set_line(g_top->prev, loc);
+}
 
 std::vector<FrameInfo> call_chain() {
     std::vector<FrameInfo> chain;

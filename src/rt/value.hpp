@@ -86,6 +86,9 @@ Value to_value(const T &) {
 }
 inline Value to_value(const Value &v) { return v; }
 inline Value to_value(const std::string &s) { return Value(s); }
+inline Value to_value(const std::string_view &s) {
+    return Value(s);
+}
 inline Value to_value(const char *const &s) { return s ? Value(s) : Value(); }
 inline Value to_value(const Date &d) { return Value(d); }
 template <class T> Value to_value(const std::vector<T> &v) {

@@ -30,8 +30,8 @@ private:
 } // namespace
 
 // wininet is loaded for each call and unloaded after it.
-std::optional<bool> INTERNETST(std::uint32_t *nFlags, std::uint32_t nReserved) {
-    RT_FRAME("INTERNETST");
+std::optional<bool> INTERNETST(std::uint32_t *nFlags, std::uint32_t nReserved, rt::Site rt_site) {
+    RT_FRAME("INTERNETST", nFlags, nReserved);
     fwvarie::Library lib("wininet.dll");
     if (!lib.loaded())
         return std::nullopt;
@@ -44,8 +44,8 @@ std::optional<bool> INTERNETST(std::uint32_t *nFlags, std::uint32_t nReserved) {
 }
 
 // No name is looked up while Windows reports no connection.
-bool QELINTERNET(const std::string &cHost, std::string *cIP) {
-    RT_FRAME("QELINTERNET");
+bool QELINTERNET(const std::string &cHost, std::string *cIP, rt::Site rt_site) {
+    RT_FRAME("QELINTERNET", cHost, cIP);
     std::optional<bool> connected = INTERNETST();
     std::string ip = "0.0.0.0";
     std::string host = fwie::host_of(cHost);
@@ -58,14 +58,14 @@ bool QELINTERNET(const std::string &cHost, std::string *cIP) {
     return ip != "0.0.0.0";
 }
 
-std::string QELMYIP() {
+std::string QELMYIP(rt::Site rt_site) {
     RT_FRAME("QELMYIP");
     Winsock ws;
     return kit::GETHOSTBYNAME(kit::GETHOSTNAME());
 }
 
-void QELWEBSITE(const std::string &cUrl) {
-    RT_FRAME("QELWEBSITE");
+void QELWEBSITE(const std::string &cUrl, rt::Site rt_site) {
+    RT_FRAME("QELWEBSITE", cUrl);
     if (rt::is_blank(cUrl))
         return;
     std::string target = fwie::is_web_address(cUrl) ? fwie::web_address(cUrl) : kit::LFN2SFN(cUrl);

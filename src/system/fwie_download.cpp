@@ -14,8 +14,8 @@
 // The tool runs hidden in the temp folder, where the download and its log "wget.out" stay. It is
 // taken only from the program's own folder: the temp folder, where downloads land, is no place
 // to take programs from.
-std::int64_t DOWNWGET(const std::string &cUrl) {
-    RT_FRAME("DOWNWGET");
+std::int64_t DOWNWGET(const std::string &cUrl, rt::Site rt_site) {
+    RT_FRAME("DOWNWGET", cUrl);
     std::string tool = ESTRAIPATH(rt::arg(0)) + "wget.exe";
     KeepCurPath keep;
     if (kit::ISWIN95() || !rt::file_exists(tool) || !fwie::address_ok(cUrl))

@@ -10,36 +10,37 @@
 #include <vector>
 
 #include "rt/dir.hpp"
+#include "rt/frame.hpp"
 
 // Windows version and environment.
-std::string QELWINVER();
-bool ISWINHIGH(const std::string &cVer);
-bool ISWIN7();
-bool ISWIN8();
-bool ISXPMODE();
-bool ISWTSENABLED();
-std::string REALWINDIR();
-std::string GETSYSWINDIR();
+std::string QELWINVER(RT_SITE);
+bool ISWINHIGH(const std::string &cVer, RT_SITE);
+bool ISWIN7(RT_SITE);
+bool ISWIN8(RT_SITE);
+bool ISXPMODE(RT_SITE);
+bool ISWTSENABLED(RT_SITE);
+std::string REALWINDIR(RT_SITE);
+std::string GETSYSWINDIR(RT_SITE);
 // Fills cBuffer in place (at most its own length); absent when kernel32.dll cannot be loaded.
-std::optional<std::uint32_t> GETSYSTEMWINDOWSDIRECTORY(std::string &cBuffer, std::uint32_t nSize);
-bool ISWOW64();
+std::optional<std::uint32_t> GETSYSTEMWINDOWSDIRECTORY(std::string &cBuffer, std::uint32_t nSize, RT_SITE);
+bool ISWOW64(RT_SITE);
 // The caller owns the key written to nKey.
-long REGOPENKEY64(std::uintptr_t nRootKey, const std::string &cSubKey, std::uintptr_t &nKey);
+long REGOPENKEY64(std::uintptr_t nRootKey, const std::string &cSubKey, std::uintptr_t &nKey, RT_SITE);
 
 // Folders and paths.
-std::string QELTEMPDIR();
-std::string ESTRAIPATH(const std::string &cFile);
-std::string QELCURPATH();
+std::string QELTEMPDIR(RT_SITE);
+std::string ESTRAIPATH(const std::string &cFile, RT_SITE);
+std::string QELCURPATH(RT_SITE);
 std::vector<rt::DirEntry> QELDIRECTORY(const std::string &cMask, const std::string &cAttr = "",
-                                       bool lDirsOnly = false, bool lFullPath = false);
-rt::Date DATERAD();
-std::string GETSTDWINPATH(const std::string &cName);
-std::string GETDESKTOPPATH();
+                                       bool lDirsOnly = false, bool lFullPath = false, RT_SITE);
+rt::Date DATERAD(RT_SITE);
+std::string GETSTDWINPATH(const std::string &cName, RT_SITE);
+std::string GETDESKTOPPATH(RT_SITE);
 void QELEXECUTE(const std::string &cFile, const std::string &cParams = "", bool lHide = false,
-                bool lElevate = false);
+                bool lElevate = false, RT_SITE);
 
 // Adapters.
-std::string QELNETCARDID();
+std::string QELNETCARDID(RT_SITE);
 
 // The notification popup: cMsg in a small popup that rises from below the bottom right corner
 // of the work area, stays on top, gives the activation back to the window that had it and

@@ -21,7 +21,8 @@ bool is_literal(unsigned char c) {
 }
 } // namespace
 
-std::string CSTR2HEX(const std::string &cStr, bool lOnlySpecial) {
+std::string CSTR2HEX(const std::string &cStr, bool lOnlySpecial, rt::Site rt_site) {
+    RT_FRAME("CSTR2HEX", rt::secret(cStr), lOnlySpecial);
     std::string out;
     out.reserve(cStr.size() * 3);
     for (char ch : cStr) {
@@ -37,7 +38,8 @@ std::string CSTR2HEX(const std::string &cStr, bool lOnlySpecial) {
     return out;
 }
 
-std::string CHEX2STR(const std::string &cHex, bool lPlainHex) {
+std::string CHEX2STR(const std::string &cHex, bool lPlainHex, rt::Site rt_site) {
+    RT_FRAME("CHEX2STR", rt::secret(cHex), lPlainHex);
     std::string out;
     std::string_view rest = cHex;
     while (!rt::is_blank(rest)) {

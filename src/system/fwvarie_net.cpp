@@ -4,7 +4,7 @@
 #include "system/fwvarie.hpp"
 #include "system/fwvarie_format.hpp"
 
-std::string QELNETCARDID() {
+std::string QELNETCARDID(rt::Site rt_site) {
     RT_FRAME("QELNETCARDID");
     return fwvarie::netcard_text(kit::GETNETCARDID());
 }

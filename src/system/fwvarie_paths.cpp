@@ -18,7 +18,7 @@ KeepCurPath::~KeepCurPath() {
 
 // TEMP, else TMP when TEMP is blank, without one trailing backslash; "." unless that names a
 // folder.
-std::string QELTEMPDIR() {
+std::string QELTEMPDIR(rt::Site rt_site) {
     RT_FRAME("QELTEMPDIR");
     std::string dir = rt::env("TEMP");
     if (rt::is_blank(dir))
@@ -30,12 +30,14 @@ std::string QELTEMPDIR() {
     return dir;
 }
 
-std::string ESTRAIPATH(const std::string &cFile) {
+std::string ESTRAIPATH(const std::string &cFile, rt::Site rt_site) {
+    RT_FRAME("ESTRAIPATH", cFile);
     size_t bs = cFile.rfind('\\');
     return bs == std::string::npos ? "" : cFile.substr(0, bs + 1);
 }
 
-std::string QELCURPATH() {
+std::string QELCURPATH(rt::Site rt_site) {
+    RT_FRAME("QELCURPATH");
     std::string p = rt::cur_drive() + ":\\" + rt::cur_dir();
     if (p.back() != '\\')
         p += '\\';
@@ -44,15 +46,15 @@ std::string QELCURPATH() {
 
 // The runtime's listing moves the current folder to the mask's when a flag is set: undone here.
 std::vector<rt::DirEntry> QELDIRECTORY(const std::string &cMask, const std::string &cAttr, bool lDirsOnly,
-                                       bool lFullPath) {
-    RT_FRAME("QELDIRECTORY");
+                                       bool lFullPath, rt::Site rt_site) {
+    RT_FRAME("QELDIRECTORY", cMask, cAttr, lDirsOnly, lFullPath);
     KeepCurPath keep;
     return rt::directory(cMask, cAttr, lDirsOnly, lFullPath);
 }
 
 // The date the file system stamps on a file written now, which for a temp folder on a server is
 // the server's clock.
-rt::Date DATERAD() {
+rt::Date DATERAD(rt::Site rt_site) {
     RT_FRAME("DATERAD");
     std::string probe = kit::CTEMPFILE(QELTEMPDIR() + "\\", "tmp");
     FILE *f = std::fopen(probe.c_str(), "wb");
@@ -64,8 +66,8 @@ rt::Date DATERAD() {
     return rows.empty() ? rt::Date{} : rows.front().date;
 }
 
-std::string GETSTDWINPATH(const std::string &cName) {
-    RT_FRAME("GETSTDWINPATH");
+std::string GETSTDWINPATH(const std::string &cName, rt::Site rt_site) {
+    RT_FRAME("GETSTDWINPATH", cName);
     if (rt::is_blank(cName))
         return "";
     std::string path;
@@ -78,12 +80,14 @@ std::string GETSTDWINPATH(const std::string &cName) {
     return path;
 }
 
-std::string GETDESKTOPPATH() {
+std::string GETDESKTOPPATH(rt::Site rt_site) {
+    RT_FRAME("GETDESKTOPPATH");
     return GETSTDWINPATH("Desktop");
 }
 
-void QELEXECUTE(const std::string &cFile, const std::string &cParams, bool lHide, bool lElevate) {
-    RT_FRAME("QELEXECUTE");
+void QELEXECUTE(const std::string &cFile, const std::string &cParams, bool lHide, bool lElevate,
+                rt::Site rt_site) {
+    RT_FRAME("QELEXECUTE", cFile, cParams, lHide, lElevate);
     std::string verb = "open";
     int show = lHide ? SW_HIDE : SW_SHOWNORMAL;
     // Vista and later can ask for administrator rights.

@@ -14,28 +14,32 @@
 
 // The version API's text, or WMI's where the version API no longer tells the truth (it reports
 // 6.2 from Windows 8 on to a program whose manifest lists no supported Windows).
-std::string QELWINVER() {
+std::string QELWINVER(rt::Site rt_site) {
     RT_FRAME("QELWINVER");
     std::string text = fwvarie::api_version_text(kit::GETVERSION());
     if (!fwvarie::takes_wmi_road(text))
         return text;
-    rt::Dispatch locator = rt::Dispatch::try_attach("wbemScripting.SwbemLocator");
+    rt::Dispatch locator, services, result;
+    RT_LOCALS(text, locator, services, result);
+    locator = rt::Dispatch::try_attach("wbemScripting.SwbemLocator");
     if (!locator)
         locator = rt::Dispatch::try_create("wbemScripting.SwbemLocator");
     if (!locator)
         return text;
-    rt::Dispatch services = locator.call("ConnectServer").object();
-    rt::Dispatch result = services.call("ExecQuery", {"SELECT * FROM Win32_OperatingSystem"}).object();
+    services = locator.call("ConnectServer").object();
+    result = services.call("ExecQuery", {"SELECT * FROM Win32_OperatingSystem"}).object();
     result.for_each([&](const rt::Variant &item) {
+        RT_BLOCK("(b)QELWINVER");
         rt::Dispatch os = item.object();
+        RT_LOCALS(os);
         text = fwvarie::wmi_version_text(os.get("Version").text(), os.get("CSDVersion").text(),
                                          os.get("Caption").text());
     });
     return fwvarie::windows11_rewrite(text);
 }
 
-bool ISWINHIGH(const std::string &cVer) {
-    RT_FRAME("ISWINHIGH");
+bool ISWINHIGH(const std::string &cVer, rt::Site rt_site) {
+    RT_FRAME("ISWINHIGH", cVer);
     return rt::val_compare(QELWINVER(), cVer) > 0;
 }
 
@@ -46,14 +50,16 @@ bool api_version_is(unsigned long major, unsigned long minor) {
 }
 } // namespace
 
-bool ISWIN7() {
+bool ISWIN7(rt::Site rt_site) {
+    RT_FRAME("ISWIN7");
     return api_version_is(6, 1);
 }
-bool ISWIN8() {
+bool ISWIN8(rt::Site rt_site) {
+    RT_FRAME("ISWIN8");
     return api_version_is(6, 2);
 }
 
-bool ISXPMODE() {
+bool ISXPMODE(rt::Site rt_site) {
     RT_FRAME("ISXPMODE");
     if (!kit::ISWINXP())
         return false;
@@ -64,13 +70,13 @@ bool ISXPMODE() {
     return fwvarie::is_xpmode_owner(owner);
 }
 
-bool ISWTSENABLED() {
+bool ISWTSENABLED(rt::Site rt_site) {
     RT_FRAME("ISWTSENABLED");
     std::string windir = kit::GETWINDIR(), real = REALWINDIR();
     return fwvarie::wts_decision(windir, real, rt::remote_session(), ISXPMODE());
 }
 
-std::string REALWINDIR() {
+std::string REALWINDIR(rt::Site rt_site) {
     RT_FRAME("REALWINDIR");
     if (kit::ISWIN95())
         return kit::GETWINDIR();
@@ -79,7 +85,7 @@ std::string REALWINDIR() {
     return GETSYSWINDIR();
 }
 
-std::string GETSYSWINDIR() {
+std::string GETSYSWINDIR(rt::Site rt_site) {
     RT_FRAME("GETSYSWINDIR");
     std::string buffer(261, ' ');
     std::optional<std::uint32_t> n = GETSYSTEMWINDOWSDIRECTORY(buffer, 261);
@@ -88,8 +94,9 @@ std::string GETSYSWINDIR() {
     return buffer.substr(0, *n < buffer.size() ? *n : buffer.size());
 }
 
-std::optional<std::uint32_t> GETSYSTEMWINDOWSDIRECTORY(std::string &cBuffer, std::uint32_t nSize) {
-    RT_FRAME("GETSYSTEMWINDOWSDIRECTORY");
+std::optional<std::uint32_t> GETSYSTEMWINDOWSDIRECTORY(std::string &cBuffer, std::uint32_t nSize,
+                                                       rt::Site rt_site) {
+    RT_FRAME("GETSYSTEMWINDOWSDIRECTORY", cBuffer, nSize);
     fwvarie::Library lib("kernel32.dll");
     if (!lib.loaded())
         return std::nullopt;
@@ -102,7 +109,8 @@ std::optional<std::uint32_t> GETSYSTEMWINDOWSDIRECTORY(std::string &cBuffer, std
 
 // Kernel32 is always loaded: its handle is asked for, not loaded, and IsWow64Process looked up
 // in it (absent before XP SP2).
-bool ISWOW64() {
+bool ISWOW64(rt::Site rt_site) {
+    RT_FRAME("ISWOW64");
     auto k = reinterpret_cast<std::uintptr_t>(GetModuleHandleA("kernel32"));
     kit::CallDesc f = kit::GETPROCADD(k, "IsWow64Process", true, kit::DLL_UINT32, {kit::DLL_INT32, kit::DLL_INT32});
     if (!f.addr)
@@ -111,7 +119,9 @@ bool ISWOW64() {
     return kit::CALLDLL(f, {reinterpret_cast<std::uintptr_t>(GetCurrentProcess()), &wow}) != 0 && wow != 0;
 }
 
-long REGOPENKEY64(std::uintptr_t nRootKey, const std::string &cSubKey, std::uintptr_t &nKey) {
+long REGOPENKEY64(std::uintptr_t nRootKey, const std::string &cSubKey, std::uintptr_t &nKey,
+                  rt::Site rt_site) {
+    RT_FRAME("REGOPENKEY64", nRootKey, cSubKey, nKey);
     HKEY h = nullptr;
     LONG r = RegOpenKeyExA(reinterpret_cast<HKEY>(nRootKey), cSubKey.c_str(), 0,
                            KEY_ALL_ACCESS | KEY_WOW64_64KEY, &h);

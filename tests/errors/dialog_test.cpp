@@ -261,10 +261,14 @@ TEST(ErrorDialog, ThreeButtonsRetryInsideTheLoopThenDefault) {
               "   Called from: errfix.cpp => FIXSCENARIO(" + std::to_string(run.number("op_line")) + ")");
     EXPECT_EQ(stack[2],
               "   Called from: errfix.cpp => (b)FIXMAIN(" + std::to_string(run.number("call_line")) + ")");
-    EXPECT_EQ(stack[3].rfind("   Called from: errfix.cpp => FIXMAIN(", 0), 0u);
+    ASSERT_GE(stack.size(), 5u);
+    // The kit's window runs the loop that handled the message.
+    EXPECT_EQ(stack[3].rfind("   Called from: window.cpp => TWINDOW:ACTIVATE(", 0), 0u);
+    EXPECT_EQ(stack[4].rfind("   Called from: errfix.cpp => FIXMAIN(", 0), 0u);
     EXPECT_TRUE(contains(log,
                          "\r\n   FIXOP\r\n     Param   1:    C    \"the op\"\r\n     Local   1:    N    2\r\n"
-                         "   FIXSCENARIO\r\n   (b)FIXMAIN\r\n   FIXMAIN\r\n\r\nLinked RDDs\r\n"));
+                         "   FIXSCENARIO\r\n   (b)FIXMAIN\r\n   TWINDOW:ACTIVATE\r\n     Param   1:    C    "
+                         "\"ICONIZED\"\r\n   FIXMAIN\r\n\r\nLinked RDDs\r\n"));
     EXPECT_TRUE(
         contains(log, "\r\nClasses in use:\r\n===============\r\n     1 TMUTEX\r\n     2 TWINDOW\r\n"));
     EXPECT_TRUE(contains(log, "\r\n      8 Static variables\r\n"));

@@ -241,6 +241,72 @@ TEST(CallChain, NamesFilesLinesAndTypedValues) {
     EXPECT_EQ(rt::top_frame(), nullptr);
 }
 
+namespace {
+unsigned g_lines[4];
+// Three routines written the program's way, each in the middle of a call to the next.
+void DEEPEST(int nLevel, RT_SITE);
+void MIDDLE(int nLevel, RT_SITE) {
+    RT_FRAME("MIDDLE", nLevel);
+    int nNext = nLevel + 1;
+    RT_LOCALS(nNext);
+    g_lines[1] = __LINE__ + 1;
+    DEEPEST(nNext);
+    g_lines[3] = __LINE__; // back here: the line moves on with the next call or raise
+    rt::raise(ErrorRecord{});
+}
+void DEEPEST(int nLevel, rt::Site rt_site) {
+    RT_FRAME("DEEPEST", nLevel);
+    g_lines[0] = __LINE__ + 1;
+    rt::raise(ErrorRecord{});
+}
+// Its caller is the system: a code block takes no call site.
+void run_block(const std::function<void()> &f) {
+    f();
+}
+void OUTERMOST() {
+    RT_FRAME("OUTERMOST");
+    g_lines[2] = __LINE__ + 1;
+    MIDDLE(1);
+    run_block([] {
+        RT_BLOCK("(b)OUTERMOST");
+        rt::raise(ErrorRecord{});
+    });
+}
+} // namespace
+
+TEST(CallChain, EachDepthShowsTheLineOfTheCallInProgress) {
+    std::vector<std::vector<rt::FrameInfo>> seen;
+    HandlerFor h([&](const ErrorRecord &) {
+        seen.push_back(rt::call_chain());
+        return Value(false);
+    });
+    OUTERMOST();
+    ASSERT_EQ(seen.size(), 3u);
+    const auto &a = seen[0];
+    ASSERT_EQ(a.size(), 3u);
+    EXPECT_EQ(a[0].name, "DEEPEST");
+    EXPECT_EQ(a[0].line, g_lines[0]);
+    EXPECT_EQ(a[1].name, "MIDDLE");
+    EXPECT_EQ(a[1].line, g_lines[1]);
+    EXPECT_EQ(a[2].name, "OUTERMOST");
+    EXPECT_EQ(a[2].line, g_lines[2]);
+    ASSERT_EQ(a[0].params.size(), 1u);
+    EXPECT_EQ(a[0].params[0].number(), 2);
+    ASSERT_EQ(a[1].params.size(), 1u);
+    EXPECT_EQ(a[1].params[0].number(), 1);
+    ASSERT_EQ(a[1].locals.size(), 1u);
+    EXPECT_EQ(a[1].locals[0].number(), 2);
+    const auto &b = seen[1];
+    ASSERT_EQ(b.size(), 2u);
+    EXPECT_EQ(b[0].name, "MIDDLE");
+    EXPECT_EQ(b[0].line, g_lines[3] + 1);
+    EXPECT_EQ(b[1].line, g_lines[2]);
+    const auto &c = seen[2];
+    ASSERT_EQ(c.size(), 2u);
+    EXPECT_EQ(c[0].name, "(b)OUTERMOST");
+    EXPECT_EQ(c[1].name, "OUTERMOST");
+}
+
 TEST(CallChain, VariablesLeaveTheChainWithTheirScope) {
     RT_FRAME("SCOPES");
     int a = 1;

@@ -5,6 +5,7 @@
 #include "rt/automation_error.hpp"
 #include "rt/error.hpp"
 #include "rt/exit.hpp"
+#include "rt/frame.hpp"
 #include "test_object.hpp"
 
 namespace {
@@ -117,6 +118,37 @@ TEST(Automation, CreatesWinesServersAndEnumeratesTheirCollections) {
     });
     EXPECT_EQ(description, "WBEM_E_INVALID_NAMESPACE");
     EXPECT_EQ(operation, "CALL ConnectServer");
+}
+
+namespace {
+unsigned g_ole_call_line = 0;
+// A routine of the program that calls a failing member.
+void OLECALLER(const rt::Dispatch &oObj) {
+    RT_FRAME("OLECALLER", oObj);
+    g_ole_call_line = __LINE__ + 1;
+    oObj.call("Fail");
+}
+} // namespace
+
+// The client's routine that raised is the innermost depth; the caller shows the line of its call.
+TEST_F(RunningObject, AFailureShowsTheClientRoutineAndTheCallersLine) {
+    std::vector<rt::FrameInfo> chain;
+    auto before = rt::set_error_handler([&](const rt::ErrorRecord &) {
+        chain = rt::call_chain();
+        return rt::Value(false);
+    });
+    OLECALLER(d);
+    rt::set_error_handler(before);
+    ASSERT_GE(chain.size(), 2u);
+    EXPECT_EQ(chain[0].name, "DISPATCH:CALL");
+    EXPECT_EQ(chain[0].file, "automation.cpp");
+    ASSERT_EQ(chain[0].params.size(), 1u);
+    EXPECT_EQ(chain[0].params[0].text(), "Fail");
+    EXPECT_EQ(chain[1].name, "OLECALLER");
+    EXPECT_EQ(chain[1].line, g_ole_call_line);
+    ASSERT_EQ(chain[1].params.size(), 1u);
+    EXPECT_EQ(chain[1].params[0].type(), 'O');
+    EXPECT_EQ(chain[1].params[0].text(), "DISPATCH");
 }
 
 TEST(Automation, StatusNames) {
