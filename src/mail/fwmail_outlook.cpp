@@ -53,7 +53,7 @@ void QELOPENOUTLOOK(std::source_location at) {
     kit::TWindow *wnd = oWnd.get();
     wnd->bPainted = [wnd] { ShowWindow(wnd->hWnd, SW_HIDE); };
     wnd->bInit = [wnd, &aTasks] {
-        RT_FRAME("(b)QELOPENOUTLOOK");
+        RT_BLOCK("(b)QELOPENOUTLOOK");
         aTasks = kit::GETTASKS();
         wnd->End();
     };

@@ -54,7 +54,7 @@ void EMAILSUPPORT(const std::string &cText, bool xEnd, std::source_location at) 
     std::function<bool()> bValid;
     if (xEnd)
         bValid = [] {
-            RT_FRAME("(b)EMAILSUPPORT");
+            RT_BLOCK("(b)EMAILSUPPORT");
             FINEPROG();
             return true;
         };

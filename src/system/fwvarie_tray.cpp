@@ -132,7 +132,7 @@ void MSGTRAYTIMER(kit::TDialog &oDlg, double nSecs, int nTop, int nLeftPos, int 
     const long close_tick = long(std::ceil(nSecs * 20));
     kit::TDialog *dlg = &oDlg;
     owner->timer = std::make_unique<kit::TTimer>(50, [=] {
-        RT_FRAME("(b)MSGTRAYTIMER");
+        RT_BLOCK("(b)MSGTRAYTIMER");
         int step = ++*k;
         fwvarie::TrayTick t = fwvarie::tray_tick(step, nTop, nHeight);
         if (t.move) {
@@ -160,7 +160,7 @@ void FINEPRGSEC(std::optional<double> nSecs, std::source_location at) {
     }
     // One tick is enough: the main window's close ends the program.
     g_end_timer = std::make_unique<kit::TTimer>(int(std::lround(*nSecs * 1000)), [] {
-        RT_FRAME("(b)FINEPRGSEC");
+        RT_BLOCK("(b)FINEPRGSEC");
         g_end_timer->End();
         FINEPROG();
     }, main->hWnd);
