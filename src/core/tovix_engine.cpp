@@ -1,6 +1,7 @@
 #include "core/tovix_engine.hpp"
 
 #include <unordered_map>
+#include <utility>
 
 #include "rt/frame.hpp"
 #include "rt/text.hpp"
@@ -19,13 +20,17 @@ namespace {
 struct Known {
     bool passed = false; // its caption did not match: not read again in this run
     int requests = 0;
+    bool recheck = false; // a fresh snapshot was taken since it stayed: its place there is current
 };
 
 } // namespace
 
-// Each pass asks the first matching window of a fresh snapshot. A pass goes on from the windows
-// passed over before, so its cost does not grow with the non-matching windows above; the first
-// match stays the first in Z order among the windows not yet passed over.
+// The run takes one snapshot and walks it with a cursor: the windows above the cursor have been
+// passed over or are gone, so a pass costs no more when many non-matching windows stand above the
+// matches. Closing a window leaves the others in their order; only a window that stayed through
+// its request and still matches may have moved in the Z order, and then a fresh snapshot is
+// taken and walked from its top, so the first match stays the first in Z order among the windows
+// not yet passed over.
 // A run ends when nothing matches, when a window has stayed through its first request and
 // max_extra_tries more (counted per window, however the Z order moves), or when a request is
 // not answered: each window of the first snapshot gets at most 21 requests and one time-out
@@ -39,41 +44,47 @@ std::string kill_passes(const std::string &text, const KillOps &ops) {
     std::uintptr_t prev = 0;
     std::string killed;
     RT_CALLER_LOCALS(prev, killed); // KILLAPP's hPrev and cKilled
-    for (;;) {
-        std::uintptr_t found = 0;
-        Known *k = nullptr;
-        std::string caption;
-        RT_CALLER_LOCALS(found, caption); // hFound and the caption at nPos
-        for (auto h : snap) {
-            auto it = known.find(h);
-            if (it == known.end() || it->second.passed)
-                continue;
-            auto c = ops.caption(h);
-            if (!c || c->find(text) == std::string::npos) {
-                it->second.passed = true;
+    size_t i = 0;
+    while (i < snap.size()) {
+        std::uintptr_t h = snap[i];
+        auto it = known.find(h);
+        if (it == known.end() || it->second.passed) {
+            ++i;
+            continue;
+        }
+        Known &k = it->second;
+        auto c = ops.caption(h);
+        if (!c || c->find(text) == std::string::npos) {
+            k.passed = true;
+            ++i;
+            continue;
+        }
+        if (k.requests > 0) {
+            // Asked before and still here with a matching caption: it may have moved.
+            if (!std::exchange(k.recheck, false)) {
+                snap = ops.snapshot();
+                i = 0;
+                k.recheck = true;
                 continue;
             }
-            found = h;
-            k = &it->second;
-            caption = std::move(*c);
-            break;
-        }
-        if (!k || k->requests == 1 + max_extra_tries)
-            break;
-        RT_CALLER_LOCALS(k->requests); // nTries
-        Sent s = ops.send(found);
-        if (s == Sent::no_window) {
-            k->passed = true;
-        } else {
-            ++k->requests;
-            // One line per change of handle, as the passes go.
-            if (found != prev)
-                killed += kill_line(found, caption);
-            prev = found;
-            if (s == Sent::unanswered)
+            if (k.requests == 1 + max_extra_tries)
                 break;
         }
-        snap = ops.snapshot();
+        RT_CALLER_LOCALS(h, *c, k.requests); // hFound, the caption at nPos, nTries
+        Sent s = ops.send(h);
+        if (s == Sent::no_window) {
+            k.passed = true;
+            ++i;
+            continue;
+        }
+        ++k.requests;
+        // One line per change of handle, as the passes go.
+        if (h != prev)
+            killed += kill_line(h, *c);
+        prev = h;
+        if (s == Sent::unanswered)
+            break;
+        // The cursor stays on it: the next reading tells whether it is gone.
     }
     return killed;
 }

@@ -62,6 +62,17 @@ public:
         return GETPROCADD(loaded() ? handle_ : 0, func, stdcall, result_type, std::move(params));
     }
 
+    // The function with its own type; null when the library is not loaded or lacks it.
+    template <class F> F *typed(const std::string &func) const {
+        return reinterpret_cast<F *>(proc(func, true, DLL_INT32).addr);
+    }
+    // A library loaded on first use and kept for the run: a run that never needs it does not pay
+    // for loading it (and what it loads) at its start.
+    template <const char *File> static const Library &on_use() {
+        static const Library lib(File);
+        return lib;
+    }
+
 private:
     std::uintptr_t handle_;
 };

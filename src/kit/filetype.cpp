@@ -4,6 +4,7 @@
 
 #include <shlwapi.h>
 
+#include "kit/dll.hpp"
 #include "kit/files.hpp"
 #include "rt/env.hpp"
 #include "rt/text.hpp"
@@ -23,7 +24,9 @@ bool is_dangerous_type(const std::string &file) {
         return false;
     std::string ext = rt::upper(bare);
     ext.insert(ext.begin(), '.');
-    if (AssocIsDangerous(rt::wide_of(ext).c_str()))
+    static constexpr char lib[] = "shlwapi.dll";
+    auto *judge = Library::on_use<lib>().typed<decltype(AssocIsDangerous)>("AssocIsDangerous");
+    if (judge && judge(rt::wide_of(ext).c_str()))
         return true;
     std::string list = ";.BAT;.CMD;.COM;.CPL;.EXE;.HTA;.INF;.JS;.JSE;.LNK;.MSC;.MSI;.MSP;.PIF;.PS1;.REG;"
                        ".SCF;.SCR;.SCT;.SHB;.URL;.VB;.VBE;.VBS;.WS;.WSC;.WSF;.WSH;";

@@ -4,6 +4,8 @@
 #include <commdlg.h>
 #include <vector>
 
+#include "kit/dll.hpp"
+
 namespace kit {
 
 std::string CGETFILE(const std::string &mask, const std::string &title, int filter_index,
@@ -30,7 +32,10 @@ std::string CGETFILE(const std::string &mask, const std::string &title, int filt
     ofn.lpstrTitle = title.c_str();
     ofn.Flags = flags | OFN_EXPLORER | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_HIDEREADONLY |
                 (long_names ? OFN_LONGNAMES : 0);
-    BOOL ok = save ? GetSaveFileNameA(&ofn) : GetOpenFileNameA(&ofn);
+    static constexpr char lib[] = "comdlg32.dll";
+    auto *ask = Library::on_use<lib>().typed<decltype(GetOpenFileNameA)>(save ? "GetSaveFileNameA"
+                                                                                : "GetOpenFileNameA");
+    BOOL ok = ask && ask(&ofn);
     return ok ? std::string(file.data()) : std::string();
 }
 

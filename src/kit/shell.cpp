@@ -2,6 +2,7 @@
 
 #include <shellapi.h>
 
+#include "kit/dll.hpp"
 #include "kit/pump.hpp"
 #include "rt/owned.hpp"
 
@@ -18,7 +19,11 @@ using Handle = rt::Owned<HANDLE, &close_handle>;
 
 std::uintptr_t SHELLEXECUTE(HWND hWnd, const std::string &cVerb, const std::string &cFile,
                             const std::string &cParams, const std::string &cDir, int nShow) {
-    HINSTANCE r = ShellExecuteA(hWnd, or_null(cVerb), cFile.c_str(), or_null(cParams), or_null(cDir), nShow);
+    static constexpr char file[] = "shell32.dll";
+    auto *run = Library::on_use<file>().typed<decltype(ShellExecuteA)>("ShellExecuteA");
+    if (!run)
+        return SE_ERR_DLLNOTFOUND;
+    HINSTANCE r = run(hWnd, or_null(cVerb), cFile.c_str(), or_null(cParams), or_null(cDir), nShow);
     return reinterpret_cast<std::uintptr_t>(r);
 }
 

@@ -175,7 +175,8 @@ TEST(KillPasses, WindowThatNoLongerMatchesAfterItsRequestIsPassedOver) {
     EXPECT_EQ(d.requests[1], 1);
 }
 
-// Windows passed over are not read again: 1000 of them above 10 or 100 matches cost one reading each.
+// Windows passed over are not read again: 1000 of them above 10 or 100 matches cost one reading
+// each, and closing the matches takes no fresh snapshot (each match is read once more, to see it gone).
 TEST(KillPasses, PassesResumeBelowTheWindowsPassedOver) {
     for (int matches : {10, 100}) {
         FakeDesk d;
@@ -185,8 +186,8 @@ TEST(KillPasses, PassesResumeBelowTheWindowsPassedOver) {
             d.windows.push_back({std::uintptr_t(5000 + i), "x " + std::to_string(i)});
         engine::kill_passes("x", d.ops());
         EXPECT_EQ(d.windows.size(), 1000u);
-        EXPECT_EQ(d.reads, 1000 + matches);
-        EXPECT_EQ(d.snapshots, matches + 1);
+        EXPECT_EQ(d.reads, 1000 + 2 * matches);
+        EXPECT_EQ(d.snapshots, 1);
     }
 }
 
