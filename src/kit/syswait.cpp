@@ -1,12 +1,16 @@
 #include "kit/syswait.hpp"
 
+#include <cmath>
+
 #include "kit/pump.hpp"
 
 namespace kit {
 
 void SYSWAIT(double nSeconds) {
+    if (nSeconds <= 0)
+        return drain_messages();
     Wait w;
-    w.timeout_ms = nSeconds > 0 ? DWORD(nSeconds * 1000) : 0;
+    w.timeout_ms = DWORD(std::llround(nSeconds * 1000));
     wait(w);
 }
 

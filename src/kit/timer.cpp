@@ -60,12 +60,4 @@ void CALLBACK TTimer::proc(HWND, UINT, UINT_PTR id, DWORD) {
     });
 }
 
-void SYSWAIT(double nSecs) {
-    if (nSecs <= 0)
-        return drain_messages();
-    Wait w;
-    w.timeout_ms = DWORD(std::llround(nSecs * 1000));
-    wait(w);
-}
-
 } // namespace kit

@@ -1,5 +1,6 @@
 // Window timers and the wait that keeps the windows alive.
 #pragma once
+#include "kit/syswait.hpp" // SYSWAIT, which the timers' users wait with
 #include <functional>
 #include <windows.h>
 
@@ -27,9 +28,5 @@ private:
     UINT_PTR id_ = 0;
 };
 
-// Waits nSecs seconds, measured with a monotonic clock, while window messages are served (the
-// kit's pump). A quit message that arrives meanwhile ends the wait and stays queued for the loop
-// outside.
-void SYSWAIT(double nSecs);
 
 } // namespace kit
