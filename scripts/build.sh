@@ -9,8 +9,15 @@ build=${TOVIX_BUILD_DIR:-$root/build}
 configure_and_build() {
     local dir=$1 arch=$2 type=$3
     shift 3
+    local toolchain="$root/cmake/mingw-$arch.cmake"
+    # A folder made for the other architecture is started afresh: its objects, its Wine prefix
+    # and its cache all belong to that one.
+    if [ -f "$dir/CMakeCache.txt" ] &&
+        ! grep -qxF "CMAKE_TOOLCHAIN_FILE:FILEPATH=$toolchain" "$dir/CMakeCache.txt"; then
+        rm -rf "$dir"
+    fi
     if [ ! -f "$dir/build.ninja" ]; then
-        cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-$arch.cmake" \
+        cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
             -DCMAKE_BUILD_TYPE="$type" -DCMAKE_CROSSCOMPILING_EMULATOR="$root/scripts/wine-exec" >/dev/null
     fi
     local log
@@ -20,12 +27,14 @@ configure_and_build() {
         rm -f "$log"
         return 1
     fi
-    grep -E 'warning|error' "$log" || true
+    grep -E 'warning:|error:' "$log" || true
     rm -f "$log"
 }
 
-configure_and_build "$build" "$TOVIX_ARCH" RelWithDebInfo ${TOVIX_TARGET:+--target "$TOVIX_TARGET"}
-# The program as it ships is 32-bit: build it too where the tests run a 64-bit one.
+target=(${TOVIX_TARGET:+--target "$TOVIX_TARGET"})
+configure_and_build "$build" "$TOVIX_ARCH" RelWithDebInfo "${target[@]}"
+# The program as it ships is 32-bit. Where the tests run a 64-bit build, the 32-bit program and
+# its tests are still built (not run), so that what only the 32-bit compiler rejects fails here.
 if [ "$TOVIX_ARCH" != i686 ]; then
-    configure_and_build "$build/win32" i686 Release --target tovix
+    configure_and_build "$build/win32" i686 Release "${target[@]}"
 fi

@@ -127,9 +127,9 @@ std::string unscramble(std::string_view scrambled, std::string_view key, bool ch
         return text;
     if (text.size() <= 6)
         return "";
-    double expected = rt::val(std::string_view(text).substr(text.size() - 6));
+    std::string expected = text.substr(text.size() - 6);
     text.resize(text.size() - 6);
-    return static_cast<double>(byte_sum(text)) == expected ? text : std::string();
+    return rt::val_compare(std::to_string(byte_sum(text)), expected) == 0 ? text : std::string();
 }
 
 } // namespace qelpassw

@@ -27,6 +27,7 @@ MachineFacts real_machine_facts() {
     MachineFacts m;
     m.program_path = kit::GETMODULEFILENAME(kit::GETINSTANCE());
     m.program_size = kit::FSIZE(m.program_path);
+    m.program_bits = int(sizeof(void *) * 8);
     m.time_from_start = kit::TIMEFROMSTART();
     SYSTEMTIME t;
     GetLocalTime(&t);

@@ -75,7 +75,7 @@ LogHead compose_head(const MachineFacts &m, const rt::ErrorRecord &e,
     LogHead h;
     std::string &o = h.text;
     title(o, "Application", true);
-    line(o, "   Path and name: " + m.program_path + " (32 bits)");
+    line(o, "   Path and name: " + m.program_path + " (" + std::to_string(m.program_bits) + " bits)");
     line(o, "   Size: " + size_field(m.program_size) + " bytes");
     line(o, "   Time from start: " + m.time_from_start);
     line(o, "   Error occurred at: " + m.date + ", " + m.time);

@@ -18,6 +18,7 @@ namespace errsysw {
 // What the log reports about the program file and the machine at the time of the error.
 struct MachineFacts {
     std::string program_path;
+    int program_bits = 32; // the width of the running build
     unsigned long long program_size = 0;
     std::string time_from_start; // TIMEFROMSTART()
     std::string date;            // "mm/dd/yy"

@@ -52,15 +52,22 @@ std::int64_t WAITRUN(const std::string &cCmdLine, int nShow) {
                         &si, &pi))
         return -1;
     Handle process{pi.hProcess}, thread{pi.hThread};
+    DWORD code = 0;
+    if (!wait_for_process(pi.hProcess) || !GetExitCodeProcess(pi.hProcess, &code))
+        return -1;
+    return std::int64_t(code);
+}
+
+bool wait_for_process(HANDLE process) {
     bool quit = false;
     WPARAM quit_code = 0;
-    while (MsgWaitForMultipleObjects(1, &pi.hProcess, FALSE, 100, QS_ALLINPUT) != WAIT_OBJECT_0)
+    DWORD r;
+    while ((r = MsgWaitForMultipleObjects(1, &process, FALSE, 100, QS_ALLINPUT)) != WAIT_OBJECT_0 &&
+           r != WAIT_FAILED)
         drain_messages(quit, quit_code);
     if (quit)
         PostQuitMessage(int(quit_code));
-    DWORD code = 0;
-    GetExitCodeProcess(pi.hProcess, &code);
-    return std::int64_t(code);
+    return r == WAIT_OBJECT_0;
 }
 
 } // namespace kit

@@ -36,7 +36,7 @@ std::string QELWINVER() {
 
 bool ISWINHIGH(const std::string &cVer) {
     RT_FRAME("ISWINHIGH");
-    return rt::val(QELWINVER()) > rt::val(cVer);
+    return rt::val_compare(QELWINVER(), cVer) > 0;
 }
 
 namespace {

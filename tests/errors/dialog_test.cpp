@@ -21,6 +21,25 @@ std::string fixture() {
     return helper_exe("errfix");
 }
 
+struct WindowQuery {
+    DWORD pid;
+    std::string prefix;
+    HWND skip, found;
+};
+
+BOOL CALLBACK find_window(HWND h, LPARAM p) {
+    auto *f = reinterpret_cast<WindowQuery *>(p);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(h, &pid);
+    char cap[512] = "";
+    GetWindowTextA(h, cap, sizeof cap);
+    if (pid == f->pid && h != f->skip && IsWindowVisible(h) && std::string(cap).rfind(f->prefix, 0) == 0) {
+        f->found = h;
+        return FALSE;
+    }
+    return TRUE;
+}
+
 struct FixRun {
     std::string result, log;
     std::unique_ptr<Proc> proc;
@@ -67,26 +86,8 @@ struct FixRun {
 
     // A visible top-level window of the fixture's process whose caption begins with prefix.
     HWND window(const std::string &prefix, HWND other_than = nullptr) const {
-        struct Find {
-            DWORD pid;
-            std::string prefix;
-            HWND skip, found;
-        } f{proc->pid(), prefix, other_than, nullptr};
-        EnumWindows(
-            [](HWND h, LPARAM p) -> BOOL {
-                auto *f = reinterpret_cast<Find *>(p);
-                DWORD pid = 0;
-                GetWindowThreadProcessId(h, &pid);
-                char cap[512] = "";
-                GetWindowTextA(h, cap, sizeof cap);
-                if (pid == f->pid && h != f->skip && IsWindowVisible(h) &&
-                    std::string(cap).rfind(f->prefix, 0) == 0) {
-                    f->found = h;
-                    return FALSE;
-                }
-                return TRUE;
-            },
-            LPARAM(&f));
+        WindowQuery f{proc->pid(), prefix, other_than, nullptr};
+        EnumWindows(find_window, LPARAM(&f));
         return f.found;
     }
     HWND dialog(HWND other_than = nullptr, int ms = 30000) const {
@@ -187,20 +188,22 @@ void shoot(const std::string &name, HWND w) {
     EXPECT_TRUE(wait_until([&] { return file_exists("Z:" + out); }, 20000)) << out;
 }
 
+struct NotepadsOn {
+    const std::string *name;
+    std::vector<HWND> *out;
+};
+
+BOOL CALLBACK collect_notepad(HWND h, LPARAM p) {
+    auto *c = reinterpret_cast<NotepadsOn *>(p);
+    if (IsWindowVisible(h) && contains(text_of(h), *c->name) && contains(text_of(h), "Notepad"))
+        c->out->push_back(h);
+    return TRUE;
+}
+
 std::vector<HWND> notepads_on(const std::string &file_name) {
     std::vector<HWND> found;
-    struct Ctx {
-        const std::string *name;
-        std::vector<HWND> *out;
-    } c{&file_name, &found};
-    EnumWindows(
-        [](HWND h, LPARAM p) -> BOOL {
-            auto *c = reinterpret_cast<Ctx *>(p);
-            if (IsWindowVisible(h) && contains(text_of(h), *c->name) && contains(text_of(h), "Notepad"))
-                c->out->push_back(h);
-            return TRUE;
-        },
-        LPARAM(&c));
+    NotepadsOn c{&file_name, &found};
+    EnumWindows(collect_notepad, LPARAM(&c));
     return found;
 }
 
@@ -289,7 +292,8 @@ TEST(ErrorDialog, ThreeButtonsRetryInsideTheLoopThenDefault) {
     EXPECT_FALSE(contains(log, "= N   1\r\n"));
     EXPECT_EQ(log.rfind("Application\r\n===========\r\n", 0), 0u);
     EXPECT_EQ(log.substr(log.size() - 3), "\r\n\x1A");
-    EXPECT_TRUE(contains(log, "\r\n   Path and name: " + fixture() + " (32 bits)\r\n"));
+    EXPECT_TRUE(contains(log, "\r\n   Path and name: " + fixture() + " (" +
+                                  std::to_string(sizeof(void *) * 8) + " bits)\r\n"));
     EXPECT_TRUE(contains(log, "\r\n   Size: " + errsysw::size_field(kit::FSIZE(fixture())) + " bytes\r\n"));
     EXPECT_TRUE(contains(log, "\r\n   Time from start: 0 hours 0 mins "));
     auto stack = stack_lines(log);

@@ -155,6 +155,7 @@ TEST(Log, ArgumentsVersionAndCaptionEdges) {
     m.captions.clear();
     m.version = {5, 1, 2600, 2, "Service Pack 3"};
     m.cpu.clear();
+    m.program_bits = 64;
     rt::ErrorRecord no_args;
     no_args.description = "x";
     auto h = errsysw::compose_head(m, no_args, {});
@@ -162,6 +163,8 @@ TEST(Log, ArgumentsVersionAndCaptionEdges) {
     EXPECT_NE(h.text.find("\r\n   Windows total applications running: 0\r\n"), std::string::npos);
     EXPECT_NE(h.text.find("\r\n   Windows version: 5.1, Build 2600 Service Pack 3\r\n"), std::string::npos);
     EXPECT_NE(h.text.find("\r\n   CPU type:  2394 Mhz\r\n"), std::string::npos);
+    EXPECT_NE(h.text.find("\r\n   Path and name: C:\\Program Files\\Tovix\\tovix.exe (64 bits)\r\n"),
+              std::string::npos);
     EXPECT_TRUE(h.stack_lines.empty());
     rt::ErrorRecord empty_args;
     empty_args.args = std::vector<Value>{};

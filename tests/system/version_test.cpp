@@ -83,8 +83,28 @@ TEST(WinVersionText, LeadingNumberComparedByIswinhigh) {
     };
     for (const auto &c : cases)
         EXPECT_EQ(rt::val(c.text), c.want) << c.text;
-    EXPECT_FALSE(rt::val("11.0.22631 (Windows 11 Pro)") > rt::val("11.0"));
-    EXPECT_TRUE(rt::val("12.0.30000 (Windows 2000 Professional)") > rt::val("11.0"));
+    struct Order {
+        const char *a, *b;
+        int want;
+    };
+    const Order orders[] = {
+        {"11.0.22631 (Windows 11 Pro)", "11.0", 0},
+        {"12.0.30000 (Windows 2000 Professional)", "11.0", 1},
+        {"5.2", "5.2", 0}, // an equal version is not higher
+        {"6.2, Build 9200", "5.2", 1},
+        {"5.1, Build 2600", "5.2", -1},
+        {"10", "10.000", 0},
+        {"010.5", "10.50", 0},
+        {"9.10", "9.9", -1},
+        {"-3", "0", -1},
+        {"-3", "-12", 1},
+        {"-0.0", "abc", 0},
+        {"123456789012345678901.5", "123456789012345678901.4", 1}, // beyond a double's digits
+    };
+    for (const auto &o : orders) {
+        EXPECT_EQ(rt::val_compare(o.a, o.b), o.want) << o.a << " : " << o.b;
+        EXPECT_EQ(rt::val_compare(o.b, o.a), -o.want) << o.b << " : " << o.a;
+    }
 }
 
 TEST(Environment, XpModeOwner) {

@@ -1,6 +1,10 @@
 // The kit's process runner.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
+#include <future>
+
 #include "kit/shell.hpp"
 #include "rt/callback.hpp"
 #include "sysfiles.hpp"
@@ -35,4 +39,15 @@ TEST(Waitrun, HiddenRunToTheEndWhileMessagesAreProcessed) {
 TEST(Waitrun, MinusOneWhenTheProgramCannotStart) {
     EXPECT_EQ(kit::WAITRUN("\"C:\\no such folder\\none.exe\"", 0), -1);
     EXPECT_EQ(kit::WAITRUN("", 0), -1);
+}
+
+TEST(Waitrun, FailedWaitEndsTheLoop) {
+    // No handle at all cannot be waited on: the wait must give up, not spin.
+    auto done = std::async(std::launch::async, [] { return kit::wait_for_process(nullptr); });
+    if (done.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        ADD_FAILURE() << "the failed wait did not end";
+        std::fflush(nullptr);
+        TerminateProcess(GetCurrentProcess(), 1); // the spinning thread cannot be joined
+    }
+    EXPECT_FALSE(done.get());
 }
