@@ -1,7 +1,5 @@
 #include "core/tmutex.hpp"
 
-#include <cstdlib>
-
 #include "kit/msgbox.hpp"
 #include "rt/classes.hpp"
 #include "rt/frame.hpp"
@@ -18,20 +16,24 @@ std::uintptr_t CALLDLL32(const kit::CallDesc &desc, const std::vector<kit::DllAr
 
 TMutex::TMutex() { RT_CLASS("TMUTEX"); }
 
-std::optional<std::uintptr_t> TMutex::call(const std::string &func, std::vector<int> types,
-                                           const std::vector<kit::DllArg> &args) {
-    std::uintptr_t lib = LOADLIB32("Kernel32.dll");
-    if (std::abs(static_cast<std::intptr_t>(lib)) <= 32) {
-        Failed(lib, func);
-        return std::nullopt;
-    }
-    auto desc = GETPROC32(lib, func, true, kit::DLL_INT32, std::move(types));
-    std::uintptr_t r = CALLDLL32(desc, args);
-    FREELIB32(lib);
-    return r;
+// A handle its creator did not close goes with the object.
+TMutex::~TMutex() {
+    if (hMutex)
+        call("CloseHandle", {kit::DLL_INT32}, {hMutex});
 }
 
-TMutex &TMutex::Create(TStruct *oSecAttr, bool lInitialOwner, const std::string &name) {
+// Kernel32 is loaded for this one call and released after it.
+std::optional<std::uintptr_t> TMutex::call(const std::string &func, std::vector<int> types,
+                                           const std::vector<kit::DllArg> &args) {
+    kit::Library lib("Kernel32.dll");
+    if (!lib.loaded()) {
+        Failed(lib.handle(), func);
+        return std::nullopt;
+    }
+    return CALLDLL32(GETPROC32(lib.handle(), func, true, kit::DLL_INT32, std::move(types)), args);
+}
+
+TMutex &TMutex::Create(kit::TStruct *oSecAttr, bool lInitialOwner, const std::string &name) {
     RT_FRAME("TMUTEX:CREATE");
     cName = name;
     std::uintptr_t sa = oSecAttr ? reinterpret_cast<std::uintptr_t>(oSecAttr->cBuffer.data()) : 0;

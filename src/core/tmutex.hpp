@@ -5,6 +5,7 @@
 #include <string>
 
 #include "kit/dll.hpp"
+#include "kit/tstruct.hpp"
 
 std::uintptr_t LOADLIB32(const std::string &file);
 bool FREELIB32(std::uintptr_t lib);
@@ -12,22 +13,21 @@ kit::CallDesc GETPROC32(std::uintptr_t lib, const std::string &func, bool stdcal
                         std::vector<int> params = {});
 std::uintptr_t CALLDLL32(const kit::CallDesc &desc, const std::vector<kit::DllArg> &args = {});
 
-// The kit's structure buffer, as far as TMutex uses it: the security attributes' bytes.
-struct TStruct {
-    std::string cBuffer;
-};
 
 class TMutex {
 public:
     static constexpr const char *class_name = "TMUTEX";
     TMutex();
+    ~TMutex();
+    TMutex(const TMutex &) = delete;
+    TMutex &operator=(const TMutex &) = delete;
 
     std::uintptr_t hMutex = 0;
     std::string cName;
 
-    TMutex &Create(TStruct *oSecAttr = nullptr, bool lInitialOwner = false,
+    TMutex &Create(kit::TStruct *oSecAttr = nullptr, bool lInitialOwner = false,
                    const std::string &cName = "WinKit App");
-    TMutex &New(TStruct *oSecAttr = nullptr, bool lInitialOwner = false,
+    TMutex &New(kit::TStruct *oSecAttr = nullptr, bool lInitialOwner = false,
                 const std::string &cName = "WinKit App") {
         return Create(oSecAttr, lInitialOwner, cName);
     }

@@ -4,12 +4,15 @@
 #include "core/tovix_engine.hpp"
 #include "kit/caption_list.hpp"
 #include "kit/files.hpp"
+#include "kit/filetype.hpp"
 #include "kit/getfile.hpp"
+#include "kit/shell.hpp"
 #include "kit/msgbox.hpp"
 #include "kit/tasks.hpp"
 #include "rt/args.hpp"
 #include "rt/frame.hpp"
 #include "rt/text.hpp"
+#include "rt/file.hpp"
 
 namespace {
 
@@ -89,7 +92,7 @@ void LISTALL(bool lAuto) {
     // type that would run (list.bat) is not opened: the captions written into it come from other
     // programs' windows.
     if (!kit::is_dangerous_type(cListFile))
-        kit::SHELLEXECUTE(nullptr, nullptr, cListFile, nullptr, nullptr, SW_SHOWNORMAL);
+        kit::SHELLEXECUTE(nullptr, "", cListFile, "", "", SW_SHOWNORMAL);
 }
 
 std::string FIXLISTFILE(const std::string &cFile) {

@@ -2,24 +2,26 @@
 
 #include <optional>
 
-#include "kit/errdlg.hpp"
+#include "kit/dialog.hpp"
+#include "kit/gdi.hpp"
 #include "kit/running.hpp"
-#include "kit/sysinfo.hpp"
+#include "kit/program.hpp"
+#include "kit/machine.hpp"
+#include "kit/strings.hpp"
+#include "kit/shell.hpp"
 #include "kit/version.hpp"
 #include "rt/classes.hpp"
 #include "rt/error.hpp"
 #include "rt/exit.hpp"
 #include "rt/frame.hpp"
 #include "rt/text.hpp"
+#include "rt/file.hpp"
 
 namespace {
 std::string g_log_path = "error.log";
 const rt::StaticsNote g_statics(1); // the log path
 
 errsysw::FactsSource g_facts;
-
-// Positions of the dialog are in layout units of two pixels.
-constexpr int u(int units) { return units * 2; }
 
 // No further program code runs: the exit procedures run and the process ends with code 1.
 [[noreturn]] void quit_sequence() {
@@ -31,14 +33,18 @@ constexpr int u(int units) { return units * 2; }
 
 [[noreturn]] void DOBREAK() { rt::break_guard(); }
 
-// The error dialog; the result is absent after Quit or any other close.
+// The error dialog; the result is absent after Quit or any other close. Its controls are laid
+// out in units of two pixels.
 std::optional<bool> show_dialog(const std::string &message, const std::vector<std::string> &stack_lines,
                                 bool can_retry, bool can_default, HBITMAP logo) {
     const bool nt = kit::ISWINNT();
     const int row = nt ? 161 : 137;
     const int buttons = 1 + can_retry + can_default;
     std::optional<bool> result;
-    kit::ErrDlg dlg("Error " + kit::GETMODULEFILENAME(kit::GETINSTANCE()), 450, nt ? 350 : 300);
+    kit::TDialog dlg(0, 0, 450, nt ? 350 : 300, "Error " + kit::GETMODULEFILENAME(kit::GETINSTANCE()),
+                     WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME);
+    dlg.unit = 2;
+    dlg.client_size = true;
     dlg.bPainted = [logo](HDC dc) {
         RT_FRAME("(b)ERRORDIALOG");
         kit::DRAWBITMAP(dc, logo, 6, 6);
@@ -50,22 +56,21 @@ std::optional<bool> show_dialog(const std::string &message, const std::vector<st
             dlg.End();
         };
     };
-    dlg.say(u(52), u(3), u(168 - 52), u(25 - 3), kit::OEMTOANSI(message),
-            kit::SAY_CENTER | kit::SAY_NOPREFIX);
-    dlg.say(u(6), u(24), 0, 0, "&Stack List", kit::SAY_FIT_TEXT);
+    kit::TSay::New(dlg, 3, 52, kit::OEMTOANSI(message), 168 - 52, 25 - 3, nullptr, true, CLR_INVALID, true);
+    kit::TSay::New(dlg, 24, 6, "&Stack List", 0, 0);
     // The list would reach below the top of the buttons: it ends just above them instead.
-    dlg.listbox(u(3), u(33), u(220), std::min(u(nt ? 136 : 118), u(row) - u(33) - 6), stack_lines, 0);
+    kit::TListBox::New(dlg, 33, 3, stack_lines, 220, std::min(nt ? 136 : 118, row - 33 - 3), 0);
     if (can_retry)
-        dlg.button(u(buttons == 2 ? 132 : 43), u(row), u(30), u(11), "&Retry", false, close_with(true));
-    dlg.button(u(buttons == 2 ? 65 : 96), u(row), u(30), u(11), "&Quit", buttons != 2,
-               close_with(std::nullopt));
+        kit::TButton::New(dlg, row, buttons == 2 ? 132 : 43, "&Retry", 30, 11, nullptr, close_with(true));
+    kit::TButton::New(dlg, row, buttons == 2 ? 65 : 96, "&Quit", 30, 11, nullptr, close_with(std::nullopt),
+                      buttons != 2);
     if (can_default)
-        dlg.button(u(buttons == 3 ? 148 : 128), u(row), u(30), u(11), "&Default", false, close_with(false));
-    dlg.button(u(175), u(21), u(46), u(10), "See Error", false, [] {
+        kit::TButton::New(dlg, row, buttons == 3 ? 148 : 128, "&Default", 30, 11, nullptr, close_with(false));
+    kit::TButton::New(dlg, 21, 175, "See Error", 46, 10, nullptr, [] {
         RT_FRAME("(b)ERRORDIALOG");
         kit::WINEXEC("Notepad.exe " + SETERRORFILE());
     });
-    dlg.Activate();
+    dlg.Activate(true);
     return result;
 }
 
@@ -88,16 +93,11 @@ rt::Value ERRORDIALOG(const rt::ErrorRecord &e) {
     const std::vector<rt::FrameInfo> chain = rt::call_chain();
     const errsysw::LogHead head =
         errsysw::compose_head(g_facts ? g_facts() : errsysw::real_machine_facts(), e, chain);
-    kit::BitmapOwner logo(kit::FWBITMAP());
+    kit::FwBitmap logo(kit::FWBITMAP());
     errsysw::ProgramFacts program{rt::classes_in_use(), rt::NSTATICS(), kit::MEMUSED(), kit::MEMMAX()};
     const std::string text = head.text + errsysw::compose_tail(chain, program);
 
-    rt::Handler mine;
-    rt::guard([&] {
-        mine = rt::set_error_handler([](const rt::ErrorRecord &) -> rt::Value { DOBREAK(); });
-        rt::write_whole_file(SETERRORFILE(), text); // a failed write is ignored
-    });
-    rt::set_error_handler(std::move(mine));
+    rt::guard_errors([&] { rt::write_whole_file(SETERRORFILE(), text); }, DOBREAK); // a failure is ignored
 
     std::optional<bool> result =
         show_dialog(head.message, head.stack_lines, e.can_retry, e.can_default, logo.get());

@@ -1,7 +1,9 @@
 #include <windows.h>
 
 #include "errors/errsysw.hpp"
-#include "kit/sysinfo.hpp"
+#include "kit/program.hpp"
+#include "kit/machine.hpp"
+#include "kit/disk.hpp"
 #include "kit/version.hpp"
 #include "kit/tasks.hpp"
 #include "kit/treg32.hpp"
@@ -36,6 +38,9 @@ MachineFacts real_machine_facts() {
     m.cpu = GETCPU();
     m.cpu_mhz = kit::GETCPUSPEED();
     m.memory = kit::NEXTMEM();
+    m.free_system = kit::GETFREESYSTEMRESOURCES(0);
+    m.free_gdi = kit::GETFREESYSTEMRESOURCES(1);
+    m.free_user = kit::GETFREESYSTEMRESOURCES(2);
     m.version = kit::GETVERSION();
     m.captions = kit::GETTASKS();
     return m;

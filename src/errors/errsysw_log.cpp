@@ -100,9 +100,9 @@ LogHead compose_head(const MachineFacts &m, const rt::ErrorRecord &e,
     line(o, "   CPU type: " + m.cpu + " " + num(m.cpu_mhz) + " Mhz");
     line(o, "   Hardware memory: " + num(m.memory / 1048576 + 1) + " megs");
     line(o, "");
-    line(o, "   Free System resources: " + num(kit::GETFREESYSTEMRESOURCES(0)) + " %");
-    line(o, "        GDI    resources: " + num(kit::GETFREESYSTEMRESOURCES(1)) + " %");
-    line(o, "        User   resources: " + num(kit::GETFREESYSTEMRESOURCES(2)) + " %");
+    line(o, "   Free System resources: " + num(m.free_system) + " %");
+    line(o, "        GDI    resources: " + num(m.free_gdi) + " %");
+    line(o, "        User   resources: " + num(m.free_user) + " %");
     line(o, "");
     line(o, "   Windows version: " + num(m.version.major) + "." + num(m.version.minor) + ", Build " +
                 num(m.version.build) + " " + m.version.csd);

@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "kit/sysinfo.hpp"
 #include "kit/version.hpp"
 #include "rt/error.hpp"
 #include "rt/frame.hpp"
@@ -26,6 +25,7 @@ struct MachineFacts {
     std::string cpu;             // GETCPU()
     unsigned cpu_mhz = 0;
     unsigned long long memory = 0; // bytes
+    int free_system = 0, free_gdi = 0, free_user = 0; // GETFREESYSTEMRESOURCES(0), (1), (2): %
     kit::WinVersion version;
     std::vector<std::string> captions; // GETTASKS()
 };

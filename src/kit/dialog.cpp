@@ -1,113 +1,54 @@
 #include "kit/dialog.hpp"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "kit/window.hpp"
 #include "rt/callback.hpp"
+#include "rt/classes.hpp"
+#include "rt/error.hpp"
+#include "rt/frame.hpp"
 #include "rt/text.hpp"
 
 namespace kit {
 
 namespace {
 
-int g_gdi_alive = 0;
-
 HINSTANCE instance() {
     return GetModuleHandleA(nullptr);
 }
 
-void gdi_delete(HGDIOBJ &h) {
-    if (h) {
-        DeleteObject(h);
-        h = nullptr;
-        --g_gdi_alive;
-    }
+// The kit's font for dialogs and controls that have none of their own.
+HFONT default_font() {
+    return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
 }
 
-template <class H> H gdi_made(H h) {
-    if (h)
-        ++g_gdi_alive;
-    return h;
+SIZE text_size(const std::string &text, HFONT font) {
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, font);
+    RECT r{0, 0, 0, 0};
+    DrawTextA(dc, text.c_str(), int(text.size()), &r, DT_SINGLELINE | DT_CALCRECT);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    return {r.right - r.left, r.bottom - r.top};
 }
 
 } // namespace
-
-int gdi_objects_alive() {
-    return g_gdi_alive;
-}
-
-// ---- TFont ---------------------------------------------------------------------------------
-
-// Small text is drawn unsmoothed: smoothing greys out its one-pixel strokes.
-TFont::TFont(const std::string &face, int width, int height, bool bold)
-    : hFont(gdi_made(CreateFontA(height, width, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
-                                 DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                                 std::abs(height) < 12 ? NONANTIALIASED_QUALITY : DEFAULT_QUALITY,
-                                 DEFAULT_PITCH | FF_DONTCARE, face.c_str()))) {}
-
-TFont::TFont(HFONT h) : hFont(gdi_made(h)) {}
-
-TFont TFont::message_font() {
-    NONCLIENTMETRICSA ncm{};
-    ncm.cbSize = sizeof ncm;
-    LOGFONTA lf{};
-    if (SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof ncm, &ncm, 0))
-        lf = ncm.lfMessageFont;
-    else
-        GetObjectA(GetStockObject(DEFAULT_GUI_FONT), sizeof lf, &lf);
-    return TFont(CreateFontIndirectA(&lf));
-}
-
-void TFont::End() {
-    HGDIOBJ h = hFont;
-    gdi_delete(h);
-    hFont = nullptr;
-}
-
-// ---- TBitmapRes, TBrush --------------------------------------------------------------------
-
-TBitmapRes::TBitmapRes(const std::string &name) {
-    hBitmap =
-        gdi_made(HBITMAP(LoadImageA(instance(), name.c_str(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
-    BITMAP bm{};
-    if (hBitmap && GetObjectA(hBitmap, sizeof bm, &bm)) {
-        width = bm.bmWidth;
-        height = bm.bmHeight;
-    }
-}
-
-void TBitmapRes::End() {
-    HGDIOBJ h = hBitmap;
-    gdi_delete(h);
-    hBitmap = nullptr;
-}
-
-TBrush::TBrush(const std::string &bitmap_res) {
-    // The brush keeps its own copy of the pattern: the bitmap can go at once.
-    TBitmapRes bmp(bitmap_res);
-    if (bmp.hBitmap)
-        hBrush = gdi_made(CreatePatternBrush(bmp.hBitmap));
-}
-
-void TBrush::End() {
-    HGDIOBJ h = hBrush;
-    gdi_delete(h);
-    hBrush = nullptr;
-}
 
 // ---- controls ------------------------------------------------------------------------------
 
 TControl::TControl(TDialog &dlg, int top, int left, int width, int height, HFONT font)
     : dlg_(dlg), top_(top), left_(left), width_(width), height_(height), font_(font) {}
 
-void TControl::make(const char *cls, const std::string &text, DWORD style) {
-    DWORD ex = std::string_view(cls) == "EDIT" ? WS_EX_CLIENTEDGE : 0;
-    hWnd = CreateWindowExA(ex, cls, text.c_str(), WS_CHILD | WS_VISIBLE | style, left_, top_, width_, height_,
-                           dlg_.hWnd, HMENU(INT_PTR(id)), instance(), nullptr);
-    HFONT f = font_ ? font_ : dlg_.font_;
-    if (hWnd && f)
-        SendMessageA(hWnd, WM_SETFONT, WPARAM(f), FALSE);
+HFONT TControl::font() const {
+    return font_ ? font_ : dlg_.font_ ? dlg_.font_ : default_font();
+}
+
+void TControl::make(const char *cls, const std::string &text, DWORD style, DWORD ex_style) {
+    const int u = dlg_.unit;
+    hWnd = CreateWindowExA(ex_style, cls, text.c_str(), WS_CHILD | WS_VISIBLE | style, left_ * u, top_ * u,
+                           width_ * u, height_ * u, dlg_.hWnd, HMENU(INT_PTR(id)), instance(), nullptr);
+    if (hWnd)
+        SendMessageA(hWnd, WM_SETFONT, WPARAM(font()), FALSE);
 }
 
 void TControl::adopt(TControl *c, int id) {
@@ -117,21 +58,28 @@ void TControl::adopt(TControl *c, int id) {
 }
 
 TSay &TSay::New(TDialog &dlg, int top, int left, const std::string &text, int width, int height, HFONT font,
-                bool centred, COLORREF color) {
+                bool centred, COLORREF color, bool no_prefix) {
+    RT_CLASS("TSAY");
     auto *s = new TSay(dlg, top, left, width, height, font);
     s->text_ = text;
     s->centred_ = centred;
     s->color = color;
+    s->no_prefix_ = no_prefix;
     adopt(s, 0);
     return *s;
 }
 
 void TSay::create() {
-    make("STATIC", text_, centred_ ? SS_CENTER : SS_LEFT);
+    make("STATIC", text_, WS_GROUP | (centred_ ? SS_CENTER : SS_LEFT) | (no_prefix_ ? SS_NOPREFIX : 0));
+    if (hWnd && width_ == 0 && height_ == 0) {
+        SIZE s = text_size(text_, font());
+        SetWindowPos(hWnd, nullptr, 0, 0, s.cx, s.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
 }
 
 TButton &TButton::New(TDialog &dlg, int top, int left, const std::string &text, int width, int height,
                       HFONT font, std::function<void()> action, bool is_default, int id) {
+    RT_CLASS("TBUTTON");
     auto *b = new TButton(dlg, top, left, width, height, font);
     b->text_ = text;
     b->action_ = std::move(action);
@@ -153,8 +101,30 @@ void TButton::command(int code) {
         dlg_.End(IDCANCEL);
 }
 
+TListBox &TListBox::New(TDialog &dlg, int top, int left, const std::vector<std::string> &lines, int width,
+                        int height, int selected, HFONT font) {
+    RT_CLASS("TLISTBOX");
+    auto *b = new TListBox(dlg, top, left, width, height, font);
+    b->lines_ = lines;
+    b->selected_ = selected;
+    adopt(b, 0);
+    return *b;
+}
+
+void TListBox::create() {
+    make("LISTBOX", "", WS_TABSTOP | WS_BORDER | WS_VSCROLL | LBS_NOINTEGRALHEIGHT,
+         WS_EX_CLIENTEDGE);
+    if (!hWnd)
+        return;
+    for (const auto &line : lines_)
+        SendMessageA(hWnd, LB_ADDSTRING, 0, LPARAM(line.c_str()));
+    if (!lines_.empty())
+        SendMessageA(hWnd, LB_SETCURSEL, WPARAM(selected_), 0);
+}
+
 TBitmap &TBitmap::New(TDialog &dlg, int top, int left, const std::string &resource, int width, int height,
                       bool stretch) {
+    RT_CLASS("TBITMAP");
     auto *b = new TBitmap(dlg, top, left, width, height, resource);
     b->stretch_ = stretch;
     adopt(b, 0);
@@ -186,6 +156,7 @@ void TBitmap::draw(const DRAWITEMSTRUCT &di) {
 }
 
 TGet &TGet::New(TDialog &dlg, int top, int left, const std::string &text, int width, int height, HFONT font) {
+    RT_CLASS("TGET");
     auto *g = new TGet(dlg, top, left, width, height, font);
     g->text_ = text;
     adopt(g, 0);
@@ -193,7 +164,7 @@ TGet &TGet::New(TDialog &dlg, int top, int left, const std::string &text, int wi
 }
 
 void TGet::create() {
-    make("EDIT", rt::rtrim(text_), WS_TABSTOP | ES_AUTOHSCROLL);
+    make("EDIT", rt::rtrim(text_), WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE);
     // The field is as wide as the text; an empty text leaves the system's limit.
     if (hWnd)
         SendMessageA(hWnd, EM_LIMITTEXT, text_.size(), 0);
@@ -211,10 +182,12 @@ std::string TGet::value() const {
 
 // ---- TDialog -------------------------------------------------------------------------------
 
-TDialog::TDialog(int top, int left, int bottom, int right, const std::string &title, DWORD style,
+TDialog::TDialog(int top, int left, int width, int height, const std::string &title, DWORD style,
                  HBRUSH brush, HFONT font, bool transparent)
-    : top_(top), left_(left), width_(right - left), height_(bottom - top), title_(title), style_(style),
-      brush_(brush), font_(font), transparent_(transparent) {}
+    : top_(top), left_(left), width_(width), height_(height), title_(title), style_(style), brush_(brush),
+      font_(font), transparent_(transparent) {
+    RT_CLASS("TDIALOG");
+}
 
 TDialog::~TDialog() {
     if (hWnd)
@@ -236,11 +209,12 @@ TControl *TDialog::control(int id) const {
 }
 
 int TDialog::Activate(bool centred, std::function<void()> init) {
+    RT_FRAME("TDIALOG:ACTIVATE");
     centred_ = centred;
     init_ = std::move(init);
     ended_ = false;
     result_ = IDCANCEL;
-    // No template controls: the controls are made in pixels once the window exists.
+    // No template controls: the controls are made once the window exists.
     struct alignas(4) Template {
         DLGTEMPLATE t;
         WORD menu, cls, title;
@@ -252,10 +226,27 @@ int TDialog::Activate(bool centred, std::function<void()> init) {
     owner_ = GetActiveWindow();
     if (!owner_ && main_window())
         owner_ = main_window()->hWnd;
-    HWND h = CreateDialogIndirectParamA(instance(), &tpl.t, owner_, &TDialog::proc, LPARAM(this));
-    if (!h) {
-        owner_ = nullptr;
-        return result_;
+    static bool reporting = false;
+    while (!CreateDialogIndirectParamA(instance(), &tpl.t, owner_, &TDialog::proc, LPARAM(this))) {
+        rt::rethrow_escaped();
+        // The report shows a dialog too: when that one fails as well, the chain ends here.
+        if (reporting)
+            rt::fatal("A dialog cannot be created.");
+        rt::ErrorRecord e;
+        e.gencode = rt::EG_NOWINDOW;
+        e.oscode = int(GetLastError());
+        e.subsystem = "KIT";
+        e.description = rt::error_description(rt::EG_NOWINDOW);
+        e.operation = "TDIALOG:ACTIVATE";
+        e.can_retry = e.can_default = true;
+        struct Reporting {
+            Reporting() { reporting = true; }
+            ~Reporting() { reporting = false; }
+        } now;
+        if (!rt::raise(e).is_true()) {
+            owner_ = nullptr;
+            return result_;
+        }
     }
     rt::rethrow_escaped();
     // Modal: the owner takes no input while the dialog is open.
@@ -264,10 +255,19 @@ int TDialog::Activate(bool centred, std::function<void()> init) {
     else
         owner_ = nullptr; // nothing to give back at the end
     ShowWindow(hWnd, SW_SHOWNORMAL);
+    SetForegroundWindow(hWnd);
+    focus_first();
     // The quit message ends the dialog and stays for the loop that waits for it.
     if (!modal_loop(hWnd, ended_))
         End(IDCANCEL);
     return result_;
+}
+
+void TDialog::give_back_owner() {
+    // The owner first takes input again, so that it gets the activation back.
+    if (owner_ && IsWindow(owner_))
+        EnableWindow(owner_, TRUE);
+    owner_ = nullptr;
 }
 
 void TDialog::End(int result) {
@@ -275,35 +275,48 @@ void TDialog::End(int result) {
         return;
     ended_ = true;
     result_ = result;
-    // The owner first takes input again, so that it gets the activation back.
-    if (owner_ && IsWindow(owner_))
-        EnableWindow(owner_, TRUE);
-    owner_ = nullptr;
+    give_back_owner();
     if (hWnd)
         DestroyWindow(hWnd);
+}
+
+void TDialog::focus_first() {
+    for (auto &c : controls_)
+        if (c->hWnd && (GetWindowLongA(c->hWnd, GWL_STYLE) & WS_TABSTOP)) {
+            SetFocus(c->hWnd);
+            if (dynamic_cast<TGet *>(c.get()))
+                SendMessageA(c->hWnd, EM_SETSEL, 0, -1);
+            return;
+        }
 }
 
 void TDialog::init_dialog() {
     SetWindowTextA(hWnd, title_.c_str());
     if (font_)
         SendMessageA(hWnd, WM_SETFONT, WPARAM(font_), FALSE);
+    int w = width_, h = height_;
+    if (client_size) {
+        RECT r{0, 0, w, h};
+        AdjustWindowRectEx(&r, GetWindowLongA(hWnd, GWL_STYLE), FALSE, GetWindowLongA(hWnd, GWL_EXSTYLE));
+        w = r.right - r.left;
+        h = r.bottom - r.top;
+    }
     int x = left_, y = top_;
     if (centred_) {
-        x = (GetSystemMetrics(SM_CXSCREEN) - width_) / 2;
-        y = (GetSystemMetrics(SM_CYSCREEN) - height_) / 2;
+        RECT work;
+        SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+        x = work.left + (work.right - work.left - w) / 2;
+        y = work.top + (work.bottom - work.top - h) / 2;
     }
     // The extended style alone does not lift it into the topmost band under Wine.
     HWND z = (style_ & DS_SYSMODAL) ? HWND_TOPMOST : nullptr;
-    SetWindowPos(hWnd, z, x, y, width_, height_, (z ? 0 : SWP_NOZORDER) | SWP_NOACTIVATE);
+    SetWindowPos(hWnd, z, x, y, w, h, (z ? 0 : SWP_NOZORDER) | SWP_NOACTIVATE);
     for (auto &c : controls_)
         c->create();
     for (auto &c : controls_)
-        if (c->hWnd && (GetWindowLongA(c->hWnd, GWL_STYLE) & WS_TABSTOP)) {
-            SetFocus(c->hWnd);
-            if (dynamic_cast<TGet *>(c.get()))
-                SendMessageA(c->hWnd, EM_SETSEL, 0, -1);
-            break;
-        }
+        if (c->is_default() && c->hWnd)
+            SendMessageA(hWnd, DM_SETDEFID, WPARAM(c->id), 0);
+    focus_first();
     if (init_)
         init_();
 }
@@ -331,19 +344,40 @@ INT_PTR CALLBACK TDialog::proc(HWND h, UINT m, WPARAM w, LPARAM l) {
     return r;
 }
 
+void TDialog::paint() {
+    RT_FRAME("TDIALOG:PAINT");
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hWnd, &ps);
+    struct EndPaintAtExit {
+        HWND h;
+        PAINTSTRUCT *ps;
+        ~EndPaintAtExit() { EndPaint(h, ps); }
+    } end{hWnd, &ps};
+    bPainted(dc);
+}
+
+void TDialog::command(int id, int code) {
+    RT_FRAME("TDIALOG:COMMAND");
+    if (TControl *c = control(id))
+        c->command(code);
+    else if (id == IDCANCEL)
+        End(IDCANCEL); // Escape
+}
+
 INT_PTR TDialog::handle(UINT m, WPARAM w, LPARAM l) {
+    RT_FRAME("TDIALOG:HANDLEEVENT");
     switch (m) {
     case WM_INITDIALOG:
         init_dialog();
         return FALSE; // the focus is set
-    case WM_COMMAND: {
-        int id = LOWORD(w);
-        if (TControl *c = control(id))
-            c->command(HIWORD(w));
-        else if (id == IDCANCEL)
-            End(IDCANCEL); // Escape
+    case WM_PAINT:
+        if (!bPainted)
+            return FALSE;
+        paint();
         return TRUE;
-    }
+    case WM_COMMAND:
+        command(LOWORD(w), HIWORD(w));
+        return TRUE;
     case WM_CLOSE:
         End(IDCANCEL);
         return TRUE;
@@ -385,9 +419,7 @@ INT_PTR TDialog::handle(UINT m, WPARAM w, LPARAM l) {
         hWnd = nullptr;
         if (!ended_) {
             ended_ = true;
-            if (owner_ && IsWindow(owner_))
-                EnableWindow(owner_, TRUE);
-            owner_ = nullptr;
+            give_back_owner();
         }
         return FALSE;
     }

@@ -1,4 +1,8 @@
-// Modal dialogs built in code, in pixels, with their fonts, brushes and controls.
+// Modal dialogs built in code, with their controls.
+//
+// Coordinates everywhere in the kit: top, left, then width, height. The dialog's own position
+// and size are in pixels; its controls' are in units of TDialog::unit pixels (1 unless the
+// dialog sets it: the program's dialogs are laid out on a grid of 2 x 2 pixels).
 #pragma once
 #include <functional>
 #include <memory>
@@ -6,51 +10,9 @@
 #include <vector>
 #include <windows.h>
 
+#include "kit/gdi.hpp"
+
 namespace kit {
-
-// GDI objects made by TFont, TBrush and TBitmap that are still held; shows that a dialog's
-// objects went with it.
-int gdi_objects_alive();
-
-// A font. height < 0 is the character height in pixels (LOGFONT rules).
-class TFont {
-public:
-    TFont(const std::string &face, int width, int height, bool bold);
-    // The system's message-box font, for the kit's own prompts.
-    static TFont message_font();
-    ~TFont() { End(); }
-    TFont(TFont &&o) noexcept : hFont(o.hFont) { o.hFont = nullptr; }
-    TFont(const TFont &) = delete;
-    TFont &operator=(const TFont &) = delete;
-    void End();
-    HFONT hFont = nullptr;
-
-private:
-    explicit TFont(HFONT h);
-};
-
-// A bitmap resource of the program file; empty when there is none of that name.
-class TBitmapRes {
-public:
-    explicit TBitmapRes(const std::string &name);
-    ~TBitmapRes() { End(); }
-    TBitmapRes(const TBitmapRes &) = delete;
-    TBitmapRes &operator=(const TBitmapRes &) = delete;
-    void End();
-    HBITMAP hBitmap = nullptr;
-    int width = 0, height = 0;
-};
-
-// A pattern brush from a bitmap resource; empty when the resource is missing.
-class TBrush {
-public:
-    explicit TBrush(const std::string &bitmap_res);
-    ~TBrush() { End(); }
-    TBrush(const TBrush &) = delete;
-    TBrush &operator=(const TBrush &) = delete;
-    void End();
-    HBRUSH hBrush = nullptr;
-};
 
 class TDialog;
 
@@ -66,20 +28,24 @@ protected:
     TControl(TDialog &dlg, int top, int left, int width, int height, HFONT font);
     // Hands a new control to its dialog, which owns it from then on.
     static void adopt(TControl *c, int id);
-    void make(const char *cls, const std::string &text, DWORD style);
+    // Makes the window, at the control's place converted to pixels.
+    void make(const char *cls, const std::string &text, DWORD style, DWORD ex_style = 0);
+    HFONT font() const;
     virtual void create() = 0;
     virtual void command(int /*code*/) {}
     virtual void draw(const DRAWITEMSTRUCT &) {}
+    virtual bool is_default() const { return false; }
     TDialog &dlg_;
     int top_, left_, width_, height_;
     HFONT font_;
 };
 
-// A label.
+// A label. A width and height of 0 size it to its text. With no_prefix an "&" shows as it is.
 class TSay : public TControl {
 public:
     static TSay &New(TDialog &dlg, int top, int left, const std::string &text, int width, int height,
-                     HFONT font = nullptr, bool centred = false, COLORREF color = CLR_INVALID);
+                     HFONT font = nullptr, bool centred = false, COLORREF color = CLR_INVALID,
+                     bool no_prefix = false);
     COLORREF color;
 
 private:
@@ -88,6 +54,7 @@ private:
     void create() override;
     std::string text_;
     bool centred_ = false;
+    bool no_prefix_ = false;
 };
 
 // A push button; a button with id IDCANCEL also ends the dialog when it has no action.
@@ -101,9 +68,24 @@ private:
         : TControl(dlg, top, left, width, height, font) {}
     void create() override;
     void command(int code) override;
+    bool is_default() const override { return default_; }
     std::string text_;
     std::function<void()> action_;
     bool default_ = false;
+};
+
+// A list of lines, unsorted, one selectable; the line selected at the start.
+class TListBox : public TControl {
+public:
+    static TListBox &New(TDialog &dlg, int top, int left, const std::vector<std::string> &lines, int width,
+                         int height, int selected = 0, HFONT font = nullptr);
+
+private:
+    TListBox(TDialog &dlg, int top, int left, int width, int height, HFONT font)
+        : TControl(dlg, top, left, width, height, font) {}
+    void create() override;
+    std::vector<std::string> lines_;
+    int selected_ = 0;
 };
 
 // A picture of a bitmap resource, drawn from the control's top left corner and cut at its
@@ -137,11 +119,14 @@ private:
     std::string text_;
 };
 
-// A dialog window built in code. Positions are in pixels: top, left, bottom and right of the
-// whole window. DS_SYSMODAL makes it topmost (Wine does not do that by itself).
+// A dialog window built in code: top, left, width and height of the whole window in pixels
+// (of its client area when client_size is set). Without a font of its own, it and its
+// controls take the kit's default font. DS_SYSMODAL makes it topmost (Wine does not do that by
+// itself).
 class TDialog {
 public:
-    TDialog(int top, int left, int bottom, int right, const std::string &title, DWORD style,
+    static constexpr const char *class_name = "TDIALOG";
+    TDialog(int top, int left, int width, int height, const std::string &title, DWORD style,
             HBRUSH brush = nullptr, HFONT font = nullptr, bool transparent = false);
     ~TDialog();
     TDialog(const TDialog &) = delete;
@@ -150,11 +135,16 @@ public:
     // Shows the dialog modally, owned by the thread's active window, and returns when it has
     // ended: by End, Escape, a close request, the end of its owner or the quit message (which
     // stays in the queue for the loop that waits for it). Returns the result given to End.
+    // A dialog the system refuses to make is a run-time error (retry, or default: IDCANCEL).
     int Activate(bool centred, std::function<void()> init = {});
     // Ends the dialog now: its window and controls are destroyed.
     void End(int result = IDCANCEL);
 
     HWND hWnd = nullptr;
+    int unit = 1;             // pixels per unit of the controls' positions and sizes
+    bool client_size = false; // width and height are those of the client area
+    // Runs at every paint of the dialog's own face, between BeginPaint and EndPaint.
+    std::function<void(HDC)> bPainted;
     // The background brush for a control's DC, lined up with the dialog's; nullptr when none.
     HBRUSH control_brush(HDC dc, HWND control);
 
@@ -163,6 +153,10 @@ private:
     static INT_PTR CALLBACK proc(HWND h, UINT m, WPARAM w, LPARAM l);
     INT_PTR handle(UINT m, WPARAM w, LPARAM l);
     void init_dialog();
+    void focus_first();
+    void paint();
+    void command(int id, int code);
+    void give_back_owner();
     TControl *control(HWND h) const;
     TControl *control(int id) const;
 

@@ -50,4 +50,11 @@ bool COPYFILE(const std::string &cSource, const std::string &cTarget) {
     return CopyFileA(cSource.c_str(), cTarget.c_str(), FALSE) != 0;
 }
 
+unsigned long long FSIZE(const std::string &path) {
+    WIN32_FILE_ATTRIBUTE_DATA d;
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &d))
+        return 0;
+    return (static_cast<unsigned long long>(d.nFileSizeHigh) << 32) | d.nFileSizeLow;
+}
+
 } // namespace kit

@@ -14,6 +14,8 @@ bool LCHDIR(const std::string &cPath);
 std::string CTEMPFILE(const std::string &cDir, const std::string &cExt);
 // The short 8.3 form of an existing path, "" for a path that does not exist.
 std::string LFN2SFN(const std::string &cPath);
+// A file's size in bytes, 0 when it cannot be found.
+unsigned long long FSIZE(const std::string &path);
 // CopyFileA, overwriting the target.
 bool COPYFILE(const std::string &cSource, const std::string &cTarget);
 

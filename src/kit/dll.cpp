@@ -10,10 +10,13 @@ std::uintptr_t LOADLIBRARY(const std::string &file) {
 
 bool FREELIBRARY(std::uintptr_t lib) { return FreeLibrary(reinterpret_cast<HMODULE>(lib)) != 0; }
 
+bool LIBLOADED(std::uintptr_t lib) { return lib > 32; }
+
 CallDesc GETPROCADD(std::uintptr_t lib, const std::string &func, bool stdcall, int result_type,
                     std::vector<int> params) {
     CallDesc d;
-    d.addr = reinterpret_cast<void *>(GetProcAddress(reinterpret_cast<HMODULE>(lib), func.c_str()));
+    if (lib)
+        d.addr = reinterpret_cast<void *>(GetProcAddress(reinterpret_cast<HMODULE>(lib), func.c_str()));
     d.stdcall = stdcall;
     d.result_type = result_type;
     d.params = std::move(params);

@@ -30,11 +30,39 @@ struct DllArg {
     DllArg(std::uint32_t *cell) : num(reinterpret_cast<std::uintptr_t>(cell)) {}
 };
 
+// LoadLibraryA: the handle, 0 when the library cannot be loaded.
 std::uintptr_t LOADLIBRARY(const std::string &file);
 bool FREELIBRARY(std::uintptr_t lib);
+// Whether a handle from LOADLIBRARY names a loaded library: a handle above 32. LoadLibraryA
+// fails with 0 and a module handle is an address far above 32, so "above 32" and "absolute value
+// above 32" agree on every handle it gives.
+bool LIBLOADED(std::uintptr_t lib);
+// Looks the function up in a loaded module (GetProcAddress); no address when it is not there.
 CallDesc GETPROCADD(std::uintptr_t lib, const std::string &func, bool stdcall, int result_type,
                     std::vector<int> params);
 // Calls the function with at most 10 arguments; 0 when the descriptor holds no address.
 std::uintptr_t CALLDLL(const CallDesc &desc, const std::vector<DllArg> &args);
+
+// A library loaded for as long as the object lives: the one way the program calls functions
+// looked up at run time is Library, then proc, then CALLDLL.
+class Library {
+public:
+    explicit Library(const std::string &file) : handle_(LOADLIBRARY(file)) {}
+    ~Library() {
+        if (loaded())
+            FREELIBRARY(handle_);
+    }
+    Library(const Library &) = delete;
+    Library &operator=(const Library &) = delete;
+    bool loaded() const { return LIBLOADED(handle_); }
+    std::uintptr_t handle() const { return handle_; }
+    // The function's descriptor; no address when the library is not loaded or lacks it.
+    CallDesc proc(const std::string &func, bool stdcall, int result_type, std::vector<int> params = {}) const {
+        return GETPROCADD(loaded() ? handle_ : 0, func, stdcall, result_type, std::move(params));
+    }
+
+private:
+    std::uintptr_t handle_;
+};
 
 } // namespace kit

@@ -2,13 +2,7 @@
 
 #include <algorithm>
 #include <commdlg.h>
-#include <shellapi.h>
-#include <shlwapi.h>
 #include <vector>
-
-#include "kit/files.hpp"
-#include "rt/env.hpp"
-#include "rt/text.hpp"
 
 namespace kit {
 
@@ -37,37 +31,6 @@ std::string CGETFILE(const std::string &mask, const std::string &title, int filt
                 (long_names ? OFN_LONGNAMES : 0);
     BOOL ok = save ? GetSaveFileNameA(&ofn) : GetOpenFileNameA(&ofn);
     return ok ? std::string(file.data()) : std::string();
-}
-
-// The system's judgement (AssocIsDangerous, which Wine does not implement), the types in PATHEXT
-// and the usual types that run code when opened.
-bool is_dangerous_type(const std::string &file) {
-    // The system drops trailing dots and blanks from a file name: "list.bat. " is list.bat.
-    std::string name = file;
-    while (!name.empty() && (name.back() == '.' || name.back() == ' '))
-        name.pop_back();
-    std::string bare = CFILEEXT(name);
-    if (bare.empty())
-        return false;
-    std::string ext = rt::upper(bare);
-    ext.insert(ext.begin(), '.');
-    int n = MultiByteToWideChar(CP_ACP, 0, ext.c_str(), -1, nullptr, 0);
-    std::wstring w(size_t(n > 0 ? n : 1), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, ext.c_str(), -1, w.data(), n);
-    if (AssocIsDangerous(w.c_str()))
-        return true;
-    std::string list = ";.BAT;.CMD;.COM;.CPL;.EXE;.HTA;.INF;.JS;.JSE;.LNK;.MSC;.MSI;.MSP;.PIF;.PS1;.REG;"
-                       ".SCF;.SCR;.SCT;.SHB;.URL;.VB;.VBE;.VBS;.WS;.WSC;.WSF;.WSH;";
-    list += rt::upper(rt::env("PATHEXT"));
-    list += ';';
-    ext += ';';
-    ext.insert(ext.begin(), ';');
-    return list.find(ext) != std::string::npos;
-}
-
-HINSTANCE SHELLEXECUTE(HWND owner, const char *verb, const std::string &file, const char *params,
-                       const char *dir, int show) {
-    return ShellExecuteA(owner, verb, file.c_str(), params, dir, show);
 }
 
 } // namespace kit

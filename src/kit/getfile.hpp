@@ -13,11 +13,4 @@ std::string CGETFILE(const std::string &mask, const std::string &title, int filt
                      const std::string &initial_dir = "", bool save = false, bool long_names = false,
                      DWORD flags = 0, const std::string &initial_file = "");
 
-// True when opening a file of this name would run it (a program, a script, a shortcut...), in
-// the system's own judgement.
-bool is_dangerous_type(const std::string &file);
-// The file opened with its associated program (ShellExecuteA).
-HINSTANCE SHELLEXECUTE(HWND owner, const char *verb, const std::string &file, const char *params,
-                       const char *dir, int show);
-
 } // namespace kit

@@ -23,7 +23,7 @@ bool MSGGET(const std::string &title, const std::string &label, std::string &var
     RECT r{0, 0, client_w, client_h};
     AdjustWindowRectEx(&r, style, FALSE, WS_EX_DLGMODALFRAME);
     TFont font = TFont::message_font();
-    TDialog dlg(0, 0, r.bottom - r.top, r.right - r.left, title, style, nullptr, font.hFont);
+    TDialog dlg(0, 0, r.right - r.left, r.bottom - r.top, title, style, nullptr, font.hFont);
     TBitmap::New(dlg, margin, margin, bitmap_res, 20, 20, true);
     TSay::New(dlg, margin + 3, text_left, label, client_w - text_left - margin, 16);
     TGet &get = TGet::New(dlg, 40, text_left, var, client_w - text_left - margin, 23);

@@ -2,7 +2,8 @@
 
 #include <shellapi.h>
 
-#include "rt/callback.hpp"
+#include "kit/pump.hpp"
+#include "rt/owned.hpp"
 
 namespace kit {
 
@@ -11,28 +12,8 @@ const char *or_null(const std::string &s) {
     return s.empty() ? nullptr : s.c_str();
 }
 
-struct Handle {
-    HANDLE h = nullptr;
-    ~Handle() {
-        if (h)
-            CloseHandle(h);
-    }
-};
-
-// Dispatches what is queued; a quit message is kept for the caller to post again.
-void drain_messages(bool &quit, WPARAM &quit_code) {
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_QUIT) {
-            quit = true;
-            quit_code = msg.wParam;
-            continue;
-        }
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-        rt::rethrow_escaped();
-    }
-}
+void close_handle(HANDLE h) { CloseHandle(h); }
+using Handle = rt::Owned<HANDLE, &close_handle>;
 } // namespace
 
 std::uintptr_t SHELLEXECUTE(HWND hWnd, const std::string &cVerb, const std::string &cFile,
@@ -51,23 +32,21 @@ std::int64_t WAITRUN(const std::string &cCmdLine, int nShow) {
     if (!CreateProcessA(nullptr, cl.data(), nullptr, nullptr, FALSE, CREATE_NEW_CONSOLE, nullptr, nullptr,
                         &si, &pi))
         return -1;
-    Handle process{pi.hProcess}, thread{pi.hThread};
+    Handle process(pi.hProcess), thread(pi.hThread);
     DWORD code = 0;
     if (!wait_for_process(pi.hProcess) || !GetExitCodeProcess(pi.hProcess, &code))
         return -1;
     return std::int64_t(code);
 }
 
+// A quit request does not cut the wait short: it stays for the loop outside.
 bool wait_for_process(HANDLE process) {
-    bool quit = false;
-    WPARAM quit_code = 0;
-    DWORD r;
-    while ((r = MsgWaitForMultipleObjects(1, &process, FALSE, 100, QS_ALLINPUT)) != WAIT_OBJECT_0 &&
-           r != WAIT_FAILED)
-        drain_messages(quit, quit_code);
-    if (quit)
-        PostQuitMessage(int(quit_code));
-    return r == WAIT_OBJECT_0;
+    Wait w;
+    w.handles = {process};
+    w.through_quit = true;
+    return wait(w) == WaitEnd::signalled;
 }
+
+unsigned WINEXEC(const std::string &cmdline) { return WinExec(cmdline.c_str(), SW_SHOWNORMAL); }
 
 } // namespace kit

@@ -10,6 +10,8 @@ namespace kit {
 // ShellExecuteA; an empty verb, parameter or folder text is passed as none.
 std::uintptr_t SHELLEXECUTE(HWND hWnd, const std::string &cVerb, const std::string &cFile,
                             const std::string &cParams, const std::string &cDir, int nShow);
+// Runs a command line, shown normally; the system's result (above 31 when it started).
+unsigned WINEXEC(const std::string &cmdline);
 // Runs the command line in a new console with the show mode and waits for its end while the
 // program's window messages are processed; the exit code, or -1 when it cannot be started or
 // waited for.

@@ -1,5 +1,7 @@
 #include "kit/strings.hpp"
 
+#include <windows.h>
+
 namespace kit {
 
 std::string STRCAPFIRST(std::string_view s) {
@@ -12,6 +14,13 @@ std::string STRCAPFIRST(std::string_view s) {
             c = char(c - 'A' + 'a');
     }
     return r;
+}
+
+std::string OEMTOANSI(const std::string &s) {
+    std::string out(s.size(), '\0');
+    if (!s.empty())
+        OemToCharBuffA(s.data(), out.data(), DWORD(s.size()));
+    return out;
 }
 
 } // namespace kit

@@ -7,5 +7,7 @@ namespace kit {
 
 // The first character in capitals and every other ASCII letter in small letters.
 std::string STRCAPFIRST(std::string_view s);
+// OEM to ANSI characters, same length.
+std::string OEMTOANSI(const std::string &s);
 
 } // namespace kit

@@ -1,6 +1,6 @@
 #include "kit/window.hpp"
 
-#include "kit/running.hpp"
+#include "kit/pump.hpp"
 #include "rt/callback.hpp"
 #include "rt/classes.hpp"
 
@@ -102,36 +102,6 @@ LRESULT TWindow::handle(UINT m, WPARAM w, LPARAM l) {
     }
     }
     return DefWindowProcA(hWnd, m, w, l);
-}
-
-int message_loop() {
-    LoopScope running;
-    MSG msg;
-    while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-        rt::rethrow_escaped();
-    }
-    return int(msg.wParam);
-}
-
-bool modal_loop(HWND dialog, const bool &ended) {
-    LoopScope running;
-    MSG msg;
-    while (!ended) {
-        BOOL got = GetMessageA(&msg, nullptr, 0, 0);
-        if (got <= 0) {
-            if (got == 0)
-                PostQuitMessage(int(msg.wParam));
-            return false;
-        }
-        if (!dialog || !IsWindow(dialog) || !IsDialogMessageA(dialog, &msg)) {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-        rt::rethrow_escaped();
-    }
-    return true;
 }
 
 } // namespace kit

@@ -1,9 +1,11 @@
-// Top-level windows of the program and the window-message loop.
+// Top-level windows of the program; their message loop is in kit/pump.hpp.
 #pragma once
 #include <functional>
 #include <memory>
 #include <string>
 #include <windows.h>
+
+#include "kit/pump.hpp"
 
 namespace kit {
 
@@ -36,10 +38,5 @@ private:
 
 // The application's main window, nullptr when there is none.
 TWindow *main_window();
-// Runs the window-message loop until the quit message; returns its exit value.
-int message_loop();
-// The loop of a modal dialog: runs until ended is set, with the dialog's keyboard handling.
-// False when the quit message came first; it is posted again for the loop outside.
-bool modal_loop(HWND dialog, const bool &ended);
 
 } // namespace kit

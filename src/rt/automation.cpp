@@ -3,6 +3,7 @@
 #include <oleauto.h>
 
 #include "rt/automation_error.hpp"
+#include "rt/wide.hpp"
 
 namespace rt {
 
@@ -25,22 +26,6 @@ struct ExcepInfo {
         if (FAILED(ei.scode))
             return status_name(ei.scode);
         return status_name(hr);
-    }
-};
-
-struct Unknown {
-    IUnknown *p = nullptr;
-    ~Unknown() {
-        if (p)
-            p->Release();
-    }
-};
-
-struct EnumVariant {
-    IEnumVARIANT *p = nullptr;
-    ~EnumVariant() {
-        if (p)
-            p->Release();
     }
 };
 
@@ -72,11 +57,11 @@ HRESULT attach_object(const std::string &prog_id, Dispatch &out) {
     HRESULT hr = clsid_of(prog_id, clsid);
     if (FAILED(hr))
         return hr;
-    Unknown unk;
-    hr = GetActiveObject(clsid, nullptr, &unk.p);
+    ComPtr<IUnknown> unk;
+    hr = GetActiveObject(clsid, nullptr, unk.out());
     if (FAILED(hr))
         return hr;
-    out = dispatch_of(unk.p);
+    out = dispatch_of(unk.get());
     return out ? S_OK : E_NOINTERFACE;
 }
 
@@ -94,26 +79,6 @@ Variant fail(const std::string &operation, HRESULT hr) {
 }
 
 } // namespace
-
-std::string ansi_of(const wchar_t *w, size_t n) {
-    if (!w || n == 0)
-        return "";
-    int len = WideCharToMultiByte(CP_ACP, 0, w, int(n), nullptr, 0, nullptr, nullptr);
-    std::string s(size_t(len > 0 ? len : 0), '\0');
-    if (len > 0)
-        WideCharToMultiByte(CP_ACP, 0, w, int(n), s.data(), len, nullptr, nullptr);
-    return s;
-}
-
-std::wstring wide_of(const std::string &s) {
-    if (s.empty())
-        return L"";
-    int len = MultiByteToWideChar(CP_ACP, 0, s.data(), int(s.size()), nullptr, 0);
-    std::wstring w(size_t(len > 0 ? len : 0), L'\0');
-    if (len > 0)
-        MultiByteToWideChar(CP_ACP, 0, s.data(), int(s.size()), w.data(), len);
-    return w;
-}
 
 // --- Variant
 
@@ -297,9 +262,9 @@ void Dispatch::for_each(const std::function<void(const Variant &)> &visit) const
         automation_error("ENUM", status_name(DISP_E_TYPEMISMATCH), DISP_E_TYPEMISMATCH);
         return;
     }
-    EnumVariant e;
+    ComPtr<IEnumVARIANT> e;
     IUnknown *unk = V_UNKNOWN(&en.raw());
-    HRESULT hr = unk ? unk->QueryInterface(IID_IEnumVARIANT, reinterpret_cast<void **>(&e.p)) : E_POINTER;
+    HRESULT hr = unk ? unk->QueryInterface(IID_IEnumVARIANT, e.out_void()) : E_POINTER;
     if (FAILED(hr)) {
         fail("ENUM", hr);
         return;
@@ -308,7 +273,7 @@ void Dispatch::for_each(const std::function<void(const Variant &)> &visit) const
         VARIANT item;
         VariantInit(&item);
         ULONG fetched = 0;
-        hr = e.p->Next(1, &item, &fetched);
+        hr = e->Next(1, &item, &fetched);
         if (hr != S_OK || fetched != 1) {
             VariantClear(&item);
             break;

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "rt/com.hpp"
+
 namespace rt {
 
 class Dispatch;
@@ -58,19 +60,6 @@ public:
     Dispatch() = default;
     // Takes over the reference.
     explicit Dispatch(IDispatch *p) : p_(p) {}
-    Dispatch(const Dispatch &o) : p_(o.p_) {
-        if (p_)
-            p_->AddRef();
-    }
-    Dispatch(Dispatch &&o) noexcept : p_(o.p_) { o.p_ = nullptr; }
-    Dispatch &operator=(Dispatch o) noexcept {
-        std::swap(p_, o.p_);
-        return *this;
-    }
-    ~Dispatch() {
-        if (p_)
-            p_->Release();
-    }
 
     // A new object of the programmatic identifier, or the running one.
     static Dispatch create(const std::string &prog_id);
@@ -86,19 +75,16 @@ public:
     // Visits the items of a collection through its _NewEnum enumerator, in its order.
     void for_each(const std::function<void(const Variant &)> &visit) const;
 
-    explicit operator bool() const { return p_ != nullptr; }
-    IDispatch *get_ptr() const { return p_; }
+    explicit operator bool() const { return bool(p_); }
+    IDispatch *get_ptr() const { return p_.get(); }
 
 private:
     Variant invoke(const std::string &what, const std::string &name, WORD flags,
                    const std::vector<Variant> &args, bool put_value) const;
-    IDispatch *p_ = nullptr;
+    ComPtr<IDispatch> p_;
 };
 
 // The symbolic name of a status code ("DISP_E_UNKNOWNNAME"), or "0x" and its 8 hex digits.
 std::string status_name(long code);
-// UTF-16 and ANSI texts.
-std::string ansi_of(const wchar_t *w, size_t n);
-std::wstring wide_of(const std::string &s);
 
 } // namespace rt

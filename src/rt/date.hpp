@@ -10,4 +10,7 @@ struct Date {
     bool operator==(const Date &) const = default;
 };
 
+// The local date of today.
+Date today();
+
 } // namespace rt

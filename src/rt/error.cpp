@@ -78,11 +78,14 @@ bool guard(const std::function<void()> &body) {
     return true;
 }
 
-bool guard_errors(const std::function<void()> &body) {
+bool guard_errors(const std::function<void()> &body, void (*leave)()) {
     struct Restore {
         Handler old;
         ~Restore() { set_error_handler(std::move(old)); }
-    } restore{set_error_handler([](const ErrorRecord &) -> Value { break_guard(); })};
+    } restore{set_error_handler([leave](const ErrorRecord &) -> Value {
+        leave();
+        break_guard();
+    })};
     return guard(body);
 }
 

@@ -75,8 +75,8 @@ struct GuardBreak {};
 // only through callback_boundary and the kit's message loops, which pass it on.
 bool guard(const std::function<void()> &body);
 // A guarded stretch whose run-time errors break out of it: for the duration, the installed
-// handler is one that leaves the stretch.
-bool guard_errors(const std::function<void()> &body);
+// handler is one that leaves the stretch (by leave, which breaks out of it).
+bool guard_errors(const std::function<void()> &body, void (*leave)() = break_guard);
 
 // The process-wide network-error flag, set when a shared open or an append lock is refused.
 bool net_error();

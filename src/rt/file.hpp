@@ -1,11 +1,18 @@
-// The runtime's low-level file reading: a read-only file and a reader of its CR LF lines.
+// The runtime's file reading and writing: whole files, a read-only file and a reader of its CR LF
+// lines.
 #pragma once
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace rt {
+
+// Writes text then one byte 0x1A, replacing the file; false when it could not be written.
+bool write_whole_file(const std::string &path, std::string_view text);
+// Reads a whole file; false when it cannot be opened.
+bool read_whole_file(const std::string &path, std::string &out);
 
 // A file opened for reading only (others may go on reading, writing, replacing it); closed with
 // its owner. A failed open leaves it closed, and reads then give nothing.

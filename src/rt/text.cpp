@@ -55,27 +55,4 @@ std::string pad_left(std::string_view s, size_t width) {
     return std::string(width - s.size(), ' ') + std::string(s);
 }
 
-bool write_whole_file(const std::string &path, std::string_view text) {
-    FILE *f = std::fopen(path.c_str(), "wb");
-    if (!f)
-        return false;
-    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    ok = std::fputc(0x1A, f) != EOF && ok;
-    ok = std::fclose(f) == 0 && ok;
-    return ok;
-}
-
-bool read_whole_file(const std::string &path, std::string &out) {
-    out.clear();
-    FILE *f = std::fopen(path.c_str(), "rb");
-    if (!f)
-        return false;
-    char buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
-        out.append(buf, n);
-    std::fclose(f);
-    return true;
-}
-
 } // namespace rt

@@ -1,4 +1,4 @@
-// Text rules shared by every module: blank, trim, prefix equality, padding, whole-file I/O.
+// Text rules shared by every module: blank, trim, prefix equality, padding.
 #pragma once
 #include <string>
 #include <string_view>
@@ -18,9 +18,5 @@ std::string upper(std::string_view s);
 std::string pad_right(std::string_view s, size_t width);
 // s padded on the left with blanks to width (never shortened).
 std::string pad_left(std::string_view s, size_t width);
-// Writes text then one byte 0x1A, replacing the file; false when it could not be written.
-bool write_whole_file(const std::string &path, std::string_view text);
-// Reads a whole file; false when it cannot be opened.
-bool read_whole_file(const std::string &path, std::string &out);
 
 } // namespace rt

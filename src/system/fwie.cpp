@@ -35,8 +35,7 @@ std::optional<bool> INTERNETST(std::uint32_t *nFlags, std::uint32_t nReserved) {
     fwvarie::Library lib("wininet.dll");
     if (!lib.loaded())
         return std::nullopt;
-    kit::CallDesc f = kit::GETPROCADD(lib.handle(), "InternetGetConnectedState", true, kit::DLL_UINT32,
-                                      {kit::DLL_INT32, kit::DLL_UINT32});
+    kit::CallDesc f = lib.proc("InternetGetConnectedState", true, kit::DLL_UINT32, {kit::DLL_INT32, kit::DLL_UINT32});
     std::uint32_t cell = nFlags ? *nFlags : 0;
     bool connected = kit::CALLDLL(f, {&cell, std::uintptr_t(nReserved)}) != 0;
     if (nFlags)

@@ -3,12 +3,13 @@
 #include "kit/shell.hpp"
 #include "kit/version.hpp"
 #include "rt/args.hpp"
-#include "rt/disk.hpp"
+#include "rt/dir.hpp"
 #include "rt/frame.hpp"
 #include "rt/text.hpp"
 #include "system/fwie.hpp"
 #include "system/fwie_format.hpp"
 #include "system/fwvarie.hpp"
+#include "rt/file.hpp"
 
 // The tool runs hidden in the temp folder, where the download and its log "wget.out" stay. It is
 // taken only from the program's own folder: the temp folder, where downloads land, is no place

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "rt/disk.hpp"
+#include "rt/dir.hpp"
 
 // Windows version and environment.
 std::string QELWINVER();

@@ -1,23 +1,15 @@
-// A DLL loaded for one call and unloaded after it.
+// A DLL loaded for one call and unloaded after it, with the module's alert when it cannot be.
 #pragma once
-#include <cstdint>
 #include <string>
+
+#include "kit/dll.hpp"
 
 namespace fwvarie {
 
-class Library {
+class Library : public kit::Library {
 public:
     // When the DLL cannot be loaded, shows the alert "Error code: N loading NAME".
     explicit Library(const std::string &name);
-    ~Library();
-    Library(const Library &) = delete;
-    Library &operator=(const Library &) = delete;
-    // A handle above 32 means loaded.
-    bool loaded() const { return handle_ > 32; }
-    std::uintptr_t handle() const { return handle_; }
-
-private:
-    std::uintptr_t handle_;
 };
 
 } // namespace fwvarie

@@ -75,7 +75,6 @@ std::string GETSTDWINPATH(const std::string &cName) {
         for (char c : reg.Get(cName, ""))
             if (c != '\0')
                 path += c;
-    reg.Close();
     return path;
 }
 

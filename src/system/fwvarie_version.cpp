@@ -61,7 +61,6 @@ bool ISXPMODE() {
     kit::TReg32 reg(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows NT\\CurrentVersion");
     if (reg.nError == 0)
         owner = reg.Get("RegisteredOwner", "");
-    reg.Close();
     return fwvarie::is_xpmode_owner(owner);
 }
 
@@ -97,21 +96,19 @@ std::optional<std::uint32_t> GETSYSTEMWINDOWSDIRECTORY(std::string &cBuffer, std
     // The function may write nSize bytes: never more than the buffer holds.
     if (nSize > cBuffer.size())
         nSize = std::uint32_t(cBuffer.size());
-    kit::CallDesc f = kit::GETPROCADD(lib.handle(), "GetSystemWindowsDirectoryA", true, kit::DLL_UINT32,
-                                      {kit::DLL_TEXT, kit::DLL_UINT32});
+    kit::CallDesc f = lib.proc("GetSystemWindowsDirectoryA", true, kit::DLL_UINT32, {kit::DLL_TEXT, kit::DLL_UINT32});
     return std::uint32_t(kit::CALLDLL(f, {&cBuffer, std::uintptr_t(nSize)}));
 }
 
+// Kernel32 is always loaded: its handle is asked for, not loaded, and IsWow64Process looked up
+// in it (absent before XP SP2).
 bool ISWOW64() {
-    using IsWow64ProcessFn = BOOL(WINAPI *)(HANDLE, PBOOL);
-    HMODULE k = GetModuleHandleA("kernel32");
-    auto f =
-        k ? reinterpret_cast<IsWow64ProcessFn>(reinterpret_cast<void *>(GetProcAddress(k, "IsWow64Process")))
-          : nullptr;
-    BOOL wow = FALSE;
-    if (!f || !f(GetCurrentProcess(), &wow))
+    auto k = reinterpret_cast<std::uintptr_t>(GetModuleHandleA("kernel32"));
+    kit::CallDesc f = kit::GETPROCADD(k, "IsWow64Process", true, kit::DLL_UINT32, {kit::DLL_INT32, kit::DLL_INT32});
+    if (!f.addr)
         return false;
-    return wow != FALSE;
+    std::uint32_t wow = 0;
+    return kit::CALLDLL(f, {reinterpret_cast<std::uintptr_t>(GetCurrentProcess()), &wow}) != 0 && wow != 0;
 }
 
 long REGOPENKEY64(std::uintptr_t nRootKey, const std::string &cSubKey, std::uintptr_t &nKey) {

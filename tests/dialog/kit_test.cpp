@@ -8,7 +8,9 @@
 #include "core/tovix.hpp"
 #include "drive.hpp"
 #include "kit/dialog.hpp"
+#include "kit/filetype.hpp"
 #include "kit/getfile.hpp"
+#include "kit/shell.hpp"
 #include "kit/msgbox.hpp"
 #include "proc.hpp"
 #include "rt/text.hpp"
@@ -95,8 +97,8 @@ TEST(KitGdi, FontsBrushesAndBitmapsAreReleasedByTheirOwners) {
         kit::TFont f("MS Sans Serif", 0, -16, true);
         kit::TBrush b("LogSShot");
         kit::TBitmapRes bmp("wiztit"); // resource names ignore case
-        EXPECT_NE(f.hFont, nullptr);
-        EXPECT_NE(b.hBrush, nullptr);
+        EXPECT_NE(f.hFont.get(), nullptr);
+        EXPECT_NE(b.hBrush.get(), nullptr);
         EXPECT_EQ(bmp.width, 367);
         EXPECT_EQ(bmp.height, 54);
         EXPECT_EQ(kit::gdi_objects_alive(), before + 3);
@@ -105,7 +107,7 @@ TEST(KitGdi, FontsBrushesAndBitmapsAreReleasedByTheirOwners) {
     }
     EXPECT_EQ(kit::gdi_objects_alive(), before);
     kit::TBrush missing("NoSuchBitmap");
-    EXPECT_EQ(missing.hBrush, nullptr);
+    EXPECT_EQ(missing.hBrush.get(), nullptr);
     EXPECT_EQ(kit::gdi_objects_alive(), before);
 }
 
@@ -157,8 +159,8 @@ TEST(KitShell, OpensAFileWithItsProgram) {
     FILE *f = std::fopen(path.c_str(), "wb");
     std::fputs("hello", f);
     std::fclose(f);
-    HINSTANCE r = kit::SHELLEXECUTE(nullptr, nullptr, path, nullptr, nullptr, SW_SHOWNORMAL);
-    EXPECT_GT(INT_PTR(r), 32);
+    std::uintptr_t r = kit::SHELLEXECUTE(nullptr, "", path, "", "", SW_SHOWNORMAL);
+    EXPECT_GT(r, 32u);
     HWND viewer = nullptr;
     EXPECT_TRUE(drive::wait_for([&] {
         for (HWND h : drive::top_windows())

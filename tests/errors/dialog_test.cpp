@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "errors/errsysw_log.hpp"
-#include "kit/sysinfo.hpp"
+#include "kit/disk.hpp"
+#include "drive.hpp"
 #include "proc.hpp"
 
 using namespace testsupport;
@@ -19,25 +20,6 @@ namespace {
 
 std::string fixture() {
     return helper_exe("errfix");
-}
-
-struct WindowQuery {
-    DWORD pid;
-    std::string prefix;
-    HWND skip, found;
-};
-
-BOOL CALLBACK find_window(HWND h, LPARAM p) {
-    auto *f = reinterpret_cast<WindowQuery *>(p);
-    DWORD pid = 0;
-    GetWindowThreadProcessId(h, &pid);
-    char cap[512] = "";
-    GetWindowTextA(h, cap, sizeof cap);
-    if (pid == f->pid && h != f->skip && IsWindowVisible(h) && std::string(cap).rfind(f->prefix, 0) == 0) {
-        f->found = h;
-        return FALSE;
-    }
-    return TRUE;
 }
 
 struct FixRun {
@@ -86,9 +68,10 @@ struct FixRun {
 
     // A visible top-level window of the fixture's process whose caption begins with prefix.
     HWND window(const std::string &prefix, HWND other_than = nullptr) const {
-        WindowQuery f{proc->pid(), prefix, other_than, nullptr};
-        EnumWindows(find_window, LPARAM(&f));
-        return f.found;
+        for (HWND h : drive::top_windows(proc->pid()))
+            if (h != other_than && drive::text(h).rfind(prefix, 0) == 0)
+                return h;
+        return nullptr;
     }
     HWND dialog(HWND other_than = nullptr, int ms = 30000) const {
         HWND d = nullptr;
@@ -99,10 +82,6 @@ struct FixRun {
         return d;
     }
 };
-
-HWND child(HWND dlg, const char *cls, const char *text) {
-    return FindWindowExA(dlg, nullptr, cls, text);
-}
 
 POINT pos_in(HWND dlg, HWND ctl) {
     RECT r;
@@ -119,17 +98,6 @@ SIZE size_of(HWND ctl) {
 
 bool is_default(HWND btn) {
     return (GetWindowLongA(btn, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
-}
-
-std::string text_of(HWND h) {
-    char buf[1024] = "";
-    GetWindowTextA(h, buf, sizeof buf);
-    return buf;
-}
-
-void click(HWND btn) {
-    ASSERT_NE(btn, nullptr);
-    PostMessageA(btn, BM_CLICK, 0, 0);
 }
 
 // Read as wide text: Wine hands an ANSI LB_GETTEXT to another process unconverted.
@@ -188,22 +156,11 @@ void shoot(const std::string &name, HWND w) {
     EXPECT_TRUE(wait_until([&] { return file_exists("Z:" + out); }, 20000)) << out;
 }
 
-struct NotepadsOn {
-    const std::string *name;
-    std::vector<HWND> *out;
-};
-
-BOOL CALLBACK collect_notepad(HWND h, LPARAM p) {
-    auto *c = reinterpret_cast<NotepadsOn *>(p);
-    if (IsWindowVisible(h) && contains(text_of(h), *c->name) && contains(text_of(h), "Notepad"))
-        c->out->push_back(h);
-    return TRUE;
-}
-
 std::vector<HWND> notepads_on(const std::string &file_name) {
     std::vector<HWND> found;
-    NotepadsOn c{&file_name, &found};
-    EnumWindows(collect_notepad, LPARAM(&c));
+    for (HWND h : drive::top_windows())
+        if (contains(drive::text(h), file_name) && contains(drive::text(h), "Notepad"))
+            found.push_back(h);
     return found;
 }
 
@@ -213,14 +170,14 @@ TEST(ErrorDialog, ThreeButtonsRetryInsideTheLoopThenDefault) {
     FixRun run("raise", "RD loop");
     HWND d = run.dialog();
     ASSERT_NE(d, nullptr);
-    EXPECT_EQ(text_of(d), "Error " + fixture());
+    EXPECT_EQ(drive::text(d), "Error " + fixture());
     RECT client;
     GetClientRect(d, &client);
     EXPECT_EQ(client.right, 450);
     EXPECT_EQ(client.bottom, 350);
 
-    HWND retry = child(d, "Button", "&Retry"), quit = child(d, "Button", "&Quit"),
-         dflt = child(d, "Button", "&Default"), see = child(d, "Button", "See Error");
+    HWND retry = drive::child(d, "Button", "&Retry"), quit = drive::child(d, "Button", "&Quit"),
+         dflt = drive::child(d, "Button", "&Default"), see = drive::child(d, "Button", "See Error");
     ASSERT_TRUE(retry && quit && dflt && see);
     struct Place {
         HWND h;
@@ -232,13 +189,13 @@ TEST(ErrorDialog, ThreeButtonsRetryInsideTheLoopThenDefault) {
                   {see, 350, 42, 92, 20, false}};
     for (auto &p : places) {
         POINT at = pos_in(d, p.h);
-        EXPECT_EQ(at.x, p.x) << text_of(p.h);
-        EXPECT_EQ(at.y, p.y) << text_of(p.h);
-        EXPECT_EQ(size_of(p.h).cx, p.w) << text_of(p.h);
-        EXPECT_EQ(size_of(p.h).cy, p.h2) << text_of(p.h);
-        EXPECT_EQ(is_default(p.h), p.def) << text_of(p.h);
+        EXPECT_EQ(at.x, p.x) << drive::text(p.h);
+        EXPECT_EQ(at.y, p.y) << drive::text(p.h);
+        EXPECT_EQ(size_of(p.h).cx, p.w) << drive::text(p.h);
+        EXPECT_EQ(size_of(p.h).cy, p.h2) << drive::text(p.h);
+        EXPECT_EQ(is_default(p.h), p.def) << drive::text(p.h);
     }
-    HWND label = child(d, "Static", "&Stack List"), list = FindWindowExA(d, nullptr, "ListBox", nullptr);
+    HWND label = drive::child(d, "Static", "&Stack List"), list = drive::first_child(d, "ListBox");
     ASSERT_TRUE(label && list);
     EXPECT_EQ(pos_in(d, label).x, 12);
     EXPECT_EQ(pos_in(d, label).y, 48);
@@ -246,8 +203,8 @@ TEST(ErrorDialog, ThreeButtonsRetryInsideTheLoopThenDefault) {
     EXPECT_EQ(pos_in(d, list).y, 66);
     EXPECT_EQ(size_of(list).cx, 440);
     EXPECT_LT(pos_in(d, list).y + size_of(list).cy, 322); // clear of the buttons
-    HWND message = FindWindowExA(d, nullptr, "Static", nullptr);
-    EXPECT_EQ(text_of(message), "   Error description: Error FIX/7  Test failure: FIXOP\r\n");
+    HWND message = drive::first_child(d, "Static");
+    EXPECT_EQ(drive::text(message), "   Error description: Error FIX/7  Test failure: FIXOP\r\n");
     EXPECT_EQ(pos_in(d, message).x, 104);
     EXPECT_EQ(pos_in(d, message).y, 6);
     LONG style = GetWindowLongA(message, GWL_STYLE);
@@ -272,11 +229,11 @@ TEST(ErrorDialog, ThreeButtonsRetryInsideTheLoopThenDefault) {
     EXPECT_EQ(list_lines(list), stack_lines(run.log_text()));
     shoot("error-dialog-3-buttons", d);
 
-    click(retry);
+    EXPECT_TRUE(drive::click(retry));
     ASSERT_TRUE(run.wait_line("try 2"));
     HWND d2 = run.dialog(d);
     ASSERT_NE(d2, nullptr);
-    click(child(d2, "Button", "&Default"));
+    EXPECT_TRUE(drive::click(drive::child(d2, "Button", "&Default")));
     EXPECT_EQ(run.proc->wait(30000), 0);
     std::vector<std::string> seen;
     for (auto &l : run.lines())
@@ -331,16 +288,16 @@ TEST(ErrorDialog, TwoButtonsQuitThenRetryOrDefault) {
         FixRun run("raise", c.flags);
         HWND d = run.dialog();
         ASSERT_NE(d, nullptr) << c.flags;
-        HWND quit = child(d, "Button", "&Quit"), other = child(d, "Button", c.other);
+        HWND quit = drive::child(d, "Button", "&Quit"), other = drive::child(d, "Button", c.other);
         ASSERT_TRUE(quit && other) << c.flags;
-        EXPECT_EQ(child(d, "Button", c.missing), nullptr) << c.flags;
+        EXPECT_EQ(drive::child(d, "Button", c.missing), nullptr) << c.flags;
         EXPECT_EQ(pos_in(d, quit).x, 130) << c.flags;
         EXPECT_EQ(pos_in(d, other).x, c.other_x) << c.flags;
         EXPECT_FALSE(is_default(quit)) << c.flags;
         EXPECT_FALSE(is_default(other)) << c.flags;
         if (c.screen)
             shoot(c.screen, d);
-        click(c.press_quit ? quit : other);
+        EXPECT_TRUE(drive::click(c.press_quit ? quit : other));
         EXPECT_EQ(run.proc->wait(30000), c.exit_code) << c.flags;
         for (auto &l : c.present)
             EXPECT_TRUE(run.has(l)) << c.flags << ": " << l;
@@ -353,7 +310,7 @@ TEST(ErrorDialog, RetryOutsideAnyMessageLoopEndsWithOne) {
     FixRun run("raise", "RD init");
     HWND d = run.dialog();
     ASSERT_NE(d, nullptr);
-    click(child(d, "Button", "&Retry"));
+    EXPECT_TRUE(drive::click(drive::child(d, "Button", "&Retry")));
     EXPECT_EQ(run.proc->wait(30000), 1);
     EXPECT_TRUE(run.has("exitapp mutex=closed"));
     EXPECT_FALSE(run.has("answer retry"));
@@ -364,26 +321,26 @@ TEST(ErrorDialog, OneButtonSeeErrorOpensNotepadEachTimeEscapeQuits) {
     FixRun run("raise", "- loop");
     HWND d = run.dialog();
     ASSERT_NE(d, nullptr);
-    HWND quit = child(d, "Button", "&Quit");
+    HWND quit = drive::child(d, "Button", "&Quit");
     ASSERT_NE(quit, nullptr);
-    EXPECT_EQ(child(d, "Button", "&Retry"), nullptr);
-    EXPECT_EQ(child(d, "Button", "&Default"), nullptr);
+    EXPECT_EQ(drive::child(d, "Button", "&Retry"), nullptr);
+    EXPECT_EQ(drive::child(d, "Button", "&Default"), nullptr);
     EXPECT_EQ(pos_in(d, quit).x, 192);
     EXPECT_TRUE(is_default(quit));
     shoot("error-dialog-1-button", d);
 
     std::string name = run.log.substr(run.log.rfind('\\') + 1);
-    HWND see = child(d, "Button", "See Error");
-    click(see);
+    HWND see = drive::child(d, "Button", "See Error");
+    EXPECT_TRUE(drive::click(see));
     EXPECT_TRUE(wait_until([&] { return notepads_on(name).size() == 1; }, 20000));
-    click(see);
+    EXPECT_TRUE(drive::click(see));
     EXPECT_TRUE(wait_until([&] { return notepads_on(name).size() == 2; }, 20000));
     EXPECT_TRUE(IsWindow(d));
     for (HWND n : notepads_on(name))
         PostMessageA(n, WM_CLOSE, 0, 0);
     EXPECT_TRUE(wait_until([&] { return notepads_on(name).empty(); }, 20000));
 
-    PostMessageA(FindWindowExA(d, nullptr, "ListBox", nullptr), WM_KEYDOWN, VK_ESCAPE, 0);
+    PostMessageA(drive::first_child(d, "ListBox"), WM_KEYDOWN, VK_ESCAPE, 0);
     EXPECT_EQ(run.proc->wait(30000), 1);
     EXPECT_TRUE(run.has("exitapp mutex=closed"));
     EXPECT_FALSE(run.has("answer other"));
@@ -394,7 +351,7 @@ TEST(ErrorDialog, ALogThatCannotBeWrittenIsIgnored) {
     HWND d = run.dialog();
     ASSERT_NE(d, nullptr);
     EXPECT_FALSE(file_exists(run.log));
-    click(child(d, "Button", "&Quit"));
+    EXPECT_TRUE(drive::click(drive::child(d, "Button", "&Quit")));
     EXPECT_EQ(run.proc->wait(30000), 1);
     EXPECT_TRUE(run.has("exitapp mutex=closed"));
 }
@@ -403,9 +360,9 @@ TEST(Faults, AccessViolationInAMessageHandlerOffersQuitOnly) {
     FixRun run("av");
     HWND d = run.dialog();
     ASSERT_NE(d, nullptr);
-    EXPECT_EQ(child(d, "Button", "&Retry"), nullptr);
-    EXPECT_EQ(child(d, "Button", "&Default"), nullptr);
-    EXPECT_TRUE(contains(text_of(FindWindowExA(d, nullptr, "Static", nullptr)), "Access violation"));
+    EXPECT_EQ(drive::child(d, "Button", "&Retry"), nullptr);
+    EXPECT_EQ(drive::child(d, "Button", "&Default"), nullptr);
+    EXPECT_TRUE(contains(drive::text(drive::first_child(d, "Static")), "Access violation"));
     PostMessageA(d, WM_SYSCOMMAND, SC_CLOSE, 0); // the close box
     EXPECT_EQ(run.proc->wait(30000), 1);
     EXPECT_TRUE(run.has("exitapp mutex=closed"));
@@ -432,9 +389,9 @@ TEST(Faults, CxxExceptionsEndWithALogAndExitCodeOne) {
         FixRun run(c.scenario);
         HWND d = run.dialog();
         ASSERT_NE(d, nullptr) << c.scenario;
-        EXPECT_EQ(child(d, "Button", "&Retry"), nullptr);
-        EXPECT_EQ(child(d, "Button", "&Default"), nullptr);
-        click(child(d, "Button", "&Quit"));
+        EXPECT_EQ(drive::child(d, "Button", "&Retry"), nullptr);
+        EXPECT_EQ(drive::child(d, "Button", "&Default"), nullptr);
+        EXPECT_TRUE(drive::click(drive::child(d, "Button", "&Quit")));
         EXPECT_EQ(run.proc->wait(30000), 1) << c.scenario;
         EXPECT_TRUE(run.has("exitapp mutex=closed")) << c.scenario;
         std::string log = run.log_text();
@@ -456,8 +413,8 @@ TEST(Faults, StackOverflowEndsWithALogAndExitCodeOne) {
     FixRun run("stack");
     HWND d = run.dialog();
     ASSERT_NE(d, nullptr);
-    EXPECT_TRUE(contains(text_of(FindWindowExA(d, nullptr, "Static", nullptr)), "Stack overflow"));
-    click(child(d, "Button", "&Quit"));
+    EXPECT_TRUE(contains(drive::text(drive::first_child(d, "Static")), "Stack overflow"));
+    EXPECT_TRUE(drive::click(drive::child(d, "Button", "&Quit")));
     EXPECT_EQ(run.proc->wait(30000), 1);
     EXPECT_TRUE(run.has("exitapp mutex=closed"));
     auto stack = stack_lines(run.log_text());
@@ -480,9 +437,9 @@ TEST(Silent, SharedOpenRefusedDefaultsQuietlyOtherRefusalsShowTheDialog) {
     ASSERT_NE(d, nullptr);
     EXPECT_TRUE(run.has("open 32 answer .F. neterr T"));
     EXPECT_TRUE(run.has("open 5 answer .F. neterr T"));
-    EXPECT_EQ(text_of(FindWindowExA(d, nullptr, "Static", nullptr)),
+    EXPECT_EQ(drive::text(drive::first_child(d, "Static")),
               "   Error description: (DOS Error 2) BASE/???  Open error: shared.dbf\r\n");
-    click(child(d, "Button", "&Default"));
+    EXPECT_TRUE(drive::click(drive::child(d, "Button", "&Default")));
     EXPECT_EQ(run.proc->wait(30000), 0);
     EXPECT_TRUE(run.has("open 2 answer .F. neterr F"));
 }
@@ -507,16 +464,16 @@ TEST(Nested, ErrorRightBelowTheHandlerShowsItsOwnDialogFirst) {
     FixRun run("nested");
     HWND inner = run.dialog();
     ASSERT_NE(inner, nullptr);
-    EXPECT_TRUE(contains(text_of(FindWindowExA(inner, nullptr, "Static", nullptr)), "Nested failure"));
+    EXPECT_TRUE(contains(drive::text(drive::first_child(inner, "Static")), "Nested failure"));
     auto stack = stack_lines(run.log_text());
     ASSERT_GE(stack.size(), 2u);
     EXPECT_EQ(stack[0].rfind("   Called from: errfix.cpp => FIXFACTS(", 0), 0u);
     EXPECT_EQ(stack[1].rfind("   Called from: errsysw.cpp => ERRORDIALOG(", 0), 0u);
-    click(child(inner, "Button", "&Default"));
+    EXPECT_TRUE(drive::click(drive::child(inner, "Button", "&Default")));
     HWND outer = run.dialog(inner);
     ASSERT_NE(outer, nullptr);
-    EXPECT_TRUE(contains(text_of(FindWindowExA(outer, nullptr, "Static", nullptr)), "Test failure"));
-    click(child(outer, "Button", "&Quit"));
+    EXPECT_TRUE(contains(drive::text(drive::first_child(outer, "Static")), "Test failure"));
+    EXPECT_TRUE(drive::click(drive::child(outer, "Button", "&Quit")));
     EXPECT_EQ(run.proc->wait(30000), 1);
     EXPECT_TRUE(run.has("exitapp mutex=closed"));
 }
@@ -539,7 +496,7 @@ TEST(Log, SecretsNeverReachTheLog) {
     FixRun run("secret");
     HWND d = run.dialog();
     ASSERT_NE(d, nullptr);
-    click(child(d, "Button", "&Quit"));
+    EXPECT_TRUE(drive::click(drive::child(d, "Button", "&Quit")));
     EXPECT_EQ(run.proc->wait(30000), 1);
     std::string log = run.log_text();
     ASSERT_FALSE(log.empty());

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "errors/errsysw_log.hpp"
+#include "errrec.hpp"
 #include "rt/text.hpp"
+#include "rt/file.hpp"
 
 using rt::Value;
 
@@ -30,20 +32,14 @@ errsysw::MachineFacts fixed_machine() {
     m.cpu = "      Intel(R) Core(TM) i5 CPU";
     m.cpu_mhz = 2394;
     m.memory = 8589934592ull;
+    m.free_system = m.free_gdi = m.free_user = 90;
     m.version = {6, 2, 9200, 2, ""};
     m.captions = {"Tovix rel. 1.3", "Untitled - Notepad"};
     return m;
 }
 
 rt::ErrorRecord argument_error() {
-    rt::ErrorRecord e;
-    e.gencode = 1;
-    e.subsystem = "BASE";
-    e.subcode = 1081;
-    e.description = "Argument error";
-    e.operation = "+";
-    e.args = std::vector<Value>{"abc", 5, Value::masked('C')};
-    return e;
+    return error_record(1, "BASE", 1081, "Argument error", "+", std::vector<Value>{"abc", 5, Value::masked('C')});
 }
 
 std::vector<rt::FrameInfo> fixed_chain() {
@@ -209,14 +205,10 @@ TEST(Log, SizeField) {
 TEST(Log, ErrorMessage) {
     auto rec = [](int os, int sev, std::optional<std::string> sub, std::optional<double> code,
                   std::optional<std::string> desc, std::string file, std::string op) {
-        rt::ErrorRecord e;
+        rt::ErrorRecord e = error_record(0, sub, code, desc, op);
         e.oscode = os;
         e.severity = sev;
-        e.subsystem = sub;
-        e.subcode = code;
-        e.description = desc;
         e.filename = file;
-        e.operation = op;
         return e;
     };
     struct Case {

@@ -7,7 +7,10 @@
 
 #include "core/tmutex.hpp"
 #include "errors/errsysw.hpp"
-#include "kit/sysinfo.hpp"
+#include "kit/program.hpp"
+#include "kit/machine.hpp"
+#include "kit/disk.hpp"
+#include "kit/strings.hpp"
 #include "kit/version.hpp"
 #include "kit/running.hpp"
 #include "kit/window.hpp"

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "rt/text.hpp"
+#include "rt/file.hpp"
 
 namespace testsupport {
 

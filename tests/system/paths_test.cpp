@@ -4,7 +4,7 @@
 #include <regex>
 
 #include "kit/disk.hpp"
-#include "rt/disk.hpp"
+#include "rt/dir.hpp"
 #include "sysfiles.hpp"
 #include "system/fwvarie.hpp"
 

@@ -1,4 +1,4 @@
-#include "rt/disk.hpp"
+#include "rt/dir.hpp"
 
 #include <windows.h>
 
@@ -42,12 +42,6 @@ std::string attr_letters(DWORD a) {
     return s;
 }
 } // namespace
-
-Date today() {
-    SYSTEMTIME st;
-    GetLocalTime(&st);
-    return {st.wYear, st.wMonth, st.wDay};
-}
 
 bool file_exists(const std::string &path) {
     if (path.empty())

@@ -1,7 +1,8 @@
+// The kit's built-in 32 x 32 picture.
 #include <algorithm>
 #include <cmath>
 
-#include "kit/errdlg.hpp"
+#include "kit/gdi.hpp"
 
 namespace kit {
 
@@ -81,26 +82,6 @@ HBITMAP FWBITMAP() {
     paint_logo(static_cast<BYTE *>(bits));
     GdiFlush();
     return bmp;
-}
-
-void DRAWBITMAP(HDC dc, HBITMAP bmp, int row, int col) {
-    if (!dc || !bmp)
-        return;
-    BITMAP info;
-    if (!GetObjectA(bmp, sizeof info, &info))
-        return;
-    HDC mem = CreateCompatibleDC(dc);
-    if (!mem)
-        return;
-    HGDIOBJ old = SelectObject(mem, bmp);
-    BitBlt(dc, col, row, info.bmWidth, info.bmHeight, mem, 0, 0, SRCCOPY);
-    SelectObject(mem, old);
-    DeleteDC(mem);
-}
-
-void DELETEOBJECT(HGDIOBJ obj) {
-    if (obj)
-        DeleteObject(obj);
 }
 
 } // namespace kit

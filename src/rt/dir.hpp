@@ -1,4 +1,4 @@
-// The runtime's file functions: existence, erase, the directory listing.
+// The runtime's files and folders: existence, erase, the directory listing.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -7,10 +7,6 @@
 #include "rt/date.hpp"
 
 namespace rt {
-
-
-// The local date of today.
-Date today();
 
 // One row of the directory listing.
 struct DirEntry {

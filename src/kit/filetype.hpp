@@ -1,0 +1,11 @@
+// What opening a file would do.
+#pragma once
+#include <string>
+
+namespace kit {
+
+// True when opening a file of this name would run it (a program, a script, a shortcut...), in
+// the system's own judgement.
+bool is_dangerous_type(const std::string &file);
+
+} // namespace kit
