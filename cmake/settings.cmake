@@ -4,10 +4,20 @@ set(TOVIX_CLOSE_TIMEOUT_MS "60000" CACHE STRING
     "How long one close request may wait for a window that is busy handling it, in milliseconds")
 set(TOVIX_SCRAMBLER_KEY "3C24F8F5BA5B2BCE3E8DC84A4152BDE78B7B1776" CACHE STRING
     "Key of the text scrambler (message file lines, stored mail password): 20 bytes as 40 hex digits")
+set(TOVIX_SMTP_STEP_TIMEOUT_MS "120000" CACHE STRING
+    "How long one step of an SMTP dialogue waits for the server before it fails, in milliseconds")
+set(TOVIX_SMTP_CLIENT_NAME "tovix.localdomain" CACHE STRING
+    "Host name the SMTP client gives in EHLO/HELO when its caller sets none")
 
-if(NOT TOVIX_CLOSE_TIMEOUT_MS MATCHES "^[0-9]+$")
-    message(FATAL_ERROR "TOVIX_CLOSE_TIMEOUT_MS must be a whole number of milliseconds")
+foreach(v TOVIX_CLOSE_TIMEOUT_MS TOVIX_SMTP_STEP_TIMEOUT_MS)
+    if(NOT ${v} MATCHES "^[0-9]+$")
+        message(FATAL_ERROR "${v} must be a whole number of milliseconds")
+    endif()
+endforeach()
+if(NOT TOVIX_SMTP_CLIENT_NAME MATCHES "^[A-Za-z0-9.-]+$")
+    message(FATAL_ERROR "TOVIX_SMTP_CLIENT_NAME must be a host name (letters, digits, dots, hyphens)")
 endif()
+
 
 # The value itself stays out of the messages: it may be a near miss of the real key.
 string(LENGTH "${TOVIX_SCRAMBLER_KEY}" tovix_key_len)
