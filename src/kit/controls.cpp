@@ -37,11 +37,6 @@ void TCheckBox::SetCheck(bool on) {
         bChange();
 }
 
-void TCheckBox::Enable(bool on) {
-    if (hWnd)
-        EnableWindow(hWnd, on);
-}
-
 TGroup &TGroup::New(TDialog &dlg, int top, int left, int width, int height, const std::string &text) {
     RT_CLASS("TGROUP");
     auto *g = new TGroup(dlg, top, left, width, height);

@@ -15,7 +15,6 @@ public:
     bool Checked() const { return checked_; }
     // Sets the box and runs bChange, also when the value stays.
     void SetCheck(bool on);
-    void Enable(bool on);
     std::function<void()> bChange;
 
 private:

@@ -3,8 +3,11 @@
 #include <windows.h>
 
 #include "core/fwmsg.hpp"
+#include "core/tovix.hpp"
+#include "kit/program.hpp"
 #include "kit/shell.hpp"
 #include "mail/fwmail_check.hpp"
+#include "rt/file.hpp"
 #include "rt/text.hpp"
 
 namespace fwmail {
@@ -36,6 +39,8 @@ std::string lookup_tool_path() {
     std::string d = n && n < MAX_PATH ? std::string(dir, n) : "C:\\Windows\\System32";
     return d + "\\nslookup.exe";
 }
+
+std::string smtp_log_path() { return CAMBIAEXT(kit::GETMODULEFILENAME(kit::GETINSTANCE()), "log"); }
 
 std::string no_exchanger_text(const std::string &domain) {
     return "Server " + domain + " - " + LOADMESS(161) + "\r\n" + LOADMESS(168);

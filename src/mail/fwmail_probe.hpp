@@ -18,6 +18,8 @@ bool read_lookup(const std::string &domain, const std::string &output_file, std:
                  std::string &failure);
 // The lookup tool's full path in the system folder.
 std::string lookup_tool_path();
+// The SMTP log: the program's file with the extension "log".
+std::string smtp_log_path();
 // The probe's result when no mail exchanger is found.
 std::string no_exchanger_text(const std::string &domain);
 

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "../dialog/drive.hpp"
+#include "drive.hpp"
 
 namespace mailtest {
 
