@@ -1,5 +1,7 @@
 # Values the builder may set; they reach the code through src/core/settings.hpp.
 set(TOVIX_SUPPORT_ADDR "support@tovix.example" CACHE STRING "Mailbox of the support team")
+set(TOVIX_PLACEHOLDER_SENDER "mailer@mail.example" CACHE STRING
+    "Sender address of a mailer setup that names none (never a real mailbox)")
 set(TOVIX_CLOSE_TIMEOUT_MS "60000" CACHE STRING
     "How long one close request may wait for a window that is busy handling it, in milliseconds")
 set(TOVIX_SCRAMBLER_KEY "3C24F8F5BA5B2BCE3E8DC84A4152BDE78B7B1776" CACHE STRING

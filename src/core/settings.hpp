@@ -11,4 +11,5 @@ extern const char *const webmail_domains;     // comma-separated; a server holdi
 extern const char *const address_placeholder;  // domain word after an added "@"
 extern const char *const client_suffix;        // after the computer's name in the SMTP greeting
 extern const unsigned probe_timeout_s;         // longest SMTP dialogue of the address probe
+extern const char *const placeholder_sender;  // sender address when a mailer setup names none
 } // namespace settings
