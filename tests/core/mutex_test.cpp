@@ -64,3 +64,12 @@ TEST(TMutex, OpenOfMissingMutexGivesZero) {
     EXPECT_EQ(m.hMutex, 0u);
     EXPECT_EQ(m.cName, "TovixTestNoSuchMutex");
 }
+
+TEST(TMutex, AHandleLeftOpenGoesWithTheObject) {
+    {
+        TMutex m;
+        m.Create(nullptr, false, "TovixTestMutexC");
+        EXPECT_TRUE(mutex_exists("TovixTestMutexC"));
+    }
+    EXPECT_FALSE(mutex_exists("TovixTestMutexC"));
+}

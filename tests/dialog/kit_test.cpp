@@ -12,6 +12,7 @@
 #include "kit/getfile.hpp"
 #include "kit/shell.hpp"
 #include "kit/msgbox.hpp"
+#include "kit/pump.hpp"
 #include "proc.hpp"
 #include "rt/text.hpp"
 
@@ -179,4 +180,61 @@ TEST(KitShell, FilesThatWouldRunAreKnown) {
         EXPECT_TRUE(kit::is_dangerous_type(f)) << f;
     for (const char *f : {"C:\\x\\list.txt", "out.csv", "C:\\my.bat\\list", "noext"})
         EXPECT_FALSE(kit::is_dangerous_type(f)) << f;
+}
+
+namespace {
+// Timers of the thread's own queue: they run only while its messages are served.
+bool g_ticked = false;
+void CALLBACK note_tick(HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    g_ticked = true;
+}
+void CALLBACK post_quit_on_tick(HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    PostQuitMessage(7);
+}
+} // namespace
+
+TEST(KitPump, AWaitEndsByItsConditionItsTimeOrAHandle) {
+    // The condition is asked after each message: a timer that sets it ends the wait.
+    g_ticked = false;
+    SetTimer(nullptr, 0, 50, note_tick);
+    kit::Wait until;
+    until.until = [] { return g_ticked; };
+    until.timeout_ms = 10000;
+    EXPECT_EQ(kit::wait(until), kit::WaitEnd::done);
+
+    kit::Wait timed;
+    timed.timeout_ms = 200;
+    ULONGLONG t0 = GetTickCount64();
+    EXPECT_EQ(kit::wait(timed), kit::WaitEnd::timeout);
+    EXPECT_GE(GetTickCount64() - t0, 150u);
+
+    HANDLE ev = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    std::thread signal([ev] {
+        Sleep(100);
+        SetEvent(ev);
+    });
+    kit::Wait on_handle;
+    on_handle.handles = {ev};
+    on_handle.timeout_ms = 10000;
+    EXPECT_EQ(kit::wait(on_handle), kit::WaitEnd::signalled);
+    signal.join();
+    CloseHandle(ev);
+}
+
+TEST(KitPump, TheQuitMessageEndsAWaitAndStaysForTheLoopOutside) {
+    SetTimer(nullptr, 0, 50, post_quit_on_tick);
+    kit::Wait w;
+    w.timeout_ms = 10000;
+    EXPECT_EQ(kit::wait(w), kit::WaitEnd::quit);
+    EXPECT_EQ(kit::message_loop(), 7); // posted again: the main loop still sees it
+
+    // A wait through the quit message goes on to its end and then posts the quit again.
+    SetTimer(nullptr, 0, 50, post_quit_on_tick);
+    kit::Wait through;
+    through.timeout_ms = 300;
+    through.through_quit = true;
+    EXPECT_EQ(kit::wait(through), kit::WaitEnd::timeout);
+    EXPECT_EQ(kit::message_loop(), 7);
 }
