@@ -5,7 +5,7 @@
 #include <atomic>
 #include <thread>
 
-#include "../dialog/drive.hpp"
+#include "drive.hpp"
 #include "autorec.hpp"
 #include "kit/window.hpp"
 #include "mail/fwmail.hpp"

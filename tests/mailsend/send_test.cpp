@@ -190,16 +190,22 @@ Seen user_of_stand_in() {
     return s;
 }
 
-} // namespace
-
-TEST(SmtpRoad, TheWindowIsBusyThenClosedOnSuccess) {
-    int port = SmtpPeers::open("{}");
+// Sends through the stand-in with setup as the person would, by its Send button.
+Seen send_through_stand_in(const SmtpSetup &setup, const std::string &body) {
     ComposeStandIn c;
-    c.send = [&] { QELSMTPSEND(&c.dlg, "Mailer", at_port(port, true), {"Ann <ann@a.example>"}, "Body\r\n", "Subject", {}, false); };
+    c.send = [&] { QELSMTPSEND(&c.dlg, "Mailer", setup, {"Ann <ann@a.example>"}, body, "Subject", {}, false); };
     Seen s;
     std::thread user([&] { s = user_of_stand_in(); });
     c.run();
     user.join();
+    return s;
+}
+
+} // namespace
+
+TEST(SmtpRoad, TheWindowIsBusyThenClosedOnSuccess) {
+    int port = SmtpPeers::open("{}");
+    Seen s = send_through_stand_in(at_port(port, true), "Body\r\n");
     EXPECT_TRUE(s.busy);
     EXPECT_EQ(s.bar.rfind("Connect", 0), 0u) << s.bar;
     EXPECT_EQ(s.box_title, "Mailer");
@@ -210,12 +216,7 @@ TEST(SmtpRoad, TheWindowIsBusyThenClosedOnSuccess) {
 
 TEST(SmtpRoad, AFailureIsShownAndTheWindowGivenBack) {
     int port = SmtpPeers::open(R"({"stage": "RCPT", "action": "reply", "text": "550 5.1.1 No such user"})");
-    ComposeStandIn c;
-    c.send = [&] { QELSMTPSEND(&c.dlg, "Mailer", at_port(port, true), {"Ann <ann@a.example>"}, "Body\r\n", "Subject", {}, false); };
-    Seen s;
-    std::thread user([&] { s = user_of_stand_in(); });
-    c.run();
-    user.join();
+    Seen s = send_through_stand_in(at_port(port, true), "Body\r\n");
     EXPECT_TRUE(s.busy);
     EXPECT_EQ(s.box_title, "Mailer");
     EXPECT_EQ(s.box_text.rfind("Error sending message\r\n", 0), 0u) << s.box_text;
@@ -226,13 +227,7 @@ TEST(SmtpRoad, AFailureIsShownAndTheWindowGivenBack) {
 }
 
 TEST(CdoRoad, WithTheWindowItsFailureIsShownAndTheWindowGivenBack) {
-    ComposeStandIn c;
-    SmtpSetup ssl{true, "Me <me@mail.example>", "127.0.0.1", 465, false, "", "", true};
-    c.send = [&] { QELSMTPSEND(&c.dlg, "Mailer", ssl, {"Ann <ann@a.example>"}, "Body", "Subject", {}, false); };
-    Seen s;
-    std::thread user([&] { s = user_of_stand_in(); });
-    c.run();
-    user.join();
+    Seen s = send_through_stand_in(SmtpSetup{true, "Me <me@mail.example>", "127.0.0.1", 465, false, "", "", true}, "Body");
     EXPECT_EQ(s.box_title, "Mailer");
     EXPECT_EQ(s.box_text, "Error sending message\r\nCO_E_CLASSSTRING");
     EXPECT_FALSE(s.closed);

@@ -1,5 +1,5 @@
 // The "SMTP settings" dialog driven as a person would, from a second thread, with the main
-// window "Tovix mail tests" of this program; and the mailer choice that opens it.
+// window "Tovix SMTP tests" of this program; and the mailer choice that opens it.
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -115,7 +115,7 @@ std::string password_of(const std::string &cSmtp) { return fwmail::decode_passwo
 
 TEST(SettingsDialog, EmptySetupOpensWithTheDefaultsAndCancelKeepsIt) {
     std::string got = with_settings("", [](Settings &s) {
-        EXPECT_EQ(drive::text(s.name()), "Tovix mail");
+        EXPECT_EQ(drive::text(s.name()), "Tovix SMTP");
         EXPECT_EQ(drive::text(s.address()), "mailer@mail.example");
         EXPECT_EQ(drive::text(s.server()), "");
         EXPECT_EQ(drive::text(s.port()), "25");
@@ -155,7 +155,7 @@ TEST(SettingsDialog, FilledInAndOkWritesTheSetupString) {
         screenshot(s.dlg, "settings-2-filled");
         s.click(s.ok);
     });
-    EXPECT_EQ(got.substr(0, got.find("|.T.|")), "SMTP|Tovix mail <mailer@mail.example>|127.0.0.1|25");
+    EXPECT_EQ(got.substr(0, got.find("|.T.|")), "SMTP|Tovix SMTP <mailer@mail.example>|127.0.0.1|25");
     EXPECT_EQ(got.substr(got.size() - 4), "|.F.");
     EXPECT_EQ(password_of(got), "pw 1");
 }
