@@ -297,16 +297,8 @@ TEST_F(SmtpTest, SlowReaderTakesTheWholeMessageWithLittleProcessorTime) {
 }
 
 TEST_F(SmtpTest, RefusedAndUnreachableServers) {
-    SOCKET probe = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = inet_addr("127.0.0.1");
-    bind(probe, reinterpret_cast<sockaddr *>(&a), sizeof a);
-    int len = sizeof a;
-    getsockname(probe, reinterpret_cast<sockaddr *>(&a), &len);
-    closesocket(probe);
     {
-        auto o = make(ntohs(a.sin_port), Client::plain);
+        auto o = make(refused_port(), Client::plain);
         Outcome out = run(o);
         ASSERT_TRUE(out.failed);
         EXPECT_EQ(out.err, 10061);
