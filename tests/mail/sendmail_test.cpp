@@ -12,6 +12,7 @@
 #include "mailbed.hpp"
 #include "rt/args.hpp"
 #include "rt/exit.hpp"
+#include "rt/file.hpp"
 
 using testsupport::AutoRecServer;
 using Lines = std::vector<std::string>;
