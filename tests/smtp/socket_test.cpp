@@ -5,6 +5,7 @@
 #include <regex>
 
 #include "kit/window.hpp"
+#include "rt/file.hpp"
 #include "rt/text.hpp"
 #include "smtp/tsocket.hpp"
 #include "smtp_support.hpp"
