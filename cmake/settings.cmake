@@ -34,4 +34,19 @@ endif()
 string(REGEX REPLACE "([0-9A-Fa-f][0-9A-Fa-f])" "0x\\1," TOVIX_SCRAMBLER_KEY_BYTES "${TOVIX_SCRAMBLER_KEY}")
 string(REGEX REPLACE ",$" "" TOVIX_SCRAMBLER_KEY_BYTES "${TOVIX_SCRAMBLER_KEY_BYTES}")
 
+# The mail side's choices.
+set(TOVIX_WEBMAIL_DOMAINS "gmail.com" CACHE STRING
+    "Web-mail provider domains (comma-separated) whose server needs authentication and SSL")
+set(TOVIX_ADDRESS_PLACEHOLDER_WORD "example" CACHE STRING
+    "Domain word put after the @ of a typed address that has none (one word, no dot)")
+set(TOVIX_CLIENT_SUFFIX ".localdomain" CACHE STRING
+    "Suffix of the computer's name in the SMTP greeting (a reserved name, never a real domain)")
+set(TOVIX_PROBE_TIMEOUT_S "60" CACHE STRING "Longest wait of the address probe's SMTP dialogue, in seconds")
+if(NOT TOVIX_PROBE_TIMEOUT_S MATCHES "^[0-9]+$")
+    message(FATAL_ERROR "TOVIX_PROBE_TIMEOUT_S must be a whole number of seconds")
+endif()
+if(TOVIX_ADDRESS_PLACEHOLDER_WORD MATCHES "[. @]")
+    message(FATAL_ERROR "TOVIX_ADDRESS_PLACEHOLDER_WORD must be one word without a dot")
+endif()
+
 configure_file(${CMAKE_SOURCE_DIR}/src/core/settings.cpp.in ${CMAKE_BINARY_DIR}/generated/settings.cpp @ONLY)

@@ -41,6 +41,7 @@ Behaviour of a recording listener (all keys optional):
              while silent), read at most chunk bytes every delay_ms; with a small send buffer
              on the client's side its sends then fail with WSAEWOULDBLOCK
   record     false: keep only the byte count of the message (a fast sink)
+  host, port where to listen (default 127.0.0.1 and a free port; both kinds of listener)
 """
 import argparse
 import base64
@@ -88,7 +89,7 @@ class Recorder:
         slow = spec.get("slow")
         if slow:
             self.sock.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, int(slow.get("rcvbuf", 4096)))
-        self.sock.bind(("127.0.0.1", 0))
+        self.sock.bind((spec.get("host", "127.0.0.1"), int(spec.get("port", 0))))
         self.sock.listen(8)
         self.port = self.sock.getsockname()[1]
         self.stopped = False
@@ -341,11 +342,14 @@ class AioPeer:
             kwargs["ident"] = "ESMTP aiosmtpd"
         if spec.get("auth"):
             kwargs.update(auth_require_tls=False, authenticator=authenticator, auth_required=True)
-        probe = socket.socket()
-        probe.bind(("127.0.0.1", 0))
-        self.port = probe.getsockname()[1]
-        probe.close()
-        self.ctl = Controller(Handler(), hostname="127.0.0.1", port=self.port, **kwargs)
+        host = spec.get("host", "127.0.0.1")
+        self.port = int(spec.get("port", 0))
+        if not self.port:
+            probe = socket.socket()
+            probe.bind((host, 0))
+            self.port = probe.getsockname()[1]
+            probe.close()
+        self.ctl = Controller(Handler(), hostname=host, port=self.port, **kwargs)
         self.ctl.start()
 
     def status(self):
