@@ -87,9 +87,6 @@ private:
     ComPtr<IDispatch> p_;
 };
 
-// An object in the call chain.
-inline Value to_value(const Dispatch &d) { return d ? Value::object("Object") : Value(); }
-
 // The symbolic name of a status code ("DISP_E_UNKNOWNNAME"), or "0x" and its 8 hex digits.
 std::string status_name(long code);
 
