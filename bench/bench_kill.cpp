@@ -38,6 +38,15 @@ double run_ms(const std::string &cmdline) {
     return double(b.QuadPart - a.QuadPart) * 1000.0 / double(f.QuadPart);
 }
 
+double best_run(int rounds, const std::string &cmdline) {
+    double best = 1e18;
+    for (int r = 0; r < rounds; ++r) {
+        double ms = run_ms(cmdline);
+        best = ms < best ? ms : best;
+    }
+    return best;
+}
+
 double best_of(int rounds, int n, bool tovix) {
     double best = 1e18;
     for (int r = 0; r < rounds; ++r) {
@@ -72,5 +81,18 @@ int main() {
     }
     std::printf("-L with 100 windows open    %10.1f %10.1f %7.2f\n", list, walk, list / walk);
     std::printf("(reference for -L: one walk over the same windows, nothing to close)\n");
+
+    // Every start runs the version check before it acts on its command line.
+    double start = best_run(5, quote(tovix_exe()) + " UNINSTALL");
+    double bare = best_run(5, quote(helper_exe("bench_ref")) + " " + unique_token("none"));
+    std::printf("start to end, UNINSTALL     %10.1f %10.1f %7.2f\n", start, bare, start / bare);
+    std::printf("(reference for the start: a bare program that walks the windows once)\n");
+    // From Windows 8 on the version API answers 6.2 and the check asks WMI: the same start with
+    // the prefix reporting Windows 10 to tovix.exe alone.
+    const char *key = "Software\\Wine\\AppDefaults\\tovix.exe";
+    RegSetKeyValueA(HKEY_CURRENT_USER, key, "Version", REG_SZ, "win10", 6);
+    double wmi = best_run(5, quote(tovix_exe()) + " UNINSTALL");
+    RegDeleteTreeA(HKEY_CURRENT_USER, key);
+    std::printf("the same as Windows 10 (WMI) %9.1f %10.1f %7.2f\n", wmi, bare, wmi / bare);
     return 0;
 }

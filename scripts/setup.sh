@@ -8,7 +8,7 @@ have() { command -v "$1" >/dev/null 2>&1; }
 pkg_ok() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
 
 for p in wine wine32:i386 wine64 mingw-w64 g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix cmake \
-         ninja-build xvfb xauth imagemagick python3 python3-aiosmtpd googletest x11-utils fonts-wine; do
+         ninja-build xvfb xauth imagemagick python3 python3-aiosmtpd curl googletest x11-utils fonts-wine; do
     pkg_ok "$p" || need+=("$p")
 done
 

@@ -1,6 +1,7 @@
 #include "core/tovix.hpp"
 
 #include "core/settings.hpp"
+#include "mail/fwmail.hpp"
 #include "rt/args.hpp"
 #include "rt/classes.hpp"
 #include "rt/exit.hpp"
@@ -31,6 +32,7 @@ void EXITAPP() {
 
 void MAIN() {
     RT_FRAME("MAIN");
+    CHECKERRLOG();
     oMainWnd = kit::TWindow::New("Tovix rel. " + cRelease,
                                  WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX);
     auto wnd = oMainWnd;
@@ -54,8 +56,10 @@ void INITOVIX() {
     bool lAuto = false;
     if (rt::begins_with(cArg1, "UNINSTALL"))
         return;
-    if (rt::begins_with(cArg1, "CONTACT"))
-        return; // the support request is not part of this build yet
+    if (rt::begins_with(cArg1, "CONTACT")) {
+        EMAILSUPPORT();
+        return;
+    }
     if (rt::begins_with(cArg1, "-L")) {
         cListFile = FIXLISTFILE(cArg2);
         lAuto = true;

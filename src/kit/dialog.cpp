@@ -49,6 +49,14 @@ void TControl::make(const char *cls, const std::string &text, DWORD style, DWORD
                            width_ * u, height_ * u, dlg_.hWnd, HMENU(INT_PTR(id)), instance(), nullptr);
     if (hWnd)
         SendMessageA(hWnd, WM_SETFONT, WPARAM(font()), FALSE);
+    if (hWnd && !enabled_)
+        EnableWindow(hWnd, FALSE);
+}
+
+void TControl::Enable(bool on) {
+    enabled_ = on;
+    if (hWnd)
+        EnableWindow(hWnd, on);
 }
 
 void TControl::adopt(TControl *c, int id) {
@@ -164,10 +172,35 @@ TGet &TGet::New(TDialog &dlg, int top, int left, const std::string &text, int wi
 }
 
 void TGet::create() {
-    make("EDIT", rt::rtrim(text_), WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE);
+    make("EDIT", rt::rtrim(text_),
+         WS_TABSTOP | ES_AUTOHSCROLL | (lPassword ? ES_PASSWORD : 0) | (lDigits ? ES_NUMBER : 0),
+         WS_EX_CLIENTEDGE);
     // The field is as wide as the text; an empty text leaves the system's limit.
     if (hWnd)
         SendMessageA(hWnd, EM_LIMITTEXT, text_.size(), 0);
+}
+
+void TGet::SetText(const std::string &text) {
+    std::string t = rt::rtrim(text);
+    if (!text_.empty() && t.size() > text_.size())
+        t.resize(text_.size());
+    if (hWnd)
+        SetWindowTextA(hWnd, t.c_str());
+    else
+        text_ = rt::pad_right(t, text_.size());
+}
+
+void TGet::command(int code) {
+    if (code == EN_KILLFOCUS && bLostFocus)
+        bLostFocus();
+    else if (code == EN_CHANGE && bChange)
+        bChange();
+}
+
+void TSay::SetText(const std::string &text) {
+    text_ = text;
+    if (hWnd)
+        SetWindowTextA(hWnd, text.c_str());
 }
 
 std::string TGet::value() const {
@@ -356,6 +389,17 @@ void TDialog::paint() {
     bPainted(dc);
 }
 
+void TDialog::EnableControls(bool on) {
+    for (auto &c : controls_)
+        c->Enable(on);
+}
+
+void TDialog::SetCursor(LPCSTR idc) {
+    cursor_ = LoadCursorA(nullptr, idc);
+    if (hWnd)
+        ::SetCursor(cursor_);
+}
+
 void TDialog::command(int id, int code) {
     RT_FRAME("TDIALOG:COMMAND");
     if (TControl *c = control(id))
@@ -380,6 +424,12 @@ INT_PTR TDialog::handle(UINT m, WPARAM w, LPARAM l) {
         return TRUE;
     case WM_CLOSE:
         End(IDCANCEL);
+        return TRUE;
+    case WM_SETCURSOR:
+        if (!cursor_)
+            return FALSE;
+        ::SetCursor(cursor_);
+        SetWindowLongPtrA(hWnd, DWLP_MSGRESULT, TRUE);
         return TRUE;
     case WM_DRAWITEM: {
         auto *di = reinterpret_cast<const DRAWITEMSTRUCT *>(l);

@@ -22,6 +22,9 @@ public:
     virtual ~TControl() = default;
     HWND hWnd = nullptr;
     int id = 0;
+    // Takes input or not; kept for a control whose window is not made yet.
+    void Enable(bool on);
+    bool enabled() const { return enabled_; }
 
 protected:
     friend class TDialog;
@@ -38,6 +41,7 @@ protected:
     TDialog &dlg_;
     int top_, left_, width_, height_;
     HFONT font_;
+    bool enabled_ = true;
 };
 
 // A label. A width and height of 0 size it to its text. With no_prefix an "&" shows as it is.
@@ -47,6 +51,7 @@ public:
                      HFONT font = nullptr, bool centred = false, COLORREF color = CLR_INVALID,
                      bool no_prefix = false);
     COLORREF color;
+    void SetText(const std::string &text);
 
 private:
     TSay(TDialog &dlg, int top, int left, int width, int height, HFONT font)
@@ -111,11 +116,19 @@ public:
     static TGet &New(TDialog &dlg, int top, int left, const std::string &text, int width, int height,
                      HFONT font = nullptr);
     std::string value() const; // the content padded to the text's width (while the window exists)
+    // Shows text in the field (cut to the field's width).
+    void SetText(const std::string &text);
+    // Set before the dialog opens: the content masked, or digits only.
+    bool lPassword = false;
+    bool lDigits = false;
+    std::function<void()> bLostFocus; // the focus has left the field
+    std::function<void()> bChange;    // the content has changed, by the user or by SetText
 
 private:
     TGet(TDialog &dlg, int top, int left, int width, int height, HFONT font)
         : TControl(dlg, top, left, width, height, font) {}
     void create() override;
+    void command(int code) override;
     std::string text_;
 };
 
@@ -139,6 +152,10 @@ public:
     int Activate(bool centred, std::function<void()> init = {});
     // Ends the dialog now: its window and controls are destroyed.
     void End(int result = IDCANCEL);
+    // Every control takes input, or none does.
+    void EnableControls(bool on);
+    // The mouse cursor over the dialog: a system cursor (IDC_WAIT, IDC_ARROW).
+    void SetCursor(LPCSTR idc);
 
     HWND hWnd = nullptr;
     int unit = 1;             // pixels per unit of the controls' positions and sizes
@@ -173,6 +190,7 @@ private:
     std::function<void()> init_;
     std::vector<std::unique_ptr<TControl>> controls_;
     int next_id_ = 100;
+    HCURSOR cursor_ = nullptr;
 };
 
 } // namespace kit

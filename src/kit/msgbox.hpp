@@ -5,7 +5,8 @@
 
 namespace kit {
 
-void MSGINFO(const std::string &text);
+void MSGINFO(const std::string &text, const std::string &title = "Information");
+void MSGSTOP(const std::string &text, const std::string &title = "Stop");
 void MSGALERT(const std::string &text, const std::string &title = "Alert");
 // A modal prompt centred on the screen: the label, an edit field holding var (as many
 // characters as var has), a 20 x 20 picture of the bitmap resource, "&Ok" (the default) and

@@ -34,6 +34,14 @@ std::string GETHOSTBYNAME(const std::string &cName) {
     return inet_ntoa(a);
 }
 
+std::string GETHOSTBYADDRESS(const std::string &cAddr) {
+    unsigned long a = inet_addr(cAddr.c_str());
+    if (a == INADDR_NONE)
+        return "";
+    hostent *h = gethostbyaddr(reinterpret_cast<const char *>(&a), sizeof a, AF_INET);
+    return h && h->h_name ? h->h_name : "";
+}
+
 std::vector<std::string> GETNETCARDID() {
     std::vector<std::string> ids;
     ULONG size = 0;

@@ -12,6 +12,8 @@ int WSACLEANUP();
 std::string GETHOSTNAME();
 // The first address of the name in dotted form, "0.0.0.0" when it does not resolve.
 std::string GETHOSTBYNAME(const std::string &cName);
+// The name of a dotted address, "" when it has none.
+std::string GETHOSTBYADDRESS(const std::string &cAddr);
 // The first six bytes of each adapter's hardware address ("%02X-%02X-%02X-%02X-%02X-%02X"),
 // in the order Windows lists the adapters; empty when the query finds none.
 std::vector<std::string> GETNETCARDID();

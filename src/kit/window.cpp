@@ -57,7 +57,13 @@ void TWindow::Activate(const std::string &show) {
     auto keep = shared_from_this();
     if (bInit)
         bInit();
-    message_loop();
+    if (g_main == this || !hWnd) {
+        message_loop();
+        return;
+    }
+    // A window beside the main one: its activation lasts as long as it does.
+    const bool &gone = destroyed_;
+    modal_loop(nullptr, gone);
 }
 
 void TWindow::End() {
@@ -97,6 +103,7 @@ LRESULT TWindow::handle(UINT m, WPARAM w, LPARAM l) {
     case WM_NCDESTROY: {
         SetWindowLongPtrA(hWnd, GWLP_USERDATA, 0);
         hWnd = nullptr;
+        destroyed_ = true;
         auto last = std::move(self_); // may free this object: nothing after it touches members
         return 0;
     }

@@ -20,7 +20,8 @@ public:
 
     // "ICONIZED" shows it minimised (which also makes it the thread's active window), else
     // normally; then updates it, records it as the main window when there is none, runs bInit
-    // and enters the window-message loop until the quit message.
+    // and enters the window-message loop: until the quit message for the main window, until
+    // its own end for any other.
     void Activate(const std::string &show);
     // Asks the window to close (a posted WM_CLOSE); nothing when it is already gone.
     void End();
@@ -34,6 +35,7 @@ private:
     static LRESULT CALLBACK proc(HWND h, UINT m, WPARAM w, LPARAM l);
     LRESULT handle(UINT m, WPARAM w, LPARAM l);
     std::shared_ptr<TWindow> self_; // keeps the object alive while its window exists
+    bool destroyed_ = false;
 };
 
 // The application's main window, nullptr when there is none.

@@ -11,14 +11,7 @@ if ! unshare -n true 2>/dev/null; then
     echo "offline: no network namespace can be made here (needs root)" >&2
     exit 77
 fi
-. "$root/scripts/arch.sh"
-export TOVIX_WINE TOVIX_WINESERVER
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-export WINEPREFIX="$build/wineprefix-offline"
-rm -rf "$WINEPREFIX"
-cp -a "$build/wineprefix" "$WINEPREFIX"
-trap 'rm -rf "$WINEPREFIX"' EXIT
+. "$root/tests/support/prefix-copy.sh" offline
 rc=0
 unshare -n -- bash -c '
     timeout -k 5 300 "$TOVIX_WINE" "$1"

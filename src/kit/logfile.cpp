@@ -1,0 +1,28 @@
+#include "kit/logfile.hpp"
+
+#include <windows.h>
+
+#include <cstdio>
+
+namespace kit {
+
+void LOGFILE(const std::string &cFile, const std::vector<std::string> &items) {
+    SYSTEMTIME t;
+    GetLocalTime(&t);
+    char stamp[32];
+    std::snprintf(stamp, sizeof stamp, "%02u/%02u/%02u %02u:%02u:%02u: ", t.wMonth, t.wDay, t.wYear % 100u,
+                  t.wHour, t.wMinute, t.wSecond);
+    std::string line = stamp;
+    for (const auto &i : items)
+        line += i + '\t';
+    line += "\r\n";
+    HANDLE h = CreateFileA(cFile.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return;
+    DWORD written;
+    WriteFile(h, line.data(), DWORD(line.size()), &written, nullptr);
+    CloseHandle(h);
+}
+
+} // namespace kit

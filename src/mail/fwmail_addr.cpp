@@ -1,0 +1,76 @@
+#include "mail/fwmail_addr.hpp"
+
+#include "rt/frame.hpp"
+#include "rt/text.hpp"
+
+std::vector<std::string> LISTASARRAY(const std::string &cList, const std::string &cDelim) {
+    RT_FRAME("LISTASARRAY");
+    RT_PARAMS(cList, cDelim);
+    std::vector<std::string> items;
+    if (cDelim.empty())
+        return rt::is_blank(cList) ? items : std::vector<std::string>{cList};
+    std::string_view rest = cList;
+    for (size_t at; (at = rest.find(cDelim[0])) != std::string_view::npos; rest.remove_prefix(at + 1))
+        items.emplace_back(rest.substr(0, at));
+    if (!rt::is_blank(rest))
+        items.emplace_back(rest);
+    return items;
+}
+
+namespace fwmail {
+
+std::string after_copy_marker(const std::string &s) {
+    size_t at = rt::upper(s).find("CC:");
+    return at == std::string::npos ? s : s.substr(at + 3);
+}
+
+std::string fit(std::string_view s, size_t width) {
+    return rt::pad_right(s.substr(0, width), width);
+}
+
+} // namespace fwmail
+
+std::string AADDRTOCADDR(MailRows &aAddr) {
+    RT_FRAME("AADDRTOCADDR");
+    RT_PARAMS(aAddr);
+    std::string text;
+    for (auto &row : aAddr) {
+        row.resize(2);
+        if (rt::is_blank(row[0]))
+            row[0] = fwmail::after_copy_marker(row[1]);
+        if (!rt::is_blank(row[1]))
+            text += rt::trim(row[0]) + " <" + rt::trim(row[1]) + ">; ";
+    }
+    if (!text.empty())
+        text.resize(text.size() - 2);
+    return text;
+}
+
+std::vector<std::string> AADDRTOCADDR(MailRows &aAddr, bool lArray) {
+    std::string text = AADDRTOCADDR(aAddr);
+    return lArray ? LISTASARRAY(text, ";") : std::vector<std::string>{text};
+}
+
+MailRows CADDRTOAADDR(const std::string &cAddr) {
+    RT_FRAME("CADDRTOAADDR");
+    RT_PARAMS(cAddr);
+    MailRows rows;
+    for (const std::string &item : LISTASARRAY(cAddr, ";")) {
+        std::string name, address;
+        size_t lt = item.find('<'), gt = item.find('>');
+        if (lt == std::string::npos || gt == std::string::npos) {
+            name = address = rt::trim(item);
+        } else {
+            name = rt::trim(item.substr(0, lt));
+            address = gt > lt ? rt::trim(item.substr(lt + 1, gt - lt - 1)) : "";
+        }
+        if (rt::is_blank(name))
+            name = address;
+        if (rt::is_blank(name))
+            continue;
+        rows.push_back({fwmail::fit(name, addr_name_width), fwmail::fit(address, addr_address_width)});
+    }
+    if (rows.empty())
+        rows.push_back({std::string(addr_name_width, ' '), std::string(addr_address_width, ' ')});
+    return rows;
+}

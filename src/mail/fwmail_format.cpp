@@ -1,0 +1,162 @@
+#include "mail/fwmail_format.hpp"
+
+#include "core/qelpassw.hpp"
+#include "rt/memoline.hpp"
+#include "rt/number.hpp"
+#include "rt/text.hpp"
+#include "rt/value.hpp"
+#include "system/fwvarie_codec.hpp"
+
+namespace fwmail {
+
+namespace {
+bool flag_of(const std::string &field) { return rt::upper(rt::trim(field)) == ".T."; }
+} // namespace
+
+Road road_of(const std::string &cSmtp) {
+    std::string head = rt::upper(cSmtp.substr(0, 4));
+    if (head == "MAPI")
+        return Road::mapi;
+    if (head == "SMTP")
+        return Road::smtp;
+    return Road::outlook;
+}
+
+std::string decode_password(const std::string &field) {
+    if (field.size() >= 4 && field[0] == '%' && field[3] == '%')
+        return PWDDECRIPT(CHEX2STR(field), true);
+    return field;
+}
+
+std::string setup_for_log(const std::string &cSmtp) {
+    if (road_of(cSmtp) != Road::smtp)
+        return cSmtp;
+    // Field 7 holds the password, in clear or in a form the program's own key undoes.
+    size_t at = 0;
+    for (int field = 1; field < 7; ++field) {
+        at = cSmtp.find('|', at);
+        if (at == std::string::npos)
+            return cSmtp;
+        ++at;
+    }
+    size_t end = cSmtp.find('|', at);
+    if (end == std::string::npos)
+        end = cSmtp.size();
+    if (end == at)
+        return cSmtp;
+    return cSmtp.substr(0, at) + rt::secret_mask + cSmtp.substr(end);
+}
+
+SmtpSetup parse_smtp_setup(const std::string &cSmtp, bool lShowDlg, const std::string &cMailer,
+                           const std::string &placeholder) {
+    std::vector<std::string> f = LISTASARRAY(cSmtp + "||||||||", "|");
+    f.resize(8 > f.size() ? 8 : f.size());
+    SmtpSetup s;
+    s.sender = f[1].empty() ? cMailer + " <" + placeholder + ">" : f[1];
+    s.server = f[2];
+    s.port = int(rt::val(f[3]));
+    if (s.port == 0)
+        s.port = 25;
+    s.auth = flag_of(f[4]);
+    s.user = f[5];
+    s.password = decode_password(f[6]);
+    s.ssl = flag_of(f[7]);
+    s.show = lShowDlg;
+    return s;
+}
+
+std::string logged_size(const std::string &log) {
+    size_t at = log.find("Size: ");
+    if (at == std::string::npos)
+        return "";
+    std::string rest = log.substr(at + 6);
+    size_t start = rest.find_first_not_of(" \t\r\n");
+    rest = start == std::string::npos ? "" : rest.substr(start);
+    size_t blank = rest.find(' ');
+    rest = blank == std::string::npos ? "" : rest.substr(0, blank);
+    std::erase(rest, ',');
+    return rest;
+}
+
+bool log_offered(const std::string &log, unsigned long long program_size) {
+    std::string size = logged_size(log);
+    return rt::val(size) == 0 || rt::val_compare(size, std::to_string(program_size)) == 0;
+}
+
+std::string error_report_intro() {
+    return "During last execution TOVIX was terminated abnormally.\r\n"
+           "An error report has been automatically generated and now can be sent to the Support Team\r\n"
+           "so that it can be aware of the error and solve it.\r\n"
+           "\r\n"
+           "So, please send this e-mail, otherwise simply close this window.\r\n"
+           "\r\n";
+}
+
+std::string support_status(const std::string &cText) {
+    if (rt::is_blank(cText))
+        return "Running";
+    return rt::trim(rt::MEMOLINE(cText, 254, 1, true));
+}
+
+std::string support_body(const std::string &cText) {
+    std::string body = rt::is_blank(cText) ? "" : cText + "\r\n\r\n";
+    return body +
+           "Some attachments have been automatically added to this message to allow the Support Team to "
+           "verify your configuration.\r\n"
+           "\r\n"
+           "If you are contacting us for a technical problem, please do not delete them.\r\n"
+           "\r\n"
+           "*** PLEASE INSERT YOUR COMMENTS HERE ***\r\n"
+           "\r\n";
+}
+
+std::string version_stop_text(const std::string &error, const std::string &contact) {
+    return error + " 3800." + "11.0" + "\r\n\r\n" + contact;
+}
+
+std::string windows_line(const std::string &ver, bool wts, bool remote, bool wow64, bool xpmode) {
+    std::string s = ver;
+    if (wts)
+        s += remote ? " WTS Client" : " WTS Server";
+    if (wow64)
+        s += " - 64 bit";
+    if (xpmode)
+        s += " (XP Mode)";
+    return s;
+}
+
+std::string compose_pcinfo(const PcFacts &f, const std::string &cLine) {
+    const std::string lines[] = {
+        "Program      : " + f.program + " " + f.arg1,
+        "Release      : " + f.release,
+        cLine,
+        "PC           : " + f.pc,
+        "IP           : " + f.ip,
+        "NICs         : " + f.nics,
+        "Ticket       : " + f.ticket,
+        "Local Path   : " + f.local_path,
+        "Tovix Path   : " + f.tovix_path,
+        "Windows Path : " + f.windows_path,
+        "Windows vers.: " + f.windows_ver,
+    };
+    std::string s;
+    for (const std::string &l : lines)
+        s += l + "\r\n";
+    return s + "\r\n";
+}
+
+std::string ticket_of(std::int32_t serial) {
+    // 2147483647, not 2^32: the upper half of the serials maps onto -1 .. 2147483646.
+    std::int64_t n = serial;
+    if (n < 0)
+        n += 2147483647;
+    return std::to_string(n);
+}
+
+std::string serial_root_of(const std::string &sysdir) {
+    if (sysdir.size() >= 2 && sysdir[1] == ':')
+        return rt::upper(sysdir.substr(0, 2)) + "\\";
+    return "\\";
+}
+
+} // namespace fwmail

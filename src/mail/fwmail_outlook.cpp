@@ -1,0 +1,66 @@
+// Starting an installed Outlook before automation asks for it.
+#include <windows.h>
+
+#include "kit/fileattr.hpp"
+#include "kit/tasks.hpp"
+#include "kit/treg32.hpp"
+#include "kit/window.hpp"
+#include "mail/fwmail.hpp"
+#include "rt/frame.hpp"
+#include "rt/text.hpp"
+
+namespace {
+
+bool is_file(const std::string &path) {
+    DWORD a = GetFileAttributesA(path.c_str());
+    return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// The file itself is named as the program: no command line is parsed to find it, so a path with
+// blanks cannot start something else.
+void start_minimised(const std::string &cPath) {
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESHOWWINDOW;
+    si.wShowWindow = SW_SHOWMINIMIZED;
+    PROCESS_INFORMATION pi{};
+    std::string cmdline = "\"" + cPath + "\"";
+    if (CreateProcessA(cPath.c_str(), cmdline.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+        CloseHandle(pi.hThread);
+        CloseHandle(pi.hProcess);
+    }
+}
+
+} // namespace
+
+void QELOPENOUTLOOK(std::source_location at) {
+    RT_FRAME_AT("QELOPENOUTLOOK", at);
+    std::string cPath;
+    {
+        kit::TReg32 oReg(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Outlook.exe");
+        if (oReg.nError == 0)
+            cPath = oReg.Get("", "");
+    }
+    std::erase(cPath, '\0');
+    cPath = kit::SFN2LFN(cPath);
+    std::vector<std::string> aTasks;
+    RT_LOCALS(cPath, aTasks);
+    if (cPath.empty() || !is_file(cPath))
+        return;
+
+    auto oWnd = kit::TWindow::New("Check Mailer", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX |
+                                                      WS_MAXIMIZEBOX);
+    kit::TWindow *wnd = oWnd.get();
+    wnd->bPainted = [wnd] { ShowWindow(wnd->hWnd, SW_HIDE); };
+    wnd->bInit = [wnd, &aTasks] {
+        RT_FRAME("(b)QELOPENOUTLOOK");
+        aTasks = kit::GETTASKS();
+        wnd->End();
+    };
+    wnd->Activate("ICONIZED");
+
+    for (const std::string &c : aTasks)
+        if (rt::upper(c).find("OUTLOOK") != std::string::npos)
+            return;
+    start_minimised(cPath);
+}

@@ -1,0 +1,80 @@
+#include "mail/fwmail_probe.hpp"
+
+#include <windows.h>
+
+#include "core/fwmsg.hpp"
+#include "core/tovix.hpp"
+#include "kit/program.hpp"
+#include "kit/shell.hpp"
+#include "mail/fwmail_check.hpp"
+#include "rt/file.hpp"
+#include "rt/text.hpp"
+
+namespace fwmail {
+
+namespace {
+
+// Written into a file that did not exist: a file of that name already there is never reused,
+// since whatever it holds would run. No 0x1A at the end: cmd would run it as a command and the
+// batch file's exit code would be lost.
+bool write_new_file(const std::string &path, const std::string &text) {
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD n = 0;
+    bool ok = WriteFile(h, text.data(), DWORD(text.size()), &n, nullptr) && n == text.size();
+    CloseHandle(h);
+    return ok;
+}
+
+std::string error_text(const std::string &domain, long long code) {
+    return "Server " + domain + " - " + LOADMESS(9) + " " + std::to_string(code);
+}
+
+} // namespace
+
+std::string lookup_tool_path() {
+    char dir[MAX_PATH];
+    UINT n = GetSystemDirectoryA(dir, MAX_PATH);
+    std::string d = n && n < MAX_PATH ? std::string(dir, n) : "C:\\Windows\\System32";
+    return d + "\\nslookup.exe";
+}
+
+std::string smtp_log_path() { return CAMBIAEXT(kit::GETMODULEFILENAME(kit::GETINSTANCE()), "log"); }
+
+std::string no_exchanger_text(const std::string &domain) {
+    return "Server " + domain + " - " + LOADMESS(161) + "\r\n" + LOADMESS(168);
+}
+
+bool run_lookup(const std::string &domain, const std::string &batch_file, const std::string &output_file,
+                std::string &failure) {
+    // The domain goes into a command line: nothing but a host name may.
+    if (!is_host_name(domain)) {
+        failure = no_exchanger_text(domain);
+        return false;
+    }
+    if (!write_new_file(batch_file, lookup_command(lookup_tool_path(), domain, output_file))) {
+        failure = error_text(domain, -1);
+        return false;
+    }
+    std::int64_t code = kit::WAITRUN("\"" + batch_file + "\"", 0);
+    if (code != 0 && code < 32) {
+        failure = error_text(domain, code);
+        return false;
+    }
+    return true;
+}
+
+bool read_lookup(const std::string &domain, const std::string &output_file, std::string &host,
+                 std::string &failure) {
+    std::string out;
+    if (!rt::read_whole_file(output_file, out))
+        out.clear();
+    if (!find_mail_exchanger(out, host)) {
+        failure = no_exchanger_text(domain);
+        return false;
+    }
+    return true;
+}
+
+} // namespace fwmail

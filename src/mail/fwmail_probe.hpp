@@ -1,0 +1,26 @@
+// The address probe: the domain's mail exchanger from the system's name-server lookup tool,
+// then a test dialogue with that server.
+#pragma once
+#include <string>
+
+namespace fwmail {
+
+// Runs the system's lookup tool for domain's mail exchangers through a new batch file
+// (batch_file), its output going into output_file. False with the probe's result text in
+// failure when the domain is no host name (then nothing is written or run), or when the batch
+// file cannot be made or started, or the tool ends with a code from 1 to 31. Neither file is
+// deleted here.
+bool run_lookup(const std::string &domain, const std::string &batch_file, const std::string &output_file,
+                std::string &failure);
+// The host of the first mail-exchanger line of the output file; false with the probe's result
+// text in failure when it names none.
+bool read_lookup(const std::string &domain, const std::string &output_file, std::string &host,
+                 std::string &failure);
+// The lookup tool's full path in the system folder.
+std::string lookup_tool_path();
+// The SMTP log: the program's file with the extension "log".
+std::string smtp_log_path();
+// The probe's result when no mail exchanger is found.
+std::string no_exchanger_text(const std::string &domain);
+
+} // namespace fwmail

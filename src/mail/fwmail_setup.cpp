@@ -1,0 +1,111 @@
+#include "mail/fwmail_setup.hpp"
+
+#include "core/qelpassw.hpp"
+#include "rt/number.hpp"
+#include "rt/text.hpp"
+#include "system/fwvarie_codec.hpp"
+
+namespace fwmail {
+
+std::string decode_password(const std::string &field) {
+    if (field.size() >= 4 && field[0] == '%' && field[3] == '%')
+        return PWDDECRIPT(CHEX2STR(field), true);
+    return field;
+}
+
+std::string encode_password(const std::string &clear) {
+    std::string pw = rt::trim(clear);
+    if (pw.empty())
+        return "";
+    return CSTR2HEX(PWDCRIPT(pw));
+}
+
+std::string compose_smtp_setup(const SmtpSetup &s) {
+    std::string out = "SMTP|" + rt::trim(s.sender) + "|" + rt::trim(s.server) + "|" + std::to_string(s.port);
+    if (s.auth)
+        out += "|.T.|" + rt::trim(s.user) + "|" + encode_password(s.password) + "|";
+    else
+        out += "|.F.|||";
+    return out + (s.ssl ? ".T." : ".F.");
+}
+
+std::vector<std::string> setup_fields(const std::string &cSmtp) {
+    // The reader's rule: eight separators appended, then split; a blank last part is dropped.
+    std::string rest = cSmtp + "||||||||";
+    std::vector<std::string> f;
+    size_t start = 0, bar;
+    while ((bar = rest.find('|', start)) != std::string::npos) {
+        f.push_back(rest.substr(start, bar - start));
+        start = bar + 1;
+    }
+    if (!rt::is_blank(std::string_view(rest).substr(start)))
+        f.push_back(rest.substr(start));
+    return f;
+}
+
+int port_of(const std::string &field) {
+    double v = rt::val(field);
+    int n = v > 0 && v < 1e9 ? int(v) : v < 0 && v > -1e9 ? int(v) : 0;
+    return n == 0 ? 25 : n;
+}
+
+bool flag_of(const std::string &field) { return rt::upper(rt::trim(field)) == ".T."; }
+
+namespace {
+constexpr size_t typing_room = 50;
+constexpr size_t user_width = 254;
+
+std::string fit(const std::string &s, size_t width) {
+    return s.size() >= width ? s.substr(0, width) : rt::pad_right(s, width);
+}
+} // namespace
+
+SmtpSetup settings_buffer(const std::string &cSmtp) {
+    std::vector<std::string> f = setup_fields(cSmtp);
+    SmtpSetup b;
+    b.server = f[2] + std::string(typing_room, ' ');
+    b.port = port_of(f[3]);
+    b.auth = flag_of(f[4]);
+    b.user = fit(f[5], user_width);
+    b.password = decode_password(f[6]) + std::string(typing_room, ' ');
+    b.ssl = flag_of(f[7]);
+    return b;
+}
+
+std::string default_sender_name(const std::string &title) {
+    size_t blank = title.rfind(' ');
+    return blank == std::string::npos ? "" : title.substr(0, blank);
+}
+
+bool is_webmail_server(const std::string &server, const std::string &domains) {
+    std::string u = rt::upper(server);
+    size_t start = 0;
+    while (start <= domains.size()) {
+        size_t comma = domains.find(',', start);
+        std::string d = rt::upper(rt::trim(domains.substr(start, comma == std::string::npos ? std::string::npos
+                                                                                           : comma - start)));
+        if (!d.empty() && u.find(d) != std::string::npos)
+            return true;
+        if (comma == std::string::npos)
+            break;
+        start = comma + 1;
+    }
+    return false;
+}
+
+bool fits_setup_field(const std::string &s) { return s.find_first_of("|\r\n") == std::string::npos; }
+
+bool is_valid_port(const std::string &s) {
+    std::string t = rt::trim(s);
+    if (t.empty() || t.size() > 5)
+        return false;
+    long n = 0;
+    for (char c : t) {
+        if (c < '0' || c > '9')
+            return false;
+        n = n * 10 + (c - '0');
+    }
+    return n >= 1 && n <= 65535;
+}
+
+} // namespace fwmail

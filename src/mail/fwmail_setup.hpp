@@ -1,0 +1,48 @@
+// The mailer setup string of the SMTP road, written and read: "SMTP|sender|server|port|auth|
+// user|password|ssl", the password scrambled and percent-encoded. The string as a whole is a
+// secret: it holds the password.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace fwmail {
+
+// The mailer setup of an SMTP setup string.
+struct SmtpSetup {
+    bool show = false;
+    std::string sender;
+    std::string server;
+    int port = 25;
+    bool auth = false;
+    std::string user;
+    std::string password; // in clear: a secret
+    bool ssl = false;
+};
+
+// The password field as the setup string holds it: "%" first and fourth means encoded.
+std::string decode_password(const std::string &field);
+// The trimmed password scrambled with its check text, every byte then percent-encoded; "" for a
+// blank password.
+std::string encode_password(const std::string &clear);
+// The SMTP setup string of s (s.show is not part of it).
+std::string compose_smtp_setup(const SmtpSetup &s);
+// The fields of a setup string at "|", eight at least.
+std::vector<std::string> setup_fields(const std::string &cSmtp);
+// The port of a port field: its leading number, 0 giving 25.
+int port_of(const std::string &field);
+// A flag field: ".T." when trimmed and upper-cased.
+bool flag_of(const std::string &field);
+
+// The settings dialog's edit buffer of a setup string (any text): server and password with 50
+// blanks for typing, the user name at 254 characters; the sender is not part of it.
+SmtpSetup settings_buffer(const std::string &cSmtp);
+// The sender name the settings dialog offers when none is stored: the title up to its last blank.
+std::string default_sender_name(const std::string &title);
+// Whether a server text names a web-mail provider of the list (comma-separated), ignoring case.
+bool is_webmail_server(const std::string &server, const std::string &domains);
+// What a setup string cannot carry in a field: "|", CR and LF.
+bool fits_setup_field(const std::string &s);
+// A port field's text is a port: a number from 1 to 65535 (blanks around it allowed).
+bool is_valid_port(const std::string &s);
+
+} // namespace fwmail

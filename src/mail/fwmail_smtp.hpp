@@ -1,0 +1,21 @@
+// The SMTP road's side of the mail front end.
+#pragma once
+#include <functional>
+#include <string>
+
+#include "mail/fwmail_addr.hpp"
+#include "mail/fwmail_format.hpp"
+#include "rt/value.hpp"
+
+namespace fwmail {
+
+// The setup as the call chain shows it: an array of its eight values, the password masked.
+rt::Value to_value(const SmtpSetup &s);
+
+// Takes a message that the setup string sends through an SMTP server (aSmtp.server not blank):
+// the lists prepared for editing, the compose window or the sender. True when it was handed over.
+bool smtp_road(const std::string &cSubject, const std::string &cBody, MailRows &aTo, MailRows &aFiles,
+               SmtpSetup &aSmtp, const std::string &cMailer, const std::function<bool()> &bValid,
+               bool lLogFile);
+
+} // namespace fwmail

@@ -1,0 +1,133 @@
+// The SMTP road: QELSMTPSEND through the program's SMTP client or CDO, and the compose window's
+// busy state around it.
+#include <algorithm>
+#include <cctype>
+#include <memory>
+#include <vector>
+
+#include "core/fwmsg.hpp"
+#include "core/settings.hpp"
+#include "core/tovix.hpp"
+#include "kit/dialog.hpp"
+#include "kit/msgbox.hpp"
+#include "mail/fwmail_sendrules.hpp"
+#include "mail/fwmail_probe.hpp"
+#include "mail/fwmail_smtpsend.hpp"
+#include "rt/frame.hpp"
+#include "rt/netname.hpp"
+#include "rt/text.hpp"
+#include "smtp/tsmtp.hpp"
+#include "system/fwie.hpp"
+
+namespace {
+
+// Dialogues under way: each is kept until it has reported its end.
+std::vector<std::shared_ptr<smtp::TSmtp>> &live() {
+    static std::vector<std::shared_ptr<smtp::TSmtp>> v;
+    return v;
+}
+
+void release(const smtp::TSmtp *p) {
+    auto &v = live();
+    v.erase(std::remove_if(v.begin(), v.end(), [p](const auto &s) { return s.get() == p; }), v.end());
+}
+
+void show_progress(kit::TDialog *oWnd, const std::string &text) {
+    if (oWnd && oWnd->hWnd)
+        SetDlgItemTextA(oWnd->hWnd, fwmail::compose_msgbar_id, text.c_str());
+}
+
+} // namespace
+
+void QELSMTPSTART(kit::TDialog *oWnd, std::source_location at) {
+    RT_FRAME_AT("QELSMTPSTART", at);
+    if (!oWnd || !oWnd->hWnd)
+        return;
+    oWnd->SetCursor(IDC_WAIT);
+    oWnd->EnableControls(false);
+}
+
+void QELSMTPEND(bool lOk, const std::string &cMailer, kit::TDialog *oWnd, const std::string &cErr,
+                std::source_location at) {
+    RT_FRAME_AT("QELSMTPEND", at);
+    RT_PARAMS(lOk, cMailer, cErr);
+    if (lOk) {
+        kit::MSGINFO(LOADMESS(158), cMailer);
+        if (oWnd && oWnd->hWnd)
+            oWnd->End(IDOK);
+        return;
+    }
+    kit::MSGSTOP(LOADMESS(159) + "\r\n" + cErr, cMailer);
+    if (oWnd && oWnd->hWnd) {
+        oWnd->SetCursor(IDC_ARROW);
+        oWnd->EnableControls(true);
+    }
+}
+
+void QELSMTPSEND(kit::TDialog *oWnd, const std::string &cMailer, const fwmail::SmtpSetup &aSmtp,
+                 std::vector<std::string> aTo, const std::string &cBody, const std::string &cSubject,
+                 const std::vector<std::string> &aFiles, bool lLogFile, std::source_location at) {
+    RT_FRAME_AT("QELSMTPSEND", at);
+    rt::Value aSmtpShown = rt::Value::masked('A');
+    RT_PARAMS(cMailer, aSmtpShown, aTo, cBody, cSubject, aFiles, lLogFile);
+    if (aTo.empty() || rt::is_blank(aTo[0])) {
+        kit::MSGALERT(LOADMESS(8) + " - " + LOADMESS(100) + " " + LOADMESS(141), cMailer);
+        return;
+    }
+    const bool show = aSmtp.show;
+    if (aSmtp.ssl) {
+        std::string cIP = aSmtp.server;
+        if (!cIP.empty() && std::isalpha(static_cast<unsigned char>(cIP[0])))
+            QELINTERNET(aSmtp.server, &cIP);
+        RT_LOCALS(cIP);
+        if (cIP == "0.0.0.0") {
+            kit::MSGSTOP(fwmail::unresolved_text(aSmtp.server, cIP), cMailer);
+            return;
+        }
+        if (show)
+            QELSMTPSTART(oWnd);
+        std::string cErr = CDOSENDMAIL(cMailer, aSmtp, aTo, cSubject, cBody, aFiles);
+        if (show)
+            QELSMTPEND(cErr.empty(), cMailer, oWnd, cErr);
+        return;
+    }
+    auto oSmtp = smtp::TSmtp::New(aSmtp.server, aSmtp.port, aSmtp.auth, aSmtp.user, aSmtp.password);
+    if (lLogFile) {
+        oSmtp->oSocket->lDebug = true;
+        oSmtp->oSocket->cLogFile = fwmail::smtp_log_path();
+    }
+    if (oSmtp->cIPServer == "0.0.0.0") {
+        kit::MSGSTOP(fwmail::unresolved_text(aSmtp.server, oSmtp->cIPServer), cMailer);
+        oSmtp->End();
+        return;
+    }
+    const fwmail::RecipientLists r = fwmail::split_recipients(aTo);
+    if (show)
+        QELSMTPSTART(oWnd);
+    oSmtp->cClient = fwmail::client_name(rt::NETNAME(), settings::client_suffix);
+    oSmtp->cMailer = cMailer;
+    const std::string cIP = oSmtp->cIPServer;
+    std::weak_ptr<smtp::TSmtp> me = oSmtp;
+    const smtp::TSmtp *id = oSmtp.get();
+    oSmtp->bConnecting = [show, oWnd, cIP] {
+        if (show)
+            show_progress(oWnd, LOADMESS(156) + " " + cIP + " ...");
+    };
+    oSmtp->bConnected = [show, oWnd, cIP] {
+        if (show)
+            show_progress(oWnd, LOADMESS(157) + " " + cIP);
+    };
+    oSmtp->bDone = [show, oWnd, cMailer, id] {
+        if (show)
+            QELSMTPEND(true, cMailer, oWnd, "");
+        release(id);
+    };
+    oSmtp->bFailure = [show, oWnd, cMailer, me, id](smtp::TSocket *, int, const std::string &) {
+        auto p = me.lock();
+        if (show)
+            QELSMTPEND(false, cMailer, oWnd, p ? p->cError : "");
+        release(id);
+    };
+    live().push_back(oSmtp);
+    oSmtp->SendMail(aSmtp.sender, r.to, rt::rtrim(cBody), rt::rtrim(cSubject), aFiles, r.cc, r.bcc);
+}

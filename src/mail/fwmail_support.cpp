@@ -1,0 +1,104 @@
+// The support request, the PC information block and its ticket.
+#include <windows.h>
+
+#include "core/tovix.hpp"
+#include "core/tovix_tempfile.hpp"
+#include "kit/syswait.hpp"
+#include "kit/sysinfo.hpp"
+#include "kit/version.hpp"
+#include "mail/fwmail.hpp"
+#include "mail/fwmail_format.hpp"
+#include "rt/args.hpp"
+#include "rt/disk.hpp"
+#include "rt/env.hpp"
+#include "rt/frame.hpp"
+#include "rt/text.hpp"
+#include "system/fwie.hpp"
+#include "system/fwvarie.hpp"
+
+namespace {
+
+std::string computer_name() {
+    char buf[MAX_COMPUTERNAME_LENGTH + 1];
+    DWORD n = sizeof buf;
+    return GetComputerNameA(buf, &n) ? std::string(buf, n) : "";
+}
+
+std::string read_text(const std::string &path) {
+    std::string s;
+    if (!rt::read_whole_file(path, s))
+        return "";
+    return s;
+}
+
+} // namespace
+
+void EMAILSUPPORT(const std::string &cText, bool xEnd, std::source_location at) {
+    RT_FRAME_AT("EMAILSUPPORT", at);
+    RT_PARAMS(cText, xEnd);
+    std::string cStatus = "Status       : " + fwmail::support_status(cText);
+    std::string cCfgFile = QELTEMPFILE("txt");
+    std::string cIniFile;
+    MailRows aFiles;
+    RT_LOCALS(cStatus, cCfgFile, cIniFile, aFiles);
+    rt::write_whole_file(cCfgFile, QELPCINFO(cStatus));
+    aFiles.push_back({cCfgFile, "Rel-File.cfg"});
+    std::string cIni = read_text(ESTRAIPATH(rt::arg(0)) + "Tovix.ini");
+    if (!rt::is_blank(cIni)) {
+        cIniFile = QELTEMPFILE("txt");
+        rt::write_whole_file(cIniFile, cIni);
+        aFiles.push_back({cIniFile, "Tovix.ini"});
+    }
+    MailRows aTo = {{"Tovix Support Team", cSupportAddr}};
+    std::function<bool()> bValid;
+    if (xEnd)
+        bValid = [] {
+            RT_FRAME("(b)EMAILSUPPORT");
+            FINEPROG();
+            return true;
+        };
+    // Always shown before it goes: the block names the machine and its addresses.
+    QELSENDMAIL("Tovix Support Request", kit::OEMTOANSI(fwmail::support_body(cText)), aTo, aFiles, true, "",
+                std::nullopt, bValid);
+    if (xEnd)
+        return;
+    kit::SYSWAIT(5);
+    rt::erase_file(cCfgFile);
+    if (!cIniFile.empty())
+        rt::erase_file(cIniFile);
+}
+
+std::string QELPCINFO(const std::string &cLine, std::source_location at) {
+    RT_FRAME_AT("QELPCINFO", at);
+    RT_PARAMS(cLine);
+    fwmail::PcFacts f;
+    f.program = rt::arg(0);
+    f.arg1 = rt::arg(1);
+    f.release = cRelease;
+    f.pc = computer_name();
+    f.ip = QELMYIP();
+    f.nics = QELNETCARDID();
+    f.ticket = QELSERIAL();
+    f.local_path = rt::cur_drive() + ":\\" + rt::cur_dir() + "\\";
+    f.tovix_path = ESTRAIPATH(rt::arg(0));
+    f.windows_path = kit::GETWINDIR();
+    f.windows_ver = fwmail::windows_line(QELWINVER(), ISWTSENABLED(), rt::remote_session(), ISWOW64(), ISXPMODE());
+    return fwmail::compose_pcinfo(f, cLine);
+}
+
+std::string QELSERIAL(std::optional<std::string> cRoot, std::source_location at) {
+    RT_FRAME_AT("QELSERIAL", at);
+    std::string root = cRoot ? *cRoot : fwmail::serial_root_of(kit::GETSYSDIR());
+    RT_PARAMS(root);
+    return fwmail::ticket_of(NOLDSERHD(root));
+}
+
+// A volume that cannot be read gives 0: the serial is cleared before the call.
+std::int32_t NOLDSERHD(const std::string &cRoot, std::source_location at) {
+    RT_FRAME_AT("NOLDSERHD", at);
+    RT_PARAMS(cRoot);
+    char name[100], fs[100];
+    DWORD nSerial = 0;
+    GetVolumeInformationA(cRoot.c_str(), name, sizeof name, &nSerial, nullptr, nullptr, fs, sizeof fs);
+    return std::int32_t(nSerial);
+}

@@ -1,0 +1,360 @@
+#include "smtp/tsmtp.hpp"
+
+#include <winsock2.h>
+#include <windows.h>
+
+#include <map>
+
+#include "core/settings.hpp"
+#include "kit/logfile.hpp"
+#include "kit/mime.hpp"
+#include "kit/msgbox.hpp"
+#include "kit/net.hpp"
+#include "rt/callback.hpp"
+#include "rt/classes.hpp"
+#include "rt/frame.hpp"
+#include "rt/text.hpp"
+
+namespace smtp {
+
+namespace {
+
+const char *const k_title = "SMTP Services";
+
+// Thread timers by id: a timer of the system has no place for the object it belongs to.
+std::map<UINT_PTR, std::weak_ptr<TSmtp>> g_timers;
+
+void CALLBACK step_timer_proc(HWND, UINT, UINT_PTR id, DWORD) {
+    rt::callback_boundary([&] {
+        auto it = g_timers.find(id);
+        if (it == g_timers.end())
+            return;
+        if (auto o = it->second.lock())
+            o->on_timeout();
+    });
+}
+
+std::string host_or_address(const std::string &ip) {
+    std::string h = kit::GETHOSTBYADDRESS(ip);
+    return h.empty() ? ip : h;
+}
+
+} // namespace
+
+void QELSMTPLOG(const TSocket *oSocket, int nStatus, const std::string &cText) {
+    if (!oSocket || !oSocket->lDebug || oSocket->cLogFile.empty())
+        return;
+    kit::LOGFILE(oSocket->cLogFile, {std::to_string(nStatus), cText});
+}
+
+std::shared_ptr<TSmtp> TSmtp::New(std::string cIPServer, int nPort, bool lAuth, std::string cUser,
+                                  std::string cPassword) {
+    RT_FRAME("TSMTP:NEW");
+    RT_PARAMS(cIPServer, nPort, lAuth, cUser, rt::secret(cPassword));
+    RT_CLASS("TSMTP");
+    auto o = std::shared_ptr<TSmtp>(new TSmtp);
+    o->nStepTimeOut = settings::smtp_step_timeout_ms;
+    if (cIPServer.empty())
+        cIPServer = "0.0.0.0";
+    o->lAuth = false;
+    o->lDoAuth = lAuth;
+    o->cUser = rt::trim(cUser);
+    o->cPassword = rt::trim(cPassword);
+    o->oSocket = TSocket::New(nPort);
+    std::weak_ptr<TSmtp> me = o;
+    o->oSocket->bRead = [me](TSocket &s) {
+        if (auto p = me.lock())
+            p->OnRead(&s);
+    };
+    o->oSocket->bConnect = [me](TSocket &s, int err) {
+        if (auto p = me.lock())
+            p->OnConnect(&s, err);
+    };
+    o->oSocket->bClose = [me](TSocket &s) {
+        if (auto p = me.lock())
+            p->OnClose(&s);
+    };
+    // The server takes the message piece by piece: each piece is a sign of life.
+    o->oSocket->bWrite = [me](TSocket &) {
+        if (auto p = me.lock(); p && p->timer_)
+            p->arm_timer();
+    };
+    // Only a dotted address is used as it stands; "123mail.example" is a name.
+    const std::string server = rt::trim(cIPServer);
+    o->cIPServer = is_dotted_ipv4(server) ? server : kit::GETHOSTBYNAME(server);
+    o->nStatus = ST_INIT;
+    o->bDone = [me] {
+        if (auto p = me.lock())
+            kit::MSGINFO("Message successfully sent through " + p->cIPServer + "\r\n" +
+                             kit::GETHOSTBYADDRESS(p->cIPServer),
+                         k_title);
+    };
+    o->bFailure = [me](TSocket *, int, const std::string &) {
+        if (auto p = me.lock())
+            kit::MSGSTOP("Session did not complete successfully\r\n\r\n" + p->cError, k_title);
+    };
+    o->lTxtAsAttach = true;
+    o->nGMT = 0;
+    o->lTest = false;
+    return o;
+}
+
+TSmtp::~TSmtp() { stop_timer(); }
+
+void TSmtp::End() {
+    RT_FRAME("TSMTP:END");
+    stop_timer();
+    if (oSocket)
+        oSocket->End();
+}
+
+int TSmtp::Priority() const {
+    const std::string p = rt::upper(cPriority.value_or(""));
+    return p == "HIGH" ? 1 : p == "LOW" ? 5 : 3;
+}
+
+void TSmtp::SendMail(const std::string &cFromIn, std::vector<std::string> aToIn, std::optional<std::string> cMsgIn,
+                     std::optional<std::string> cSubjectIn, std::vector<std::string> aFilesIn,
+                     std::vector<std::string> aCCIn, std::vector<std::string> aBCCIn, bool lReceiptIn,
+                     std::optional<std::string> cHTMLIn) {
+    RT_FRAME("TSMTP:SENDMAIL");
+    RT_PARAMS(cFromIn, aToIn, cSubjectIn, aFilesIn, aCCIn, aBCCIn, lReceiptIn);
+    auto keep = shared_from_this();
+    // A control byte would end the command early: the name loses them.
+    cClient = clean_client(cClient.value_or(settings::smtp_client_name));
+    if (!cMailer)
+        cMailer = "Pelvo Mailer";
+    cFrom = rt::trim(cFromIn);
+    aTo = std::move(aToIn);
+    cMsg = std::move(cMsgIn);
+    cSubject = std::move(cSubjectIn);
+    aFiles = std::move(aFilesIn);
+    aCC = std::move(aCCIn);
+    aBCC = std::move(aBCCIn);
+    lReceipt = lReceiptIn;
+    cHTML = std::move(cHTMLIn);
+    auto stop = [&](const std::string &text) {
+        if (oSocket)
+            oSocket->End();
+        kit::MSGSTOP(text, k_title);
+    };
+    if (cFrom.empty())
+        return stop("No sender was specified\r\nMessage won't be sent");
+    if (aTo.empty() && aCC.empty() && aBCC.empty())
+        return stop("No recipients were specified\r\nMessage won't be sent");
+    if (cIPServer == "0.0.0.0")
+        return stop("The IP address " + cIPServer +
+                    " could not be resolved\r\nMake sure you're connected to the internet and\r\n"
+                    "check the firewall settings if applicable");
+    if (bConnecting)
+        bConnecting();
+    nStatus = ST_INIT;
+    acReply.clear();
+    cReceived.clear();
+    if (!oSocket)
+        return Failure();
+    // An address that would cut its command short never reaches the server.
+    bool refused = address_refused(cFrom);
+    for (const auto *list : {&aTo, &aCC, &aBCC})
+        for (const auto &a : *list)
+            refused = refused || address_refused(a);
+    if (refused) {
+        acReply.push_back("Address refused: it holds a control character");
+        return Failure(oSocket.get(), 0);
+    }
+    QELSMTPLOG(oSocket.get(), 0, "--- Connecting to " + cIPServer + " ---");
+    arm_timer();
+    if (oSocket->Connect(cIPServer) != 0) {
+        // A failure the socket layer reports at once: no connect notification will follow.
+        int err = WSAGetLastError();
+        if (err != WSAEWOULDBLOCK)
+            OnConnect(oSocket.get(), err);
+    }
+}
+
+void TSmtp::OnConnect(TSocket *s, int nWSAError) {
+    RT_FRAME("TSMTP:ONCONNECT");
+    RT_PARAMS(nWSAError);
+    if (nWSAError == 0 || nStatus == ST_DONE || nStatus == ST_ERROR)
+        return;
+    acReply.push_back("Could not establish connection to " + host_or_address(cIPServer));
+    Failure(s, nWSAError);
+}
+
+void TSmtp::OnRead(TSocket *s) {
+    RT_FRAME("TSMTP:ONREAD");
+    if (!s)
+        return Failure();
+    auto keep = shared_from_this();
+    std::string data = s->GetData();
+    RT_LOCALS(data);
+    if (!data.empty() && nStatus != ST_DONE && nStatus != ST_ERROR)
+        arm_timer();
+    if (!assemble_reply(cReceived, acReply, data))
+        return;
+    take_reply();
+}
+
+// One complete reply in acReply: the step of the current state.
+void TSmtp::take_reply() {
+    RT_FRAME("TSMTP:STEP");
+    for (const auto &l : acReply)
+        if (rt::begins_with(l, "221"))
+            saw_221_ = true;
+    Dialogue d;
+    d.nStatus = nStatus;
+    d.lDoAuth = lDoAuth;
+    d.lAuth = lAuth;
+    d.lTest = lTest;
+    d.have_credentials = !cUser.empty() && !cPassword.empty();
+    d.cClient = cClient.value_or("");
+    d.cFrom = cFrom;
+    d.aTo = &aTo;
+    d.aCC = &aCC;
+    d.aBCC = &aBCC;
+    d.nTo = nTo;
+    d.nCC = nCC;
+    d.nBCC = nBCC;
+    const int before = nStatus;
+    Step st = decide(d, acReply);
+    if (before == ST_DONE || before == ST_ERROR) {
+        acReply.clear();
+        return;
+    }
+    if (st.outcome == Step::fail) {
+        Failure(oSocket.get(), std::nullopt, reply_code(acReply));
+        acReply.clear();
+        return;
+    }
+    nStatus = d.nStatus;
+    nTo = d.nTo;
+    nCC = d.nCC;
+    nBCC = d.nBCC;
+    lAuth = d.lAuth;
+    for (const auto &c : st.send)
+        send_command(c);
+    if (st.connected && bConnected)
+        bConnected();
+    if (st.outcome == Step::done) {
+        stop_timer();
+        if (bDone)
+            bDone();
+        if (oSocket)
+            oSocket->End();
+    } else if (st.outcome == Step::content) {
+        acReply.clear();
+        SendContent();
+        if (nStatus != ST_DATA || !oSocket || oSocket->nSocket == 0)
+            return; // the dialogue ended while the message went out
+        nStatus = ST_SENT;
+        arm_timer(); // the wait for the server's verdict starts when the last byte is handed over
+        if (oSocket->nSendError != 0) {
+            acReply.push_back("The message could not be sent whole");
+            Failure(oSocket.get(), oSocket->nSendError, "");
+        } else if (oSocket->nRetCode == -1 && oSocket->last_recv_error() != WSAEWOULDBLOCK) {
+            acReply.push_back("421 4.4.2 Timeout while waiting for command. Increase ::nDelay");
+            Failure(oSocket.get(), 10060, "421");
+        }
+    }
+    acReply.clear();
+}
+
+void TSmtp::send_command(const Command &c) {
+    RT_FRAME("TSMTP:COMMAND");
+    std::string line = c.line;
+    if (c.kind == Command::user)
+        line = kit::CMIMEENC(cUser);
+    else if (c.kind == Command::password)
+        line = kit::CMIMEENC(cPassword);
+    RT_LOCALS(rt::secret(line));
+    QELSMTPLOG(oSocket.get(), c.log_state, c.log);
+    if (oSocket)
+        oSocket->SendData(line + "\r\n");
+}
+
+void TSmtp::SendContent() {
+    RT_FRAME("TSMTP:SENDCONTENT");
+    if (!oSocket)
+        return;
+    if (cMsg && !cMsg->empty())
+        oSocket->SendData(*cMsg);
+    oSocket->SendData(".\r\n");
+}
+
+void TSmtp::OnClose(TSocket *s) {
+    RT_FRAME("TSMTP:ONCLOSE");
+    auto keep = shared_from_this();
+    // The close can come with the last reply still unread.
+    while (s && nStatus != ST_DONE && nStatus != ST_ERROR && s->nSocket != 0) {
+        std::string data = s->GetData();
+        if (data.empty())
+            break;
+        if (assemble_reply(cReceived, acReply, data))
+            take_reply();
+    }
+    if (nStatus == ST_DONE || nStatus == ST_ERROR)
+        return;
+    if (nStatus == ST_QUIT && saw_221_) {
+        nStatus = ST_DONE;
+        stop_timer();
+        if (bDone)
+            bDone();
+        if (oSocket)
+            oSocket->End();
+        return;
+    }
+    acReply.push_back("The server closed the connection");
+    Failure(s, std::nullopt, "");
+}
+
+void TSmtp::on_timeout() {
+    RT_FRAME("TSMTP:TIMEOUT");
+    auto keep = shared_from_this();
+    stop_timer();
+    if (nStatus == ST_DONE || nStatus == ST_ERROR)
+        return;
+    acReply.push_back("No reply from the server within " + std::to_string(nStepTimeOut / 1000) + " seconds");
+    Failure(oSocket.get(), WSAETIMEDOUT, "");
+}
+
+void TSmtp::arm_timer() {
+    stop_timer();
+    if (nStepTimeOut == 0)
+        return;
+    timer_ = SetTimer(nullptr, 0, nStepTimeOut, step_timer_proc);
+    if (timer_)
+        g_timers[timer_] = weak_from_this();
+}
+
+void TSmtp::stop_timer() {
+    if (!timer_)
+        return;
+    KillTimer(nullptr, timer_);
+    g_timers.erase(timer_);
+    timer_ = 0;
+}
+
+void TSmtp::Failure() { Failure(oSocket.get()); }
+
+void TSmtp::Failure(TSocket *s, std::optional<int> nWSAErrorIn, const std::string &cReply) {
+    RT_FRAME("TSMTP:FAILURE");
+    auto keep = shared_from_this();
+    const int nWSAError = nWSAErrorIn.value_or(WSAGetLastError());
+    RT_PARAMS(nWSAError, cReply);
+    stop_timer();
+    cError = nStatus >= 0 && nStatus <= 13 ? std::string("Stage: ") + state_name(nStatus) + "\r\n" : "";
+    nStatus = ST_ERROR;
+    cError += "IP Address: " + cIPServer + "\r\n\r\n";
+    for (const auto &l : acReply)
+        cError += l + "\r\n";
+    if (nWSAError != 0)
+        cError += "WSA Error Code: " + std::to_string(nWSAError);
+    if (bFailure)
+        bFailure(s, nWSAError, cReply);
+    if (s)
+        s->End();
+    else if (oSocket)
+        oSocket->End();
+}
+
+} // namespace smtp

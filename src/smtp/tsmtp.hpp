@@ -1,0 +1,90 @@
+// TSmtp: one SMTP dialogue that delivers one message over a TSocket. SendMail starts it and
+// returns; the dialogue then runs from the socket's notifications and ends through bDone or
+// bFailure.
+#pragma once
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "rt/date.hpp"
+#include "smtp/tsmtp_dialogue.hpp"
+#include "smtp/tsocket.hpp"
+
+namespace smtp {
+
+class TSmtp : public std::enable_shared_from_this<TSmtp> {
+public:
+    static constexpr const char *class_name = "TSMTP";
+    static std::shared_ptr<TSmtp> New(std::string cIPServer, int nPort = 25, bool lAuth = false,
+                                      std::string cUser = "", std::string cPassword = "");
+    ~TSmtp();
+    TSmtp(const TSmtp &) = delete;
+    TSmtp &operator=(const TSmtp &) = delete;
+
+    std::shared_ptr<TSocket> oSocket;
+    std::string cIPServer;
+    std::string cFrom;
+    std::vector<std::string> aTo, aCC, aBCC;
+    std::string cReplyTo;
+    bool lReceipt = false;
+    int nStatus = ST_INIT;
+    int nTo = 0, nCC = 0, nBCC = 0;
+    std::optional<std::string> cMsg, cHTML, cSubject;
+    rt::Date dDate;
+    std::optional<std::string> cTime;
+    int nGMT = 0;
+    std::optional<std::string> cPriority;
+    std::vector<std::string> aFiles;
+    std::function<void()> bConnecting, bConnected, bDone;
+    std::function<void(TSocket *, int, const std::string &)> bFailure;
+    bool lTxtAsAttach = false;
+    std::string cReceived;
+    std::vector<std::string> acReply;
+    std::string cError;
+    std::optional<std::string> cMailer, cClient;
+    int nDelay = 0;
+    std::string cUser, cPassword;
+    bool lAuth = false, lDoAuth = false, lTest = false;
+    // The longest a step waits for the server: anew with each reply and with each piece of
+    // the message the server takes. 0: no limit.
+    unsigned nStepTimeOut;
+
+    void End();
+    void OnRead(TSocket *oSocket);
+    void OnConnect(TSocket *oSocket, int nWSAError);
+    // The peer closed: what came with the close is read first; after the reply to QUIT the
+    // dialogue has succeeded, at any other point it has failed.
+    void OnClose(TSocket *oSocket);
+    void SendMail(const std::string &cFrom, std::vector<std::string> aTo = {}, std::optional<std::string> cMsg = {},
+                  std::optional<std::string> cSubject = {}, std::vector<std::string> aFiles = {},
+                  std::vector<std::string> aCC = {}, std::vector<std::string> aBCC = {}, bool lReceipt = false,
+                  std::optional<std::string> cHTML = {});
+    int Priority() const;
+    // The DATA step: everything between the server's 354 and the end line, then the end line,
+    // through the socket's send path. Until the message composer takes over, the content is
+    // cMsg exactly as given (already in SMTP form).
+    void SendContent();
+
+private:
+    TSmtp() = default;
+    void Failure(TSocket *oSocket, std::optional<int> nWSAError = std::nullopt, const std::string &cReply = "");
+    void Failure();
+    void take_reply();
+    void arm_timer();
+    void stop_timer();
+    void send_command(const Command &c);
+
+public: // for the timer's callback
+    void on_timeout();
+
+private:
+    std::uintptr_t timer_ = 0;
+    bool saw_221_ = false; // a reply line 221 has come: a close now ends a finished dialogue
+};
+
+// One SMTP log line when the socket's log is on: date, time, the state number, the text.
+void QELSMTPLOG(const TSocket *oSocket, int nStatus, const std::string &cText);
+
+} // namespace smtp

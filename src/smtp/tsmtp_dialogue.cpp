@@ -1,0 +1,243 @@
+#include "smtp/tsmtp_dialogue.hpp"
+
+#include <cctype>
+
+#include "rt/text.hpp"
+
+namespace smtp {
+
+const char *state_name(int nStatus) {
+    static const char *const names[] = {"ST_INIT", "ST_CONNECTED", "ST_RESET", "ST_MAILFROM", "ST_RCPTTO",
+                                        "ST_DATA", "ST_SENT",      "ST_QUIT",  "ST_DONE",     "ST_ERROR",
+                                        "ST_AUTH0", "ST_AUTH",     "ST_USER",  "ST_PASS"};
+    return nStatus >= 0 && nStatus <= 13 ? names[nStatus] : "";
+}
+
+static bool digits3(std::string_view s) {
+    return s.size() >= 3 && std::isdigit((unsigned char)s[0]) && std::isdigit((unsigned char)s[1]) &&
+           std::isdigit((unsigned char)s[2]);
+}
+
+// The reply code as a whole number; 0 when it is not three digits.
+static int code_number(std::string_view code) {
+    return digits3(code) ? (code[0] - '0') * 100 + (code[1] - '0') * 10 + (code[2] - '0') : 0;
+}
+
+bool is_last_reply_line(std::string_view line) {
+    if (line.size() == 3)
+        return digits3(line);
+    return line.size() > 3 && line[3] == ' ';
+}
+
+bool assemble_reply(std::string &cReceived, std::vector<std::string> &acReply, std::string_view data) {
+    cReceived.append(data);
+    size_t start = 0;
+    for (;;) {
+        size_t eol = cReceived.find_first_of("\r\n", start);
+        if (eol == std::string::npos)
+            break;
+        if (eol > start)
+            acReply.emplace_back(cReceived, start, eol - start);
+        start = eol + 1;
+    }
+    cReceived.erase(0, start);
+    return !acReply.empty() && is_last_reply_line(acReply.back());
+}
+
+std::string reply_code(const std::vector<std::string> &acReply) {
+    return acReply.empty() ? std::string() : acReply.back().substr(0, 3);
+}
+
+std::string CLEANEMAIL(std::string_view cAddress) {
+    size_t lt = cAddress.find('<');
+    if (lt == std::string_view::npos)
+        return rt::trim(cAddress);
+    size_t gt = cAddress.find('>');
+    if (gt == std::string_view::npos)
+        return rt::trim(cAddress.substr(lt + 1));
+    if (gt < lt)
+        return "";
+    return rt::trim(cAddress.substr(lt + 1, gt - lt - 1));
+}
+
+bool has_control(std::string_view s) {
+    for (unsigned char c : s)
+        if (c < 32 || c == 127)
+            return true;
+    return false;
+}
+
+bool address_refused(std::string_view a) {
+    const char *ends = " \t\r\n";
+    size_t b = a.find_first_not_of(ends);
+    if (b == std::string_view::npos)
+        return false;
+    size_t e = a.find_last_not_of(ends);
+    return has_control(a.substr(b, e - b + 1));
+}
+
+std::string clean_client(std::string_view cClient) {
+    std::string out;
+    for (unsigned char c : cClient)
+        if (c >= 32 && c != 127)
+            out += char(c);
+    return out;
+}
+
+bool is_dotted_ipv4(std::string_view s) {
+    int parts = 0;
+    size_t i = 0;
+    while (true) {
+        size_t j = i;
+        unsigned v = 0;
+        while (j < s.size() && std::isdigit((unsigned char)s[j]) && j - i < 3)
+            v = v * 10 + unsigned(s[j++] - '0');
+        if (j == i || v > 255 || (j < s.size() && std::isdigit((unsigned char)s[j])))
+            return false;
+        ++parts;
+        if (j == s.size())
+            return parts == 4;
+        if (s[j] != '.' || parts == 4)
+            return false;
+        i = j + 1;
+    }
+}
+
+namespace {
+
+bool any_line_begins(const std::vector<std::string> &reply, std::string_view code) {
+    for (const auto &l : reply)
+        if (rt::begins_with(l, code))
+            return true;
+    return false;
+}
+
+Command cmd(std::string line, int log_state, std::string log = {}) {
+    Command c;
+    c.line = std::move(line);
+    c.log_state = log_state;
+    c.log = log.empty() ? "--> " + c.line + " 'CRLF'" : std::move(log);
+    return c;
+}
+
+std::string mail_from(const Dialogue &d) { return "MAIL FROM:<" + CLEANEMAIL(d.cFrom) + ">"; }
+
+// The RCPT for the next recipient, or DATA / QUIT when none is left.
+Command next_recipient(Dialogue &d) {
+    int log_state = d.nStatus;
+    auto take = [&](const std::vector<std::string> *list, int &n, std::string &out) {
+        if (!list || n > int(list->size()))
+            return false;
+        out = "RCPT TO:<" + CLEANEMAIL((*list)[size_t(n - 1)]) + ">";
+        ++n;
+        return true;
+    };
+    std::string rcpt;
+    if (take(d.aTo, d.nTo, rcpt) || take(d.aCC, d.nCC, rcpt) || take(d.aBCC, d.nBCC, rcpt)) {
+        d.nStatus = ST_RCPTTO;
+        return cmd(rcpt, log_state);
+    }
+    if (d.lTest) {
+        d.nStatus = ST_QUIT;
+        return cmd("QUIT", ST_QUIT, "--> QUIT 'CRLF' (test only)");
+    }
+    d.nStatus = ST_DATA;
+    return cmd("DATA", ST_DATA);
+}
+
+} // namespace
+
+// One step per complete reply. Where the table of states has no move for a reply, the
+// dialogue fails: it never waits for something the server will not send.
+Step decide(Dialogue &d, const std::vector<std::string> &acReply) {
+    Step s;
+    const std::string code = reply_code(acReply);
+    auto fail = [&] {
+        s.outcome = Step::fail;
+        return s;
+    };
+    switch (d.nStatus) {
+    case ST_INIT: {
+        if (code != "220")
+            return fail();
+        bool esmtp = false;
+        for (const auto &l : acReply)
+            esmtp = esmtp || l.find("ESMTP") != std::string::npos;
+        const std::string hello = (esmtp ? "EHLO " : "HELO ") + d.cClient;
+        s.send.push_back(cmd(hello, ST_INIT));
+        s.connected = true;
+        if (!d.lDoAuth)
+            d.nStatus = ST_CONNECTED;
+        else if (d.have_credentials && !d.lAuth)
+            d.nStatus = ST_AUTH0; // AUTH LOGIN waits for the reply to the greeting's answer
+        return s;
+    }
+    case ST_AUTH0:
+        if (code != "250")
+            return fail();
+        s.send.push_back(cmd("AUTH LOGIN", ST_INIT));
+        d.nStatus = ST_AUTH;
+        return s;
+    case ST_AUTH:
+    case ST_USER: {
+        if (code != "334")
+            return fail();
+        Command c;
+        c.kind = d.nStatus == ST_AUTH ? Command::user : Command::password;
+        c.log_state = d.nStatus;
+        c.log = d.nStatus == ST_AUTH ? "--> 'Username' 'CRLF'" : "--> 'Password' 'CRLF'";
+        s.send.push_back(c);
+        d.nStatus = d.nStatus == ST_AUTH ? ST_USER : ST_PASS;
+        return s;
+    }
+    case ST_PASS:
+        if (code != "235")
+            return fail();
+        s.authenticated = true;
+        d.lAuth = true;
+        d.nStatus = ST_CONNECTED;
+        s.send.push_back(cmd("RSET", ST_CONNECTED));
+        return s;
+    case ST_CONNECTED:
+    case ST_RESET:
+        if (code == "250") {
+            s.send.push_back(cmd(mail_from(d), d.nStatus));
+            d.nTo = d.nCC = d.nBCC = 1;
+            d.nStatus = ST_MAILFROM;
+            return s;
+        }
+        if (d.nStatus == ST_CONNECTED && code_number(code) > 400) {
+            s.send.push_back(cmd("EHLO " + d.cClient, ST_RESET));
+            d.nStatus = ST_RESET;
+            return s;
+        }
+        return fail();
+    case ST_MAILFROM:
+    case ST_RCPTTO:
+        if (code != "250" && code != "251")
+            return fail();
+        s.send.push_back(next_recipient(d));
+        return s;
+    case ST_DATA:
+        if (code != "354")
+            return fail();
+        s.outcome = Step::content;
+        return s;
+    case ST_SENT:
+        if (code != "250" && !any_line_begins(acReply, "250"))
+            return fail();
+        s.send.push_back(cmd("QUIT", ST_QUIT));
+        d.nStatus = ST_QUIT;
+        return s;
+    case ST_QUIT:
+        if (code != "221" && code != "500" && code != "502" && code != "550")
+            return fail();
+        d.nStatus = ST_DONE;
+        s.outcome = Step::done;
+        return s;
+    default: // ST_DONE, ST_ERROR: late data is dropped
+        return s;
+    }
+}
+
+} // namespace smtp

@@ -1,0 +1,86 @@
+// The SMTP client's decisions as functions over values: reply assembly, the step of each state,
+// the checks on what may go into a command. No socket or window code.
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace smtp {
+
+enum State {
+    ST_INIT = 0,
+    ST_CONNECTED = 1,
+    ST_RESET = 2,
+    ST_MAILFROM = 3,
+    ST_RCPTTO = 4,
+    ST_DATA = 5,
+    ST_SENT = 6,
+    ST_QUIT = 7,
+    ST_DONE = 8,
+    ST_ERROR = 9,
+    ST_AUTH0 = 10,
+    ST_AUTH = 11,
+    ST_USER = 12,
+    ST_PASS = 13,
+};
+
+// "ST_INIT" ... "ST_PASS"; "" outside 0..13.
+const char *state_name(int nStatus);
+
+// A line that ends a reply: a blank after the code, or the three-digit code alone.
+bool is_last_reply_line(std::string_view line);
+// Adds one read's data: every CR or LF ends a line, empty lines are dropped, a piece without
+// a line end stays in cReceived. True when acReply then holds a complete reply.
+bool assemble_reply(std::string &cReceived, std::vector<std::string> &acReply, std::string_view data);
+// The first three characters of the reply's last line.
+std::string reply_code(const std::vector<std::string> &acReply);
+
+// The bare address of an address text: between the first "<" and the first ">", or after the
+// "<" when there is no ">", or the whole text; trimmed.
+std::string CLEANEMAIL(std::string_view cAddress);
+// True when the text holds a byte below 32 or DEL: it would cut a command short.
+bool has_control(std::string_view s);
+// An address text that must not be used: a control byte inside it (blanks, TAB, CR and LF at
+// its ends aside). Its name part goes into a header line, its address into a command.
+bool address_refused(std::string_view cAddress);
+// The client name without control bytes.
+std::string clean_client(std::string_view cClient);
+// True only for four dot-separated decimal numbers 0-255 ("127.0.0.1"); anything else is a name.
+bool is_dotted_ipv4(std::string_view s);
+
+// What the step of one complete reply needs to know.
+struct Dialogue {
+    int nStatus = ST_INIT;
+    bool lDoAuth = false;
+    bool lAuth = false;
+    bool lTest = false;
+    bool have_credentials = false; // user and password both non-empty
+    std::string cClient;
+    std::string cFrom;
+    const std::vector<std::string> *aTo = nullptr, *aCC = nullptr, *aBCC = nullptr;
+    int nTo = 0, nCC = 0, nBCC = 0;
+};
+
+// One command of a step. The user name and password are filled in by the caller, so no secret
+// passes through here.
+struct Command {
+    enum Kind { text, user, password };
+    Kind kind = text;
+    std::string line;    // without CR LF
+    int log_state = 0;   // the state number the SMTP log line carries
+    std::string log;     // the SMTP log text
+};
+
+struct Step {
+    enum Outcome { go_on, fail, done, content };
+    Outcome outcome = go_on;
+    std::vector<Command> send;
+    bool connected = false; // the greeting has been answered: bConnected runs
+    bool authenticated = false;
+};
+
+// The step of the state machine for one complete reply; updates d (state and counters).
+// Outcome content: the 354 has come, the message goes out next.
+Step decide(Dialogue &d, const std::vector<std::string> &acReply);
+
+} // namespace smtp

@@ -1,0 +1,404 @@
+#include "smtp/tsocket.hpp"
+
+#include <winsock2.h>
+#include <windows.h>
+
+#include <algorithm>
+
+#include "kit/logfile.hpp"
+#include "kit/msgbox.hpp"
+#include "kit/net.hpp"
+#include "kit/window.hpp"
+#include "rt/callback.hpp"
+#include "rt/classes.hpp"
+#include "rt/frame.hpp"
+#include "rt/text.hpp"
+
+namespace smtp {
+
+namespace {
+
+std::vector<std::shared_ptr<TSocket>> g_sockets;
+
+std::string num10(long long n) { return rt::pad_left(std::to_string(n), 10); }
+
+SOCKET sock_of(std::intptr_t n) { return SOCKET(n); }
+
+// Runs every window message waiting; false when the quit message came (posted again for the
+// loop outside, which is where it belongs).
+bool run_waiting_messages() {
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+        if (m.message == WM_QUIT) {
+            PostQuitMessage(int(m.wParam));
+            return false;
+        }
+        TranslateMessage(&m);
+        DispatchMessageA(&m);
+        rt::rethrow_escaped();
+    }
+    return true;
+}
+
+// Sleeps until a window message arrives (the socket's write notification, above all) or ms pass.
+void sleep_on_queue(DWORD ms) { MsgWaitForMultipleObjectsEx(0, nullptr, ms, QS_ALLINPUT, MWMO_INPUTAVAILABLE); }
+
+// The longest a blocked send sleeps before it offers its data again, should a notification
+// not come.
+constexpr DWORD k_blocked_wait_ms = 100;
+
+} // namespace
+
+const std::vector<std::shared_ptr<TSocket>> &TSocket::aSockets() { return g_sockets; }
+
+TSocket::TSocket() { RT_CLASS("TSOCKET"); }
+
+TSocket::~TSocket() {
+    if (!closed_ && nSocket != -1 && nSocket != 0)
+        closesocket(sock_of(nSocket));
+}
+
+std::shared_ptr<TSocket> TSocket::New(std::optional<int> nPort, kit::TWindow *oWnd) {
+    RT_FRAME("TSOCKET:NEW");
+    RT_PARAMS(nPort);
+    if (!oWnd)
+        oWnd = kit::main_window();
+    if (g_sockets.empty() && kit::WSASTARTUP() != 0)
+        kit::MSGALERT("WSAStartup error");
+    auto o = std::shared_ptr<TSocket>(new TSocket);
+    SOCKET s = socket(AF_INET, SOCK_STREAM, 0);
+    if (s == INVALID_SOCKET) {
+        o->nSocket = -1;
+        kit::MSGALERT("Socket creation error: " + num10(WSAGetLastError()));
+    } else {
+        o->nSocket = std::intptr_t(s);
+    }
+    o->cIPAddr = kit::GETHOSTBYNAME(kit::GETHOSTNAME());
+    if (nPort) {
+        o->nPort = *nPort;
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(u_short(*nPort));
+        a.sin_addr.s_addr = INADDR_ANY;
+        bind(s, reinterpret_cast<sockaddr *>(&a), sizeof a); // a port in use leaves it unbound
+    }
+    g_sockets.push_back(o);
+    if (oWnd && oWnd->hWnd) {
+        std::weak_ptr<TSocket> installer = o;
+        oWnd->bSocket = [installer](WPARAM w, LPARAM l) {
+            if (auto me = installer.lock()) {
+                me->HandleEvent(std::uintptr_t(w), LOWORD(l), HIWORD(l));
+            } else {
+                // The installer is gone; the others still get their events (without a log).
+                TSocket quiet;
+                quiet.HandleEvent(std::uintptr_t(w), LOWORD(l), HIWORD(l));
+                quiet.closed_ = true;
+            }
+        };
+        o->hook(oWnd->hWnd);
+    } else {
+        kit::MSGALERT("You must create a main window in order to use a TSocket object");
+    }
+    return o;
+}
+
+std::shared_ptr<TSocket> TSocket::Accept(std::intptr_t nListen) {
+    RT_FRAME("TSOCKET:ACCEPT");
+    RT_PARAMS(nListen);
+    auto o = std::shared_ptr<TSocket>(new TSocket);
+    SOCKET s = accept(sock_of(nListen), nullptr, nullptr);
+    o->nSocket = s == INVALID_SOCKET ? -1 : std::intptr_t(s);
+    g_sockets.push_back(o);
+    if (kit::TWindow *w = kit::main_window(); w && w->hWnd)
+        o->hook(w->hWnd);
+    return o;
+}
+
+void TSocket::hook(void *hwnd) {
+    hwnd_ = hwnd;
+    WSAAsyncSelect(sock_of(nSocket), HWND(hwnd), kit::WM_SOCKET_NOTIFY,
+                   FD_READ | FD_WRITE | FD_OOB | FD_ACCEPT | FD_CONNECT | FD_CLOSE);
+}
+
+// Stops the socket's notifications and drops those already queued: the system gives the
+// handle number to the next socket at once, which must not receive this one's events.
+void TSocket::unhook() {
+    if (!hwnd_ || closed_ || nSocket == -1 || nSocket == 0)
+        return;
+    WSAAsyncSelect(sock_of(nSocket), HWND(hwnd_), 0, 0);
+    std::vector<MSG> others;
+    MSG m;
+    while (PeekMessageA(&m, HWND(hwnd_), kit::WM_SOCKET_NOTIFY, kit::WM_SOCKET_NOTIFY, PM_REMOVE))
+        if (m.wParam != WPARAM(nSocket))
+            others.push_back(m);
+    for (const MSG &o : others)
+        PostMessageA(HWND(hwnd_), o.message, o.wParam, o.lParam);
+}
+
+// While a send of this socket is suspended in a pass, End and Close come from a callback
+// nested in that pass: they do not wait (the send could only go on after they return). They
+// close at once, and the suspended send stops at its next look at the socket.
+void TSocket::End() {
+    RT_FRAME("TSOCKET:END");
+    auto keep = shared_from_this();
+    unhook();
+    if (nSocket != 0) {
+        if (!closed_ && nSocket != -1)
+            closesocket(sock_of(nSocket));
+        nSocket = 0;
+    }
+    closed_ = true;
+    auto it = std::find(g_sockets.begin(), g_sockets.end(), keep);
+    if (it != g_sockets.end()) {
+        g_sockets.erase(it);
+        if (g_sockets.empty())
+            kit::WSACLEANUP();
+    }
+}
+
+int TSocket::Close() {
+    RT_FRAME("TSOCKET:CLOSE");
+    if (closed_)
+        return -1;
+    unhook();
+    int r = closesocket(sock_of(nSocket));
+    closed_ = true;
+    return r == 0 ? 0 : -1;
+}
+
+void TSocket::HandleEvent(std::uintptr_t nSock, int nOperation, int nErrorCode) {
+    RT_FRAME("TSOCKET:HANDLEEVENT");
+    RT_PARAMS(nSock, nOperation, nErrorCode);
+    std::shared_ptr<TSocket> target;
+    for (const auto &s : g_sockets)
+        if (!s->closed_ && std::uintptr_t(s->nSocket) == nSock) {
+            target = s;
+            break;
+        }
+    if (!target)
+        return;
+    const char *name = nullptr;
+    switch (nOperation) {
+    case FD_ACCEPT: name = "Accept"; break;
+    case FD_READ: name = "Read"; break;
+    case FD_WRITE: name = "Write"; break;
+    case FD_CLOSE: name = "Close"; break;
+    case FD_CONNECT: name = "Connect"; break;
+    case FD_OOB: name = "OOB"; break;
+    }
+    if (!name) {
+        if (logging())
+            kit::LOGFILE(cLogFile, {"nOperation not recognized", num10(nOperation)});
+        return;
+    }
+    if (logging())
+        kit::LOGFILE(cLogFile, {name, "Socket handle:" + num10((long long)nSock)});
+    switch (nOperation) {
+    case FD_ACCEPT: target->OnAccept(); break;
+    case FD_READ: target->OnRead(); break;
+    case FD_WRITE: target->OnWrite(); break;
+    case FD_CLOSE: target->OnClose(); break;
+    case FD_CONNECT: target->OnConnect(nErrorCode); break;
+    case FD_OOB: target->OnOOB(); break;
+    }
+}
+
+std::string TSocket::GetData() {
+    RT_FRAME("TSOCKET:GETDATA");
+    char buf[k_recv_size];
+    int n = closed_ ? SOCKET_ERROR : recv(sock_of(nSocket), buf, k_recv_size, 0);
+    nRetCode = n == SOCKET_ERROR ? -1 : n;
+    recv_error_ = n == SOCKET_ERROR ? (closed_ ? WSAENOTSOCK : WSAGetLastError()) : 0;
+    std::string text = n > 0 ? std::string(buf, size_t(n)) : std::string();
+    if (logging())
+        kit::LOGFILE(cLogFile, {text});
+    return text;
+}
+
+int TSocket::SendBin(const void *p, int nLen) {
+    RT_FRAME("TSOCKET:SENDBIN");
+    RT_PARAMS(nLen);
+    if (closed_ || !p || nLen < 0)
+        return -1;
+    int n = send(sock_of(nSocket), static_cast<const char *>(p), nLen, 0);
+    return n == SOCKET_ERROR ? -1 : n;
+}
+
+size_t TSocket::SendData(std::string cData) {
+    RT_FRAME("TSOCKET:SENDDATA");
+    const size_t nLen = cData.size();
+    if (lSending) {
+        aBuffer.push_back(std::move(cData));
+        return nLen;
+    }
+    auto keep = shared_from_this();
+    struct Sending {
+        TSocket &s;
+        explicit Sending(TSocket &t) : s(t) { s.lSending = true; }
+        ~Sending() { s.lSending = false; }
+    } sending(*this);
+    nSendError = 0;
+    // The current text and how much of it has gone: offsets, not erasing, so a large text costs
+    // one copy however many pieces it takes.
+    std::string cur = std::move(cData);
+    size_t off = 0;
+    long long nSent = 0;
+    int nError = 0;
+    RT_LOCALS(nSent, nError);
+    for (;;) {
+        if (closed_) { // ended from a callback during the pass
+            aBuffer.clear();
+            break;
+        }
+        size_t nLeft = cur.size() - off;
+        bool pass;
+        if (nLeft > 0) {
+            int n = send(sock_of(nSocket), cur.data() + off, int(std::min<size_t>(nLeft, k_send_max)), 0);
+            nSent = n == SOCKET_ERROR ? -1 : n;
+            pass = nSent < (long long)nLeft;
+        } else {
+            pass = false;
+        }
+        if (!pass && (nLeft == 0 || nSent == (long long)nLeft))
+            pass = !aBuffer.empty();
+        if (!pass)
+            break;
+        bool logged = false;
+        if (logging()) {
+            nError = WSAGetLastError();
+            logged = true;
+            kit::LOGFILE(cLogFile, {"Sent:", std::to_string(nSent), "Len:", std::to_string(nLeft),
+                                    "Buffer Len:", std::to_string(aBuffer.size()), "Error:", std::to_string(nError)});
+        }
+        bool blocked = false;
+        if (nLeft == 0 && !aBuffer.empty()) {
+            cur = std::move(aBuffer.front());
+            aBuffer.pop_front();
+            off = 0;
+        } else if (nSent != -1) {
+            off += size_t(nSent);
+        } else {
+            if (!logged)
+                nError = WSAGetLastError();
+            if (nError != WSAEWOULDBLOCK) {
+                nSendError = nError;
+                break;
+            }
+            blocked = true;
+        }
+        if (blocked)
+            sleep_on_queue(k_blocked_wait_ms);
+        if (!run_waiting_messages()) {
+            nSendError = WSAEINTR; // the program is ending
+            break;
+        }
+    }
+    return nLen;
+}
+
+int TSocket::SendChunk(int nBlockSize) {
+    RT_FRAME("TSOCKET:SENDCHUNK");
+    RT_PARAMS(nBlockSize);
+    if (nBlockSize <= 0)
+        nBlockSize = k_block_size;
+    if (!hFile)
+        return 0;
+    std::string block(size_t(nBlockSize), '\0');
+    size_t got = 0;
+    while (got < block.size()) {
+        size_t n = hFile->read(block.data() + got, block.size() - got);
+        if (n == 0)
+            break;
+        got += n;
+    }
+    block.resize(got);
+    if (got < size_t(nBlockSize))
+        hFile.reset();
+    SendData(std::move(block));
+    return int(got);
+}
+
+void TSocket::SendFile(const std::string &cFileName, int nBlockSize) {
+    RT_FRAME("TSOCKET:SENDFILE");
+    RT_PARAMS(cFileName, nBlockSize);
+    if (nBlockSize <= 0)
+        nBlockSize = k_block_size;
+    if (cFileName.empty() || GetFileAttributesA(cFileName.c_str()) == INVALID_FILE_ATTRIBUTES)
+        return;
+    hFile = std::make_unique<rt::InFile>(cFileName);
+    if (!hFile->is_open()) {
+        hFile.reset();
+        return;
+    }
+    // A socket that is gone takes no more blocks.
+    while (SendChunk(nBlockSize) == nBlockSize && !closed_) {
+    }
+    hFile.reset();
+}
+
+bool TSocket::Listen() {
+    RT_FRAME("TSOCKET:LISTEN");
+    return listen(sock_of(nSocket), nBackLog) == 0;
+}
+
+int TSocket::Connect(const std::string &cAddr, std::optional<int> nPortTo) {
+    RT_FRAME("TSOCKET:CONNECT");
+    RT_PARAMS(cAddr, nPortTo);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(u_short(nPortTo.value_or(nPort)));
+    a.sin_addr.s_addr = inet_addr(cAddr.c_str());
+    return connect(sock_of(nSocket), reinterpret_cast<sockaddr *>(&a), sizeof a) == 0 ? 0 : -1;
+}
+
+int TSocket::Refresh() {
+    RT_FRAME("TSOCKET:REFRESH");
+    fd_set w;
+    FD_ZERO(&w);
+    FD_SET(sock_of(nSocket), &w);
+    int r = select(0, nullptr, &w, nullptr, nullptr);
+    return r == SOCKET_ERROR ? -1 : r;
+}
+
+void TSocket::OnAccept() {
+    if (bAccept)
+        bAccept(*this);
+}
+void TSocket::OnRead() {
+    if (bRead)
+        bRead(*this);
+}
+void TSocket::OnWrite() {
+    if (bWrite)
+        bWrite(*this);
+}
+void TSocket::OnClose() {
+    if (bClose)
+        bClose(*this);
+}
+void TSocket::OnConnect(int nError) {
+    if (bConnect)
+        bConnect(*this, nError);
+}
+void TSocket::OnOOB() {
+    if (bOOB)
+        bOOB(*this);
+}
+
+std::string TSocket::ClientIP() {
+    sockaddr_in a{};
+    int len = sizeof a;
+    if (closed_ || getpeername(sock_of(nSocket), reinterpret_cast<sockaddr *>(&a), &len) != 0)
+        return "0.0.0.0";
+    return inet_ntoa(a.sin_addr);
+}
+
+std::string SHOWIP() {
+    RT_FRAME("SHOWIP");
+    auto s = TSocket::New(2000);
+    std::string ip = s->cIPAddr;
+    s->End();
+    return ip;
+}
+
+} // namespace smtp

@@ -1,0 +1,99 @@
+// TSocket: one TCP socket in the notification-driven mode of Windows Sockets 1.1. Its events
+// arrive as message 0x0811 at a window of the kit, whose bSocket hands them to HandleEvent.
+#pragma once
+#include <any>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "rt/file.hpp"
+
+namespace kit {
+class TWindow;
+}
+
+namespace smtp {
+
+class TSocket : public std::enable_shared_from_this<TSocket> {
+public:
+    static constexpr const char *class_name = "TSOCKET";
+    static constexpr int k_recv_size = 8192;  // bytes asked for by one receive
+    static constexpr int k_send_max = 32350;  // most bytes offered to one send call
+    static constexpr int k_block_size = 30000; // default block of SendChunk and SendFile
+
+    // Creates the socket, binds it to nPort when one is given, registers it and hooks it to
+    // oWnd (default the kit's main window).
+    static std::shared_ptr<TSocket> New(std::optional<int> nPort = std::nullopt, kit::TWindow *oWnd = nullptr);
+    // A socket for the next incoming connection of the listening socket nListen.
+    static std::shared_ptr<TSocket> Accept(std::intptr_t nListen);
+
+    int nPort = 0;
+    std::string cIPAddr;
+    int nTimeOut = 30; // read by nothing
+    int nBackLog = 5;
+    std::intptr_t nSocket = -1;
+    std::unique_ptr<rt::InFile> hFile; // the file SendFile is sending; empty when none
+    std::function<void(TSocket &)> bAccept, bRead, bWrite, bClose, bOOB;
+    std::function<void(TSocket &, int)> bConnect;
+    bool lDebug = false;
+    std::string cLogFile;
+    std::any cMsg;
+    int nRetCode = 0;
+    std::any Cargo;
+    std::deque<std::string> aBuffer; // texts waiting behind a send in progress, oldest first
+    bool lSending = false;
+
+    // Every live socket object; events are looked up here by handle.
+    static const std::vector<std::shared_ptr<TSocket>> &aSockets();
+
+    void End();
+    void HandleEvent(std::uintptr_t nSocket, int nOperation, int nErrorCode);
+    std::string GetData();
+    // Sends nLen bytes from p as one send call; the count taken or -1.
+    int SendBin(const void *p, int nLen);
+    int SendChunk(int nBlockSize = k_block_size);
+    void SendFile(const std::string &cFileName, int nBlockSize = k_block_size);
+    // Sends the whole text, or queues it behind a send of this socket in progress. Always the
+    // length of cData.
+    size_t SendData(std::string cData);
+    bool Listen();
+    int Close();
+    int Connect(const std::string &cIPAddr, std::optional<int> nPort = std::nullopt);
+    int Refresh();
+    void OnAccept();
+    void OnRead();
+    void OnWrite();
+    void OnClose();
+    void OnConnect(int nError);
+    void OnOOB();
+    std::string ClientIP();
+
+    // The error of the last send that failed for good in SendData (0 when everything went out):
+    // the owner learns so that its data was cut short.
+    int nSendError = 0;
+    // The error of the last receive, 0 when it gave data or saw the close.
+    int last_recv_error() const { return recv_error_; }
+
+    TSocket(const TSocket &) = delete;
+    TSocket &operator=(const TSocket &) = delete;
+    ~TSocket();
+
+private:
+    TSocket();
+    void hook(void *hwnd);
+    void unhook();
+    bool logging() const { return lDebug && !cLogFile.empty(); }
+
+    void *hwnd_ = nullptr; // the window the socket's events are posted to
+    bool closed_ = false;  // closed by Close or End: its handle may already belong to another socket
+    int recv_error_ = 0;
+};
+
+// The local host's IPv4 address in dotted form, "0.0.0.0" when its name does not resolve.
+std::string SHOWIP();
+
+} // namespace smtp

@@ -1,0 +1,183 @@
+// The dialogue's decisions over values: reply assembly and the step of each state.
+#include <gtest/gtest.h>
+
+#include "kit/mime.hpp"
+#include "smtp/tsmtp_dialogue.hpp"
+
+using namespace smtp;
+
+TEST(ReplyAssembly, LinesPiecesAndCompleteness) {
+    struct Case {
+        std::vector<std::string> reads;
+        bool complete;
+        std::vector<std::string> lines;
+        std::string left;
+    } cases[] = {
+        {{"220 ok\r\n"}, true, {"220 ok"}, ""},
+        {{"220-first\r\n"}, false, {"220-first"}, ""},
+        {{"220-first\r\n220 ESMTP last\r\n"}, true, {"220-first", "220 ESMTP last"}, ""},
+        {{"220-fir", "st\r\n220 ES", "MTP\r\n"}, true, {"220-first", "220 ESMTP"}, ""},
+        {{"250 ok"}, false, {}, "250 ok"},
+        {{"250 ok", "\r\n"}, true, {"250 ok"}, ""},
+        {{"\r\n\n250 a\n"}, true, {"250 a"}, ""},  // empty lines and a lone LF
+        {{"250 a\r354 b\r\n"}, true, {"250 a", "354 b"}, ""}, // a lone CR ends a line too
+        {{"250-x\r\n250\r\n"}, true, {"250-x", "250"}, ""}, // the bare code ends a reply
+        {{"25\r\n"}, false, {"25"}, ""},
+        {{"abc\r\n"}, false, {"abc"}, ""},
+        {{"250 ok\r\n221"}, true, {"250 ok"}, "221"},
+    };
+    for (const auto &c : cases) {
+        std::string received;
+        std::vector<std::string> reply;
+        bool complete = false;
+        for (const auto &r : c.reads)
+            complete = assemble_reply(received, reply, r);
+        EXPECT_EQ(complete, c.complete) << c.reads[0];
+        EXPECT_EQ(reply, c.lines) << c.reads[0];
+        EXPECT_EQ(received, c.left) << c.reads[0];
+    }
+}
+
+TEST(Addresses, CleanControlAndDottedForms) {
+    EXPECT_EQ(CLEANEMAIL("Ann Lee <ann@x.test>"), "ann@x.test");
+    EXPECT_EQ(CLEANEMAIL("  ann@x.test "), "ann@x.test");
+    EXPECT_EQ(CLEANEMAIL("Ann <ann@x.test"), "ann@x.test");
+    EXPECT_EQ(CLEANEMAIL("a > b <c"), "");
+    EXPECT_TRUE(has_control("a@b\r\nRSET"));
+    EXPECT_TRUE(has_control(std::string("a\0b", 3)));
+    EXPECT_FALSE(has_control("Ann <ann@x.test>"));
+    EXPECT_TRUE(address_refused("Ann\r\nBcc: x <ann@x.test>"));
+    EXPECT_TRUE(address_refused("ann@x.test\r\nRSET"));
+    EXPECT_FALSE(address_refused(" ann@x.test\r\n"));
+    EXPECT_EQ(clean_client("host\r\nRSET\t"), "hostRSET");
+    for (const char *yes : {"127.0.0.1", "0.0.0.0", "255.255.255.255", "10.1.2.3"})
+        EXPECT_TRUE(is_dotted_ipv4(yes)) << yes;
+    for (const char *no : {"123mail.example", "127.1", "1.2.3.4.5", "256.1.1.1", "1.2.3.", "", "1..2.3",
+                           "0x7f.0.0.1", "1.2.3.4 ", "1234.1.1.1"})
+        EXPECT_FALSE(is_dotted_ipv4(no)) << no;
+}
+
+TEST(Base64, KnownValues) {
+    EXPECT_EQ(kit::CMIMEENC(""), "");
+    EXPECT_EQ(kit::CMIMEENC("f"), "Zg==");
+    EXPECT_EQ(kit::CMIMEENC("fo"), "Zm8=");
+    EXPECT_EQ(kit::CMIMEENC("foo"), "Zm9v");
+    EXPECT_EQ(kit::CMIMEENC("foobar"), "Zm9vYmFy");
+    EXPECT_EQ(kit::CMIMEENC("\xff\xfe"), "//4=");
+}
+
+namespace {
+struct Env {
+    std::vector<std::string> to{"A <a@x.test>"}, cc{"b@x.test"}, bcc{"c@x.test"};
+    Dialogue d;
+    Env(int state) {
+        d.nStatus = state;
+        d.cClient = "me.test";
+        d.cFrom = "Me <me@x.test>";
+        d.aTo = &to;
+        d.aCC = &cc;
+        d.aBCC = &bcc;
+        d.nTo = d.nCC = d.nBCC = 1;
+    }
+};
+std::string lines(const Step &s) {
+    std::string out;
+    for (const auto &c : s.send)
+        out += (c.kind == Command::user ? "<user>" : c.kind == Command::password ? "<password>" : c.line) + "|";
+    return out;
+}
+} // namespace
+
+// Each row: state and flags before, the reply, then what goes out, the next state, the outcome.
+TEST(DialogueStep, Table) {
+    struct Row {
+        int state;
+        bool auth, creds, test;
+        std::vector<std::string> reply;
+        std::string sent;
+        int next;
+        Step::Outcome outcome;
+    } rows[] = {
+        {ST_INIT, false, false, false, {"220 mx ESMTP"}, "EHLO me.test|", ST_CONNECTED, Step::go_on},
+        {ST_INIT, false, false, false, {"220 mx ready"}, "HELO me.test|", ST_CONNECTED, Step::go_on},
+        {ST_INIT, false, false, false, {"220-mx", "220 ESMTP here"}, "EHLO me.test|", ST_CONNECTED, Step::go_on},
+        {ST_INIT, false, false, false, {"554 go away"}, "", ST_INIT, Step::fail},
+        // AUTH LOGIN waits for the reply to EHLO
+        {ST_INIT, true, true, false, {"220 mx ESMTP"}, "EHLO me.test|", ST_AUTH0, Step::go_on},
+        {ST_AUTH0, true, true, false, {"250-mx", "250 AUTH LOGIN"}, "AUTH LOGIN|", ST_AUTH, Step::go_on},
+        {ST_AUTH0, true, true, false, {"334 VXNlcm5hbWU6"}, "", ST_AUTH0, Step::fail},
+        {ST_AUTH0, true, true, false, {"500 no"}, "", ST_AUTH0, Step::fail},
+        {ST_AUTH, true, true, false, {"334 VXNlcm5hbWU6"}, "<user>|", ST_USER, Step::go_on},
+        {ST_AUTH, true, true, false, {"504 no"}, "", ST_AUTH, Step::fail},
+        {ST_USER, true, true, false, {"334 UGFzc3dvcmQ6"}, "<password>|", ST_PASS, Step::go_on},
+        {ST_USER, true, true, false, {"535 no"}, "", ST_USER, Step::fail},
+        {ST_PASS, true, true, false, {"235 ok"}, "RSET|", ST_CONNECTED, Step::go_on},
+        {ST_PASS, true, true, false, {"535 bad"}, "", ST_PASS, Step::fail},
+        // authentication asked for without credentials: the reply to EHLO ends it in ST_INIT
+        {ST_INIT, true, false, false, {"220 mx ESMTP"}, "EHLO me.test|", ST_INIT, Step::go_on},
+        {ST_CONNECTED, false, false, false, {"250 ok"}, "MAIL FROM:<me@x.test>|", ST_MAILFROM, Step::go_on},
+        {ST_CONNECTED, false, false, false, {"401 again"}, "EHLO me.test|", ST_RESET, Step::go_on},
+        {ST_CONNECTED, false, false, false, {"400 no"}, "", ST_CONNECTED, Step::fail},
+        {ST_RESET, false, false, false, {"250 ok"}, "MAIL FROM:<me@x.test>|", ST_MAILFROM, Step::go_on},
+        {ST_RESET, false, false, false, {"501 no"}, "", ST_RESET, Step::fail},
+        {ST_MAILFROM, false, false, false, {"251 ok"}, "RCPT TO:<a@x.test>|", ST_RCPTTO, Step::go_on},
+        {ST_MAILFROM, false, false, false, {"550 no"}, "", ST_MAILFROM, Step::fail},
+        {ST_DATA, false, false, false, {"354 go"}, "", ST_DATA, Step::content},
+        {ST_DATA, false, false, false, {"554 no"}, "", ST_DATA, Step::fail},
+        {ST_SENT, false, false, false, {"250 queued"}, "QUIT|", ST_QUIT, Step::go_on},
+        {ST_SENT, false, false, false, {"250 queued", "221 bye"}, "QUIT|", ST_QUIT, Step::go_on},
+        {ST_SENT, false, false, false, {"452 full"}, "", ST_SENT, Step::fail},
+        {ST_QUIT, false, false, false, {"221 bye"}, "", ST_DONE, Step::done},
+        {ST_QUIT, false, false, false, {"502 eh"}, "", ST_DONE, Step::done},
+        {ST_QUIT, false, false, false, {"421 eh"}, "", ST_QUIT, Step::fail},
+        {ST_DONE, false, false, false, {"250 late"}, "", ST_DONE, Step::go_on},
+    };
+    for (const auto &r : rows) {
+        Env e(r.state);
+        e.d.lDoAuth = r.auth;
+        e.d.have_credentials = r.creds;
+        e.d.lTest = r.test;
+        Step s = decide(e.d, r.reply);
+        const std::string what = std::string(state_name(r.state)) + " " + r.reply.back();
+        EXPECT_EQ(lines(s), r.sent) << what;
+        EXPECT_EQ(s.outcome, r.outcome) << what;
+        if (r.outcome != Step::fail) {
+            EXPECT_EQ(e.d.nStatus, r.next) << what;
+        }
+    }
+}
+
+TEST(DialogueStep, RecipientsInOrderThenDataOrQuit) {
+    for (bool test : {false, true}) {
+        Env e(ST_CONNECTED);
+        e.d.lTest = test;
+        std::string out = lines(decide(e.d, {"250 ok"}));
+        for (int i = 0; i < 4; ++i)
+            out += lines(decide(e.d, {"250 ok"}));
+        EXPECT_EQ(out, std::string("MAIL FROM:<me@x.test>|RCPT TO:<a@x.test>|RCPT TO:<b@x.test>|"
+                                   "RCPT TO:<c@x.test>|") +
+                           (test ? "QUIT|" : "DATA|"));
+        EXPECT_EQ(e.d.nStatus, test ? ST_QUIT : ST_DATA);
+    }
+    // With no To recipient the first RCPT names the copy recipient.
+    Env e(ST_MAILFROM);
+    e.to.clear();
+    EXPECT_EQ(lines(decide(e.d, {"250 ok"})), "RCPT TO:<b@x.test>|");
+}
+
+TEST(DialogueStep, LogTextsCarryNoSecretAndTheirStates) {
+    Env e(ST_AUTH);
+    Step s = decide(e.d, {"334 VXNlcm5hbWU6"});
+    ASSERT_EQ(s.send.size(), 1u);
+    EXPECT_EQ(s.send[0].log, "--> 'Username' 'CRLF'");
+    EXPECT_EQ(s.send[0].log_state, 11);
+    s = decide(e.d, {"334 UGFzc3dvcmQ6"});
+    EXPECT_EQ(s.send[0].log, "--> 'Password' 'CRLF'");
+    EXPECT_EQ(s.send[0].log_state, 12);
+    Env t(ST_RCPTTO);
+    t.d.lTest = true;
+    t.d.nTo = 2, t.d.nCC = 2, t.d.nBCC = 2;
+    s = decide(t.d, {"250 ok"});
+    EXPECT_EQ(s.send[0].log, "--> QUIT 'CRLF' (test only)");
+    EXPECT_EQ(s.send[0].log_state, 7);
+}
