@@ -13,21 +13,6 @@ namespace kit {
 
 namespace {
 
-class Lib {
-public:
-    explicit Lib(const char *name) : h_(LOADLIBRARY(name)) {}
-    ~Lib() {
-        if (h_)
-            FREELIBRARY(h_);
-    }
-    Lib(const Lib &) = delete;
-    Lib &operator=(const Lib &) = delete;
-    std::uintptr_t handle() const { return h_; }
-
-private:
-    std::uintptr_t h_;
-};
-
 // The client may change the current folder (an attachment picker): it is put back.
 class KeepFolder {
 public:
@@ -70,11 +55,10 @@ std::string mapi_date_now() {
 }
 
 long TMail::Activate(bool lShowDlg) {
-    Lib lib("MAPI32.DLL");
-    if (!lib.handle())
+    Library lib("MAPI32.DLL");
+    if (!lib.loaded())
         return -1;
-    CallDesc send = GETPROCADD(lib.handle(), "MAPISendMail", true, DLL_UINT32,
-                               {DLL_INT32, DLL_INT32, DLL_INT32, DLL_UINT32, DLL_UINT32});
+    CallDesc send = lib.proc("MAPISendMail", true, DLL_UINT32, {DLL_INT32, DLL_INT32, DLL_INT32, DLL_UINT32, DLL_UINT32});
     if (!send.addr)
         return -1;
 

@@ -5,7 +5,7 @@
 
 #include "core/tovix.hpp"
 #include "errors/errsysw.hpp"
-#include "kit/sysinfo.hpp"
+#include "kit/program.hpp"
 #include "mail/fwmail.hpp"
 #include "rt/args.hpp"
 #include "rt/exit.hpp"

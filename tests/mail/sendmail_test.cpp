@@ -5,13 +5,14 @@
 #include <atomic>
 #include <thread>
 
-#include "../dialog/drive.hpp"
+#include "drive.hpp"
 #include "autorec.hpp"
 #include "kit/window.hpp"
 #include "mail/fwmail.hpp"
 #include "mailbed.hpp"
 #include "rt/args.hpp"
 #include "rt/exit.hpp"
+#include "rt/file.hpp"
 
 using testsupport::AutoRecServer;
 using Lines = std::vector<std::string>;

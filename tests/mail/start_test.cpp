@@ -5,7 +5,7 @@
 
 #include <chrono>
 
-#include "../dialog/drive.hpp"
+#include "drive.hpp"
 #include "mail/fwmail_format.hpp"
 #include "mailbed.hpp"
 #include "winfix.hpp"
