@@ -1,5 +1,6 @@
 // The CDO road: one synchronous send through "CDO.Configuration" and "CDO.Message".
 #include "mail/fwmail_sendrules.hpp"
+#include "mail/fwmail_smtp.hpp"
 #include "mail/fwmail_smtpsend.hpp"
 #include "rt/automation.hpp"
 #include "rt/error.hpp"
@@ -49,7 +50,7 @@ std::string CDOSENDMAIL(const std::string &cMailer, const fwmail::SmtpSetup &aSm
                         const std::string &cSubject, const std::string &cBody, const std::vector<std::string> &aFiles,
                         std::source_location at) {
     RT_FRAME_AT("CDOSENDMAIL", at);
-    rt::Value aSmtpShown = rt::Value::masked('A');
+    rt::Value aSmtpShown = fwmail::to_value(aSmtp);
     RT_PARAMS(cMailer, aSmtpShown, aTo, cSubject, cBody, aFiles);
     const fwmail::RecipientLists r = fwmail::split_recipients(aTo);
     const std::string cTo = fwmail::join_items(r.to), cCC = fwmail::join_items(r.cc), cBCC = fwmail::join_items(r.bcc);

@@ -3,6 +3,7 @@
 #include "kit/msgbox.hpp"
 #include "mail/fwmail_check.hpp"
 #include "rt/frame.hpp"
+#include "smtp/tsmtp_dialogue.hpp"
 #include "rt/text.hpp"
 
 std::string CHECKEMAIL(const std::string &cAddress, std::source_location at) {
@@ -18,5 +19,6 @@ std::string CHECKEMAIL(const std::string &cAddress, std::source_location at) {
 std::string CLEANEMAIL(const std::string &cAddress, std::source_location at) {
     RT_FRAME_AT("CLEANEMAIL", at);
     RT_PARAMS(cAddress);
-    return fwmail::bare_address(cAddress);
+    // One rule with the SMTP client's own CLEANEMAIL.
+    return smtp::CLEANEMAIL(cAddress);
 }

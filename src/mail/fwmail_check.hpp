@@ -38,8 +38,6 @@ struct RepairedAddress {
 RepairedAddress repair_address(std::string_view cAddress, std::string_view placeholder_word);
 // The alert's text for a repaired address.
 std::string repair_alert_text(const std::string &address);
-// The rule behind CLEANEMAIL.
-std::string bare_address(std::string_view cAddress);
 
 // A host name by RFC 1123: dot-separated labels of 1 to 63 letters, digits and hyphens, none
 // beginning or ending with a hyphen, at most 253 characters in all.

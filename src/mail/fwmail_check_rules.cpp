@@ -48,18 +48,6 @@ std::string repair_alert_text(const std::string &address) {
     return LOADMESS(8) + " - " + LOADMESS(100) + " " + LOADMESS(141) + ": " + address;
 }
 
-std::string bare_address(std::string_view cAddress) {
-    size_t lt = cAddress.find('<');
-    if (lt == std::string_view::npos)
-        return rt::trim(cAddress);
-    size_t gt = cAddress.find('>');
-    if (gt == std::string_view::npos)
-        return rt::trim(cAddress.substr(lt + 1));
-    if (gt < lt)
-        return "";
-    return rt::trim(cAddress.substr(lt + 1, gt - lt - 1));
-}
-
 bool is_host_name(std::string_view s) {
     if (s.empty() || s.size() > 253)
         return false;

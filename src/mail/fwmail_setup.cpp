@@ -1,17 +1,12 @@
 #include "mail/fwmail_setup.hpp"
 
 #include "core/qelpassw.hpp"
+#include "mail/fwmail_addr.hpp"
 #include "rt/number.hpp"
 #include "rt/text.hpp"
 #include "system/fwvarie_codec.hpp"
 
 namespace fwmail {
-
-std::string decode_password(const std::string &field) {
-    if (field.size() >= 4 && field[0] == '%' && field[3] == '%')
-        return PWDDECRIPT(CHEX2STR(field), true);
-    return field;
-}
 
 std::string encode_password(const std::string &clear) {
     std::string pw = rt::trim(clear);
@@ -30,16 +25,9 @@ std::string compose_smtp_setup(const SmtpSetup &s) {
 }
 
 std::vector<std::string> setup_fields(const std::string &cSmtp) {
-    // The reader's rule: eight separators appended, then split; a blank last part is dropped.
-    std::string rest = cSmtp + "||||||||";
-    std::vector<std::string> f;
-    size_t start = 0, bar;
-    while ((bar = rest.find('|', start)) != std::string::npos) {
-        f.push_back(rest.substr(start, bar - start));
-        start = bar + 1;
-    }
-    if (!rt::is_blank(std::string_view(rest).substr(start)))
-        f.push_back(rest.substr(start));
+    std::vector<std::string> f = LISTASARRAY(cSmtp + "||||||||", "|");
+    if (f.size() < 8)
+        f.resize(8);
     return f;
 }
 
@@ -55,9 +43,6 @@ namespace {
 constexpr size_t typing_room = 50;
 constexpr size_t user_width = 254;
 
-std::string fit(const std::string &s, size_t width) {
-    return s.size() >= width ? s.substr(0, width) : rt::pad_right(s, width);
-}
 } // namespace
 
 SmtpSetup settings_buffer(const std::string &cSmtp) {

@@ -5,22 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "mail/fwmail_format.hpp"
+
 namespace fwmail {
 
-// The mailer setup of an SMTP setup string.
-struct SmtpSetup {
-    bool show = false;
-    std::string sender;
-    std::string server;
-    int port = 25;
-    bool auth = false;
-    std::string user;
-    std::string password; // in clear: a secret
-    bool ssl = false;
-};
-
-// The password field as the setup string holds it: "%" first and fourth means encoded.
-std::string decode_password(const std::string &field);
 // The trimmed password scrambled with its check text, every byte then percent-encoded; "" for a
 // blank password.
 std::string encode_password(const std::string &clear);

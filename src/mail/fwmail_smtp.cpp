@@ -1,6 +1,7 @@
 #include "mail/fwmail_smtp.hpp"
 
 #include "kit/window.hpp"
+#include "mail/fwmail_smtpsend.hpp"
 #include "rt/frame.hpp"
 #include "rt/text.hpp"
 
@@ -11,10 +12,11 @@ rt::Value to_value(const SmtpSetup &s) {
                                             rt::Value::masked('C'), s.ssl});
 }
 
-// The compose window and the SMTP and CDO senders come with the program's SMTP client; until
-// then no message takes this road (no entry of the program passes an SMTP setup string).
-bool smtp_road(const std::string &, const std::string &, MailRows &aTo, MailRows &aFiles, SmtpSetup &aSmtp,
-               const std::string &, const std::function<bool()> &, bool) {
+// Shown to the user, the message goes through the compose window, which is not part of this
+// release: nothing is sent then. Otherwise it goes at once (no entry of the program passes an
+// SMTP setup string).
+bool smtp_road(const std::string &cSubject, const std::string &cBody, MailRows &aTo, MailRows &aFiles,
+               SmtpSetup &aSmtp, const std::string &cMailer, const std::function<bool()> &, bool lLogFile) {
     if (aFiles.empty())
         aFiles.push_back({"", ""});
     if (aTo.empty()) {
@@ -28,7 +30,10 @@ bool smtp_road(const std::string &, const std::string &, MailRows &aTo, MailRows
     }
     if (!kit::main_window())
         aSmtp.show = true;
-    return false;
+    if (aSmtp.show)
+        return false;
+    QELSMTPSEND(nullptr, cMailer, aSmtp, AADDRTOCADDR(aTo, true), cBody, cSubject, SMTPATTACH(aFiles), lLogFile);
+    return true;
 }
 
 } // namespace fwmail

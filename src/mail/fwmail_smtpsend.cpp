@@ -11,6 +11,7 @@
 #include "kit/dialog.hpp"
 #include "kit/msgbox.hpp"
 #include "mail/fwmail_sendrules.hpp"
+#include "mail/fwmail_smtp.hpp"
 #include "mail/fwmail_probe.hpp"
 #include "mail/fwmail_smtpsend.hpp"
 #include "rt/frame.hpp"
@@ -68,7 +69,7 @@ void QELSMTPSEND(kit::TDialog *oWnd, const std::string &cMailer, const fwmail::S
                  std::vector<std::string> aTo, const std::string &cBody, const std::string &cSubject,
                  const std::vector<std::string> &aFiles, bool lLogFile, std::source_location at) {
     RT_FRAME_AT("QELSMTPSEND", at);
-    rt::Value aSmtpShown = rt::Value::masked('A');
+    rt::Value aSmtpShown = fwmail::to_value(aSmtp);
     RT_PARAMS(cMailer, aSmtpShown, aTo, cBody, cSubject, aFiles, lLogFile);
     if (aTo.empty() || rt::is_blank(aTo[0])) {
         kit::MSGALERT(LOADMESS(8) + " - " + LOADMESS(100) + " " + LOADMESS(141), cMailer);

@@ -1,4 +1,4 @@
-// The SMTP road end to end: QELSMTPSEND without the compose window against aiosmtpd and the
+// The SMTP road end to end: QELSMTPSEND and QELSENDMAIL without the compose window against aiosmtpd and the
 // recording server, and the busy state and outcome boxes with a window standing in for the
 // compose window.
 #include <gtest/gtest.h>
@@ -9,7 +9,9 @@
 #include "boxes.hpp"
 #include "kit/dialog.hpp"
 #include "kit/pump.hpp"
+#include "mail/fwmail.hpp"
 #include "mail/fwmail_probe.hpp"
+#include "mail/fwmail_settings.hpp"
 #include "mail/fwmail_smtpsend.hpp"
 #include "smtppeers.hpp"
 
@@ -102,6 +104,20 @@ TEST(SmtpRoad, RefusalsBeforeAnythingIsSent) {
         EXPECT_EQ(boxes[0].text, c.text);
     }
 }
+
+TEST(SmtpRoad, ThroughTheSetupStringTheProgramWrote) {
+    int port = SmtpPeers::aiosmtpd(R"({"auth": true, "user": "me", "password": "s3cr%t|pw"})");
+    ASSERT_NE(port, 0);
+    SmtpSetup s{false, "", "127.0.0.1", port, true, "me", "s3cr%t|pw", false};
+    MailRows aSender = {{"Me", "me@mail.example"}};
+    std::string cSmtp = ASMTPTOCSMTP(s, &aSender);
+    MailRows aTo = {{"Ann", "ann@a.example"}}, aFiles;
+    QELSENDMAIL("Subject", "Body\r\n", aTo, aFiles, false, cSmtp, "Mailer");
+    EXPECT_TRUE(status_has(port, "\"auth_ok\": true"));
+    EXPECT_TRUE(status_has(port, "\"to\": [\"ann@a.example\"]"));
+    SmtpPeers::close(port);
+}
+
 
 TEST(SmtpRoad, TheLogGoesBesideTheProgram) {
     int port = SmtpPeers::open("{}");
