@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Draws the program's bitmaps (BMP files) into the folder given: the dialog's background
 "LogSShot" (400 x 255, 24 bits), its title picture "WizTit" (367 x 54, 24 bits) and the prompts'
-picture "Tovix" (32 x 32, 256 colours). Standard library only; the output depends on nothing but
+picture "Tovix" (32 x 32, 256 colours),
+and the button pictures "mail" and "quit" (24 x 24, 24 bits, magenta where transparent). Standard library only; the output depends on nothing but
 this file."""
 import math
 import struct
@@ -229,6 +230,48 @@ def tovix_icon():
     return c
 
 
+MAGENTA = (255, 0, 255)
+
+
+class Picture:
+    """A canvas with a coverage mask: pixels the shapes cover less than half stay magenta, the
+    colour that the button bar draws transparent."""
+
+    def __init__(self, n, soft=(212, 216, 222)):
+        self.c = Canvas(n, n, soft)
+        self.mask = Canvas(n, n)
+
+    def draw(self, shp, color):
+        draw(self.c, shp, color)
+        draw(self.mask, shp, WHITE)
+
+    def pixels(self):
+        return [p if m[0] >= 128 else MAGENTA for p, m in zip(self.c.pixels(), self.mask.pixels())]
+
+
+def mail_picture():
+    p = Picture(24)
+    p.draw(rrect(2, 5, 22, 19, 2), (120, 136, 160))
+    p.draw(rrect(3, 6, 21, 18, 1.5), (250, 250, 246))
+    p.draw(stroke([(3.5, 6.8), (12, 13), (20.5, 6.8)], 1.6), (120, 136, 160))
+    p.draw(stroke([(3.5, 17.2), (9.5, 11.6)], 1.2), (170, 182, 200))
+    p.draw(stroke([(20.5, 17.2), (14.5, 11.6)], 1.2), (170, 182, 200))
+    p.draw(disc(18.5, 17, 4.6), (40, 150, 70))
+    p.draw(stroke([(16.2, 17), (20.3, 17)], 1.5), WHITE)
+    p.draw(stroke([(18.6, 15.2), (20.4, 17), (18.6, 18.8)], 1.5), WHITE)
+    return p
+
+
+def quit_picture():
+    p = Picture(24)
+    p.draw(rrect(4, 2, 15, 22, 1), (110, 78, 48))
+    p.draw(rrect(5.5, 3.5, 13.5, 22, 0.5), (176, 128, 80))
+    p.draw(disc(11.6, 13, 1.1), (250, 214, 90))
+    p.draw(stroke([(13, 12), (21, 12)], 2.4), ACCENT)
+    p.draw(stroke([(18, 8.6), (21.4, 12), (18, 15.4)], 2.4), ACCENT)
+    return p
+
+
 # ---- BMP files -----------------------------------------------------------------------------
 
 
@@ -297,6 +340,8 @@ def main():
     bmp24(f"{out}/WizTit.bmp", tt.w, tt.h, tt.pixels())
     ic = tovix_icon()
     bmp8(f"{out}/Tovix.bmp", ic.w, ic.h, ic.pixels())
+    for name, pic in (("mail", mail_picture()), ("quit", quit_picture())):
+        bmp24(f"{out}/{name}.bmp", pic.c.w, pic.c.h, pic.pixels())
 
 
 if __name__ == "__main__":

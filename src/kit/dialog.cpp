@@ -59,6 +59,27 @@ void TControl::Enable(bool on) {
         EnableWindow(hWnd, on);
 }
 
+RECT TControl::place() const {
+    const int u = dlg_.unit;
+    return {left_ * u, top_ * u, (left_ + width_) * u, (top_ + height_) * u};
+}
+
+void TControl::Move(int top, int left, int width, int height) {
+    const int u = dlg_.unit;
+    // Kept in units, so that a window made later lands there too.
+    top_ = top / u;
+    left_ = left / u;
+    width_ = width / u;
+    height_ = height / u;
+    if (hWnd)
+        SetWindowPos(hWnd, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TControl::SetFocus() {
+    if (hWnd)
+        ::SetFocus(hWnd);
+}
+
 void TControl::adopt(TControl *c, int id) {
     std::unique_ptr<TControl> owned(c);
     c->id = id ? id : c->dlg_.next_id_++;
@@ -287,12 +308,12 @@ int TDialog::Activate(bool centred, std::function<void()> init) {
         EnableWindow(owner_, FALSE);
     else
         owner_ = nullptr; // nothing to give back at the end
-    ShowWindow(hWnd, SW_SHOWNORMAL);
+    ShowWindow(hWnd, nShow);
     SetForegroundWindow(hWnd);
     focus_first();
     // The quit message ends the dialog and stays for the loop that waits for it.
     if (!modal_loop(hWnd, ended_))
-        End(IDCANCEL);
+        close(IDCANCEL);
     return result_;
 }
 
@@ -303,7 +324,16 @@ void TDialog::give_back_owner() {
     owner_ = nullptr;
 }
 
-void TDialog::End(int result) {
+bool TDialog::End(int result) {
+    if (ended_)
+        return true;
+    if (bValid && !bValid())
+        return false;
+    close(result);
+    return true;
+}
+
+void TDialog::close(int result) {
     if (ended_)
         return;
     ended_ = true;
@@ -389,6 +419,13 @@ void TDialog::paint() {
     bPainted(dc);
 }
 
+SIZE TDialog::client() const {
+    RECT r{0, 0, 0, 0};
+    if (hWnd)
+        GetClientRect(hWnd, &r);
+    return {r.right, r.bottom};
+}
+
 void TDialog::EnableControls(bool on) {
     for (auto &c : controls_)
         c->Enable(on);
@@ -424,6 +461,10 @@ INT_PTR TDialog::handle(UINT m, WPARAM w, LPARAM l) {
         return TRUE;
     case WM_CLOSE:
         End(IDCANCEL);
+        return TRUE;
+    case WM_SIZE:
+        if (bResized && w != SIZE_MINIMIZED)
+            bResized(LOWORD(l), HIWORD(l));
         return TRUE;
     case WM_SETCURSOR:
         if (!cursor_)

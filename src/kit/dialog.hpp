@@ -25,6 +25,10 @@ public:
     // Takes input or not; kept for a control whose window is not made yet.
     void Enable(bool on);
     bool enabled() const { return enabled_; }
+    // Moves and sizes the control's window, in pixels (the dialog's units do not apply).
+    void Move(int top, int left, int width, int height);
+    // Gives the control the keyboard focus.
+    void SetFocus();
 
 protected:
     friend class TDialog;
@@ -38,6 +42,8 @@ protected:
     virtual void command(int /*code*/) {}
     virtual void draw(const DRAWITEMSTRUCT &) {}
     virtual bool is_default() const { return false; }
+    // Where the control's window is made, in pixels.
+    RECT place() const;
     TDialog &dlg_;
     int top_, left_, width_, height_;
     HFONT font_;
@@ -150,8 +156,9 @@ public:
     // stays in the queue for the loop that waits for it). Returns the result given to End.
     // A dialog the system refuses to make is a run-time error (retry, or default: IDCANCEL).
     int Activate(bool centred, std::function<void()> init = {});
-    // Ends the dialog now: its window and controls are destroyed.
-    void End(int result = IDCANCEL);
+    // Ends the dialog now, unless bValid answers false: its window and controls are destroyed.
+    // True when it has ended.
+    bool End(int result = IDCANCEL);
     // Every control takes input, or none does.
     void EnableControls(bool on);
     // The mouse cursor over the dialog: a system cursor (IDC_WAIT, IDC_ARROW).
@@ -162,6 +169,14 @@ public:
     bool client_size = false; // width and height are those of the client area
     // Runs at every paint of the dialog's own face, between BeginPaint and EndPaint.
     std::function<void(HDC)> bPainted;
+    // Asked by every close (End, the close box, Escape): the dialog stays open when it answers
+    // false. Not asked when its owner or the quit message ends it.
+    std::function<bool()> bValid;
+    // Runs after every change of the client area's size, with its width and height.
+    std::function<void(int, int)> bResized;
+    int nShow = SW_SHOWNORMAL; // how Activate shows the window
+    // The client area's width and height now.
+    SIZE client() const;
     // The background brush for a control's DC, lined up with the dialog's; nullptr when none.
     HBRUSH control_brush(HDC dc, HWND control);
 
@@ -174,6 +189,7 @@ private:
     void paint();
     void command(int id, int code);
     void give_back_owner();
+    void close(int result); // End without asking bValid
     TControl *control(HWND h) const;
     TControl *control(int id) const;
 
