@@ -11,6 +11,7 @@
 #include "kit/memo.hpp"
 #include "kit/msgbar.hpp"
 #include "kit/shell.hpp"
+#include "kit/window.hpp"
 #include "mail/fwmail_check.hpp"
 #include "mail/fwmail_smtpsend.hpp"
 #include "rt/classes.hpp"
@@ -118,6 +119,9 @@ void compose_window(std::string cSubject, std::string cBody, MailRows &aTo, Mail
                     bool lLogFile) {
     RT_FRAME("QELSENDMAIL:COMPOSE");
     RT_LOCALS(cSubject, cBody, aTo, aFiles, cMailer, lLogFile);
+    // Opened before the program has its main window, the window serves as one: the SMTP
+    // client's socket reports to the main window.
+    kit::MainStandIn main_window(cMailer);
     kit::GdiObject<HBRUSH> back(CreateSolidBrush(compose_back));
     const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_CLIPCHILDREN;
     kit::TDialog oWnd(0, 0, 600, 400, cMailer, style, back, nullptr, true);
