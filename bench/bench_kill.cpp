@@ -1,4 +1,4 @@
-// Times tovix.exe -K and -L against the reference program on windows of the fixture program.
+// Times tovix.exe -K and -L against reference programs on windows of the fixture program.
 #include <cstdio>
 #include <vector>
 
@@ -8,23 +8,19 @@ using namespace testsupport;
 
 namespace {
 
+// The fixture's windows: behind non-matching windows "other" on top, then n matching ones.
 struct Windows {
     std::unique_ptr<Proc> fixture;
-    std::vector<std::string> captions;
-    Windows(const std::string &token, int n) {
+    Windows(const std::string &token, int n, int behind = 0) {
         std::string log = temp_path(token + ".log");
         std::string cl = quote(helper_exe("winfix")) + " " + quote(log);
-        for (int i = 0; i < n; ++i) {
-            captions.push_back(token + " " + std::to_string(i));
-            cl += " \"close:show:" + captions.back() + "\"";
-        }
+        std::string top = token + (behind ? "other 0001" : " 0001");
+        if (behind)
+            cl += " \"" + std::to_string(behind) + "*close:show:" + token + "other\"";
+        cl += " \"" + std::to_string(n) + "*close:show:" + token + "\"";
         fixture = std::make_unique<Proc>(cl);
-        wait_until([&] {
-            for (auto &c : captions)
-                if (!FindWindowA("WinFix", c.c_str()))
-                    return false;
-            return true;
-        }, 60000);
+        // The top window is made last.
+        wait_until([&] { return FindWindowA("WinFix", top.c_str()) != nullptr; }, 300000);
     }
 };
 
@@ -38,21 +34,15 @@ double run_ms(const std::string &cmdline) {
     return double(b.QuadPart - a.QuadPart) * 1000.0 / double(f.QuadPart);
 }
 
-double best_run(int rounds, const std::string &cmdline) {
-    double best = 1e18;
-    for (int r = 0; r < rounds; ++r) {
-        double ms = run_ms(cmdline);
-        best = ms < best ? ms : best;
-    }
-    return best;
-}
-
-double best_of(int rounds, int n, bool tovix) {
+// Best of rounds: the time to close n matching windows (behind non-matching ones).
+double close_ms(int rounds, int n, int behind, bool tovix) {
     double best = 1e18;
     for (int r = 0; r < rounds; ++r) {
         std::string t = unique_token("B");
-        Windows w(t, n);
-        std::string cl = tovix ? quote(tovix_exe()) + " -K " + t : quote(helper_exe("bench_ref")) + " " + t;
+        Windows w(t, n, behind);
+        // " 0" is in every matching caption and in none of the others.
+        std::string text = quote(t + " 0");
+        std::string cl = tovix ? quote(tovix_exe()) + " -K " + text : quote(helper_exe("bench_ref")) + " " + t + " 0";
         double ms = run_ms(cl);
         best = ms < best ? ms : best;
     }
@@ -63,11 +53,42 @@ double best_of(int rounds, int n, bool tovix) {
 
 int main() {
     const int rounds = 3;
-    std::printf("%-28s %10s %10s %7s\n", "case", "tovix ms", "ref ms", "ratio");
-    for (int n : {1, 10, 100}) {
-        double t = best_of(rounds, n, true), r = best_of(rounds, n, false);
-        std::printf("-K closing %-17d %10.1f %10.1f %7.2f\n", n, t, r, t / r);
+    std::printf("%-36s %10s %10s %7s\n", "case", "tovix ms", "ref ms", "ratio");
+    double t10 = 0, r10 = 0, t1000 = 0, r1000 = 0;
+    for (int n : {10, 100, 1000}) {
+        double t = close_ms(rounds, n, 0, true), r = close_ms(rounds, n, 0, false);
+        std::printf("-K closing %-25d %10.1f %10.1f %7.2f\n", n, t, r, t / r);
+        if (n == 10)
+            t10 = t, r10 = r;
+        if (n == 1000)
+            t1000 = t, r1000 = r;
     }
+    double ts = (t1000 - t10) / 990 * 1000, rs = (r1000 - r10) / 990 * 1000;
+    std::printf("per closed window (slope 10..1000) %9.0f us %7.0f us %7.2f\n", ts, rs, ts / rs);
+    for (int n : {10, 100, 1000}) {
+        double t = close_ms(1, n, 1000, true), r = close_ms(1, n, 1000, false);
+        std::printf("-K %4d behind 1000 others         %10.1f %10.1f %7.2f   %6.0f us per closed window\n", n, t,
+                    r, t / r, t / n * 1000);
+    }
+    double start = 1e18, ref = 1e18;
+    for (int r = 0; r < 5; ++r) {
+        double ms = run_ms(quote(tovix_exe()) + " -K NoMatch" + unique_token("S"));
+        start = ms < start ? ms : start;
+        ms = run_ms(quote(helper_exe("bench_refstart")));
+        ref = ms < ref ? ms : ref;
+    }
+    std::printf("start-up, -K NoMatch                 %10.1f %10.1f %7.2f\n", start, ref, start / ref);
+    // Every start checks the Windows version first. From Windows 8 on the version API answers 6.2
+    // and the check asks WMI: the same start with the prefix reporting Windows 10 to tovix.exe.
+    const char *key = "Software\\Wine\\AppDefaults\\tovix.exe";
+    RegSetKeyValueA(HKEY_CURRENT_USER, key, "Version", REG_SZ, "win10", 6);
+    double wmi = 1e18;
+    for (int r = 0; r < 5; ++r) {
+        double ms = run_ms(quote(tovix_exe()) + " -K NoMatch" + unique_token("W"));
+        wmi = ms < wmi ? ms : wmi;
+    }
+    RegDeleteTreeA(HKEY_CURRENT_USER, key);
+    std::printf("start-up as Windows 10 (WMI check)   %10.1f %10.1f %7.2f\n", wmi, ref, wmi / ref);
     double list = 1e18, walk = 1e18;
     for (int r = 0; r < rounds; ++r) {
         std::string t = unique_token("BL");
@@ -79,20 +100,8 @@ int main() {
         ms = run_ms(quote(helper_exe("bench_ref")) + " " + t + "-matches-nothing");
         walk = ms < walk ? ms : walk;
     }
-    std::printf("-L with 100 windows open    %10.1f %10.1f %7.2f\n", list, walk, list / walk);
-    std::printf("(reference for -L: one walk over the same windows, nothing to close)\n");
-
-    // Every start runs the version check before it acts on its command line.
-    double start = best_run(5, quote(tovix_exe()) + " UNINSTALL");
-    double bare = best_run(5, quote(helper_exe("bench_ref")) + " " + unique_token("none"));
-    std::printf("start to end, UNINSTALL     %10.1f %10.1f %7.2f\n", start, bare, start / bare);
-    std::printf("(reference for the start: a bare program that walks the windows once)\n");
-    // From Windows 8 on the version API answers 6.2 and the check asks WMI: the same start with
-    // the prefix reporting Windows 10 to tovix.exe alone.
-    const char *key = "Software\\Wine\\AppDefaults\\tovix.exe";
-    RegSetKeyValueA(HKEY_CURRENT_USER, key, "Version", REG_SZ, "win10", 6);
-    double wmi = best_run(5, quote(tovix_exe()) + " UNINSTALL");
-    RegDeleteTreeA(HKEY_CURRENT_USER, key);
-    std::printf("the same as Windows 10 (WMI) %9.1f %10.1f %7.2f\n", wmi, bare, wmi / bare);
+    std::printf("-L with 100 windows open             %10.1f %10.1f %7.2f\n", list, walk, list / walk);
+    std::printf("(references: -K posts the close request to each window and waits until all are gone;\n"
+                " start-up does OLE, one minimised window and one walk; -L one walk, nothing to close)\n");
     return 0;
 }

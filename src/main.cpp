@@ -17,5 +17,5 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     INITAPP(); // 5. start-up procedures: the program's, then the kit's
     kit::init_kit();
     MAIN(); // 6.
-    rt::quit(0);
+    rt::quit_request(); // 0, unless a list file could not be written
 }

@@ -1,5 +1,7 @@
 #include "core/tovix_engine.hpp"
 
+#include <unordered_map>
+
 #include "rt/text.hpp"
 
 namespace engine {
@@ -8,25 +10,66 @@ std::string kill_line(std::uintptr_t h, const std::string &caption) {
     return "\r\n" + rt::pad_left(std::to_string(h), 10) + ": " + caption;
 }
 
-// Each pass closes the first matching window of a fresh list. A window that stays keeps being
-// the first match; after the first request and max_extra_tries more, the whole run ends.
+namespace {
+
+// What the run knows of a window of its first snapshot. Windows made later (a box a target opens
+// to ask its user, a window that makes itself again when closed) are not in the table: they are
+// never asked, so no prompt is answered for the user and no window can keep the run going.
+struct Known {
+    bool passed = false; // its caption did not match: not read again in this run
+    int requests = 0;
+};
+
+} // namespace
+
+// Each pass asks the first matching window of a fresh snapshot. A pass goes on from the windows
+// passed over before, so its cost does not grow with the non-matching windows above; the first
+// match stays the first in Z order among the windows not yet passed over.
+// A run ends when nothing matches, when a window has stayed through its first request and
+// max_extra_tries more (counted per window, however the Z order moves), or when a request is
+// not answered: each window of the first snapshot gets at most 21 requests and one time-out
+// ends the run.
 std::string kill_passes(const std::string &text, const KillOps &ops) {
-    int tries = 0;
+    std::vector<std::uintptr_t> snap = ops.snapshot();
+    std::unordered_map<std::uintptr_t, Known> known;
+    known.reserve(snap.size());
+    for (auto h : snap)
+        known.emplace(h, Known{});
     std::uintptr_t prev = 0;
     std::string killed;
     for (;;) {
-        auto caption = ops.first_match(text);
-        if (!caption || tries == max_extra_tries)
+        std::uintptr_t found = 0;
+        Known *k = nullptr;
+        std::string caption;
+        for (auto h : snap) {
+            auto it = known.find(h);
+            if (it == known.end() || it->second.passed)
+                continue;
+            auto c = ops.caption(h);
+            if (!c || c->find(text) == std::string::npos) {
+                it->second.passed = true;
+                continue;
+            }
+            found = h;
+            k = &it->second;
+            caption = std::move(*c);
             break;
-        ++tries;
-        std::uintptr_t found = ops.find(*caption);
-        if (found)
-            ops.send(found);
-        if (found != prev) {
-            killed += kill_line(found, *caption);
-            tries = 0;
         }
-        prev = found;
+        if (!k || k->requests == 1 + max_extra_tries)
+            break;
+        Sent s = ops.send(found);
+        if (s == Sent::no_window) {
+            k->passed = true;
+        } else {
+            ++k->requests;
+            // One line per change of handle, as the passes go.
+            if (found != prev)
+                killed += kill_line(found, caption);
+            prev = found;
+            if (s == Sent::unanswered)
+                break;
+        }
+        snap = ops.snapshot();
     }
     return killed;
 }

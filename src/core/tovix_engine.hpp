@@ -10,13 +10,19 @@ namespace engine {
 
 constexpr int max_extra_tries = 20; // requests to one window after the first
 
+enum class Sent {
+    answered,   // the window handled the close request (it may still be there)
+    unanswered, // hung, or still busy with it when the time-out ran out
+    no_window   // gone before it could be asked: nothing was sent
+};
+
 struct KillOps {
-    // The first caption of a fresh caption list that contains the text.
-    std::function<std::optional<std::string>(const std::string &text)> first_match;
-    // The window with that caption (system comparison), 0 when none.
-    std::function<std::uintptr_t(const std::string &caption)> find;
-    // The close request; nothing is sent for handle 0.
-    std::function<void(std::uintptr_t h)> send;
+    // A fresh snapshot of the top-level windows, Z order from the top.
+    std::function<std::vector<std::uintptr_t>()> snapshot;
+    // A window's caption; nothing once it has been destroyed.
+    std::function<std::optional<std::string>(std::uintptr_t h)> caption;
+    // The synchronous close request.
+    std::function<Sent(std::uintptr_t h)> send;
 };
 
 // Runs the kill passes for a non-empty text; returns the report lines (each CR LF, handle and caption).

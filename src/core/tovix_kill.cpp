@@ -2,7 +2,6 @@
 #include "core/settings.hpp"
 #include "core/tovix.hpp"
 #include "core/tovix_engine.hpp"
-#include "kit/caption_list.hpp"
 #include "kit/files.hpp"
 #include "kit/filetype.hpp"
 #include "kit/getfile.hpp"
@@ -10,9 +9,10 @@
 #include "kit/msgbox.hpp"
 #include "kit/tasks.hpp"
 #include "rt/args.hpp"
+#include "rt/exit.hpp"
+#include "rt/file.hpp"
 #include "rt/frame.hpp"
 #include "rt/text.hpp"
-#include "rt/file.hpp"
 
 namespace {
 
@@ -23,17 +23,25 @@ void pad_search_text() {
     cSearchText = rt::pad_right(cSearchText, 100);
 }
 
-// A pass needs the caption list only down to its first match: a caption left out of the list
-// is the beginning of an earlier one, which then matches first.
-std::optional<std::string> first_matching_caption(const std::string &text) {
-    std::optional<std::string> hit;
-    kit::for_each_top_window([&](HWND, const std::string &caption) {
-        if (caption.find(text) == std::string::npos)
-            return true;
-        hit = caption;
-        return false;
-    });
-    return hit;
+// A list file that could not be written ends a command-line run with this code.
+constexpr int list_not_written = 2;
+
+engine::Sent close_request(std::uintptr_t h) {
+    switch (kit::SENDMESSAGE(reinterpret_cast<HWND>(h), WM_CLOSE, 0, 0, settings::close_timeout_ms)) {
+    case kit::SendOutcome::answered:
+        return engine::Sent::answered;
+    case kit::SendOutcome::unanswered:
+        return engine::Sent::unanswered;
+    default:
+        return engine::Sent::no_window;
+    }
+}
+
+std::vector<std::uintptr_t> window_snapshot() {
+    std::vector<std::uintptr_t> hs;
+    for (HWND h : kit::top_windows())
+        hs.push_back(reinterpret_cast<std::uintptr_t>(h));
+    return hs;
 }
 
 } // namespace
@@ -51,13 +59,9 @@ void KILLAPP(bool lAuto) {
     if (rt::is_blank(cSearchText))
         return;
     engine::KillOps ops;
-    ops.first_match = first_matching_caption;
-    ops.find = [](const std::string &c) {
-        return reinterpret_cast<std::uintptr_t>(kit::FINDWINDOW(nullptr, c));
-    };
-    ops.send = [](std::uintptr_t h) {
-        kit::SENDMESSAGE(reinterpret_cast<HWND>(h), WM_CLOSE, 0, 0, settings::close_timeout_ms);
-    };
+    ops.snapshot = window_snapshot;
+    ops.caption = [](std::uintptr_t h) { return kit::live_caption(reinterpret_cast<HWND>(h)); };
+    ops.send = close_request;
     std::string cKilled = engine::kill_passes(cSearchText, ops);
     if (!cKilled.empty() && !lAuto)
         kit::MSGINFO("Killed Windows:" + cKilled);
@@ -79,7 +83,9 @@ void LISTALL(bool lAuto) {
     }
     cListFile = FIXLISTFILE(cListFile);
     if (lAuto) {
-        rt::write_whole_file(cListFile, cCaptions);
+        // Nothing is shown on the command line: the exit code is the only word of a failure.
+        if (!rt::replace_whole_file(cListFile, cCaptions))
+            rt::set_exit_code(list_not_written);
         return;
     }
     std::string cFile = kit::CGETFILE("Text File (txt)|*.txt|", "Export Windows Titles to File...", 0, "",
@@ -87,11 +93,10 @@ void LISTALL(bool lAuto) {
     if (cFile.empty())
         return;
     cListFile = FIXLISTFILE(cFile);
-    rt::write_whole_file(cListFile, cCaptions);
-    // Opened even when it could not be written: the associated program then says so. A name of a
-    // type that would run (list.bat) is not opened: the captions written into it come from other
-    // programs' windows.
-    if (!kit::is_dangerous_type(cListFile))
+    // A file that could not be written is not opened: an earlier file of that name, left as it
+    // was, would pass for the new list. A name of a type that would run (list.bat) is not opened
+    // either: the captions written into it come from other programs' windows.
+    if (rt::replace_whole_file(cListFile, cCaptions) && !kit::is_dangerous_type(cListFile))
         kit::SHELLEXECUTE(nullptr, "", cListFile, "", "", SW_SHOWNORMAL);
 }
 

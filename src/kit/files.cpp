@@ -30,4 +30,6 @@ std::string CFILENOEXT(std::string_view path) {
     return rt::trim(std::string_view(name).substr(0, name.find('.')));
 }
 
+std::string CFILENOPATH(std::string_view path) { return rt::upper(CFILENAME(path)); }
+
 } // namespace kit

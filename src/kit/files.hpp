@@ -13,5 +13,7 @@ std::string CFILEEXT(std::string_view path);
 // The file-name part without extension, in capitals: the part after the last backslash (else
 // after the first colon, else the whole text), trimmed and cut before its first ".", trimmed again.
 std::string CFILENOEXT(std::string_view path);
+// The file-name part (as CFILENAME), in capitals.
+std::string CFILENOPATH(std::string_view path);
 
 } // namespace kit

@@ -1,6 +1,7 @@
 #include "kit/tasks.hpp"
 
 #include "kit/caption_list.hpp"
+#include "rt/callback.hpp"
 
 namespace kit {
 
@@ -16,11 +17,37 @@ std::string window_caption(HWND h) {
     return s;
 }
 
+std::optional<std::string> live_caption(HWND h) {
+    std::string c = window_caption(h);
+    // A caption read is proof enough that the window was there; only "" needs the question.
+    if (c.empty() && !IsWindow(h))
+        return std::nullopt;
+    return c;
+}
+
+namespace {
+BOOL CALLBACK collect_window(HWND h, LPARAM list) {
+    BOOL go = FALSE;
+    rt::callback_boundary([&] {
+        reinterpret_cast<std::vector<HWND> *>(list)->push_back(h);
+        go = TRUE;
+    });
+    return go;
+}
+} // namespace
+
+std::vector<HWND> top_windows() {
+    // EnumWindows lists the handles first and only then calls back. The walk from GetTopWindow
+    // with GW_HWNDNEXT ends early when the window it stands on is destroyed.
+    std::vector<HWND> list;
+    list.reserve(256);
+    EnumWindows(collect_window, reinterpret_cast<LPARAM>(&list));
+    return list;
+}
+
 void for_each_top_window(const std::function<bool(HWND, const std::string &)> &visit) {
-    // From the top of the Z order: the thread's active window may be gone (a target took the
-    // foreground) and the walk must not depend on it.
-    for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT))
-        if (!visit(h, window_caption(h)))
+    for (HWND h : top_windows())
+        if (auto c = live_caption(h); c && !visit(h, *c))
             return;
 }
 
@@ -33,15 +60,17 @@ std::vector<std::string> GETTASKS() {
     return list.items();
 }
 
-HWND FINDWINDOW(const char *cls, const std::string &caption) { return FindWindowA(cls, caption.c_str()); }
-
-LRESULT SENDMESSAGE(HWND hWnd, UINT msg, WPARAM wp, LPARAM lp, unsigned timeout_ms) {
-    if (!hWnd || !IsWindow(hWnd))
-        return 0;
-    DWORD_PTR result = 0;
-    if (!SendMessageTimeoutA(hWnd, msg, wp, lp, SMTO_NORMAL | SMTO_ABORTIFHUNG, timeout_ms, &result))
-        return 0;
-    return LRESULT(result);
+SendOutcome SENDMESSAGE(HWND hWnd, UINT msg, WPARAM wp, LPARAM lp, unsigned timeout_ms, LRESULT *result) {
+    if (!hWnd)
+        return SendOutcome::not_a_window;
+    DWORD_PTR r = 0;
+    if (SendMessageTimeoutA(hWnd, msg, wp, lp, SMTO_NORMAL | SMTO_ABORTIFHUNG, timeout_ms, &r)) {
+        if (result)
+            *result = LRESULT(r);
+        return SendOutcome::answered;
+    }
+    // Asked only after a failure: the question costs a call to the system.
+    return IsWindow(hWnd) ? SendOutcome::unanswered : SendOutcome::not_a_window;
 }
 
 } // namespace kit

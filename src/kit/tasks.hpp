@@ -1,6 +1,7 @@
-// Top-level windows: the caption list, the search by caption, the close request.
+// Top-level windows: the snapshot in Z order, the caption list, the close request.
 #pragma once
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 #include <windows.h>
@@ -9,15 +10,24 @@ namespace kit {
 
 // The whole caption of a window, "" when it has none.
 std::string window_caption(HWND h);
-// Visits every top-level window in Z order from the top, hidden ones included, until the
-// visitor returns false.
+// The caption of a window that still exists; nothing once it has been destroyed.
+std::optional<std::string> live_caption(HWND h);
+// The top-level windows in Z order from the top, hidden ones included, as one snapshot taken
+// before anyone looks at them: windows that come and go meanwhile cannot cut the list short.
+std::vector<HWND> top_windows();
+// Visits the windows of one snapshot that still exist, with their captions, until the visitor
+// returns false.
 void for_each_top_window(const std::function<bool(HWND, const std::string &)> &visit);
 // The caption list: the captions in Z order, each only when no caption listed before begins with it.
 std::vector<std::string> GETTASKS();
-// The first top-level window whose caption equals caption, without regard to case; 0 when none.
-HWND FINDWINDOW(const char *cls, const std::string &caption);
-// A message sent synchronously to hWnd, given up when its thread is hung or after timeout_ms;
-// nothing is sent and 0 is returned when hWnd is not a window.
-LRESULT SENDMESSAGE(HWND hWnd, UINT msg, WPARAM wp, LPARAM lp, unsigned timeout_ms);
+
+enum class SendOutcome {
+    answered,    // the window procedure handled it
+    unanswered,  // its thread is hung, or it was still busy with it after the time-out
+    not_a_window // nothing was sent
+};
+// A message sent synchronously to hWnd, given up when its thread is hung or after timeout_ms.
+SendOutcome SENDMESSAGE(HWND hWnd, UINT msg, WPARAM wp, LPARAM lp, unsigned timeout_ms,
+                        LRESULT *result = nullptr);
 
 } // namespace kit

@@ -103,4 +103,67 @@ bool read_whole_file(const std::string &path, std::string &out) {
     return true;
 }
 
+namespace {
+
+// The folder a file name lies in, as GetTempFileNameA takes it.
+std::string folder_of(const std::string &path) {
+    size_t slash = path.find_last_of("\\/");
+    if (slash != std::string::npos)
+        return slash == 0 ? path.substr(0, 1) : path.substr(0, slash);
+    if (path.size() >= 2 && path[1] == ':')
+        return path.substr(0, 2) + "."; // the current folder of that drive
+    return ".";
+}
+
+// The new file until it has been put in place: deleted when it is left behind.
+class Beside {
+public:
+    explicit Beside(const std::string &path) {
+        char name[MAX_PATH];
+        if (GetTempFileNameA(folder_of(path).c_str(), "tvx", 0, name))
+            name_ = name;
+    }
+    ~Beside() {
+        if (!name_.empty())
+            DeleteFileA(name_.c_str());
+    }
+    Beside(const Beside &) = delete;
+    Beside &operator=(const Beside &) = delete;
+    const std::string &name() const { return name_; }
+    void placed() { name_.clear(); }
+
+private:
+    std::string name_;
+};
+
+bool write_all(HANDLE h, const char *p, size_t n) {
+    while (n > 0) {
+        DWORD want = n > 0x40000000 ? 0x40000000 : DWORD(n), put = 0;
+        if (!WriteFile(h, p, want, &put, nullptr) || put == 0)
+            return false;
+        p += put;
+        n -= put;
+    }
+    return true;
+}
+
+} // namespace
+
+bool replace_whole_file(const std::string &path, std::string_view text) {
+    Beside tmp(path);
+    if (tmp.name().empty())
+        return false;
+    HANDLE h = CreateFileA(tmp.name().c_str(), GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    const char eof = 0x1A;
+    bool ok = write_all(h, text.data(), text.size()) && write_all(h, &eof, 1);
+    ok = CloseHandle(h) && ok;
+    if (!ok || !MoveFileExA(tmp.name().c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING))
+        return false;
+    tmp.placed();
+    return true;
+}
+
 } // namespace rt

@@ -1,5 +1,5 @@
-// The runtime's file reading and writing: whole files, a read-only file and a reader of its CR LF
-// lines.
+// The runtime's file reading and writing: whole files (and the whole-file write that replaces a
+// file only once the new one is complete), a read-only file and a reader of its CR LF lines.
 #pragma once
 #include <cstddef>
 #include <functional>
@@ -52,5 +52,10 @@ private:
     size_t pos_ = 0, len_ = 0;
     bool done_ = false;
 };
+
+// Writes text and one byte 0x1A into a new file in path's folder, then puts that file in path's
+// place. False when the file could not be written; an earlier file of that name is then left
+// as it was.
+bool replace_whole_file(const std::string &path, std::string_view text);
 
 } // namespace rt

@@ -14,6 +14,8 @@
 #include "rt/classes.hpp"
 #include "rt/frame.hpp"
 #include "rt/text.hpp"
+#include "smtp/tsmtp_data.hpp"
+#include "smtp/tsmtp_local.hpp"
 
 namespace smtp {
 
@@ -94,7 +96,7 @@ std::shared_ptr<TSmtp> TSmtp::New(std::string cIPServer, int nPort, bool lAuth, 
             kit::MSGSTOP("Session did not complete successfully\r\n\r\n" + p->cError, k_title);
     };
     o->lTxtAsAttach = true;
-    o->nGMT = 0;
+    o->nGMT = QELTIMEZONE();
     o->lTest = false;
     return o;
 }
@@ -272,13 +274,75 @@ void TSmtp::send_command(const Command &c) {
         oSocket->SendData(line + "\r\n");
 }
 
+namespace {
+// The DATA step's pieces go to the dialogue's socket for as long as the dialogue runs.
+class SocketSink : public mime::DataSink {
+public:
+    SocketSink(TSmtp &o) : o_(o) {}
+    bool send_text(const std::string &cData) override {
+        if (!alive())
+            return false;
+        o_.oSocket->SendData(cData);
+        return alive();
+    }
+    bool send_file(const std::string &cFileName) override {
+        if (!alive())
+            return false;
+        o_.oSocket->SendFile(cFileName);
+        return alive();
+    }
+    void log(const std::string &cText) override { QELSMTPLOG(o_.oSocket.get(), ST_DATA, cText); }
+
+private:
+    bool alive() const {
+        return o_.nStatus == ST_DATA && o_.oSocket && o_.oSocket->nSocket != 0 && o_.oSocket->nSendError == 0;
+    }
+    TSmtp &o_;
+};
+} // namespace
+
 void TSmtp::SendContent() {
     RT_FRAME("TSMTP:SENDCONTENT");
     if (!oSocket)
         return;
-    if (cMsg && !cMsg->empty())
-        oSocket->SendData(*cMsg);
-    oSocket->SendData(".\r\n");
+    rt::Date today;
+    std::string now;
+    mime::local_now(today, now);
+    mime::Mail m;
+    m.cFrom = cFrom;
+    m.cReplyTo = cReplyTo;
+    m.aTo = aTo;
+    m.aCC = aCC;
+    m.cMsg = cMsg;
+    m.cSubject = cSubject;
+    m.cHTML = cHTML;
+    if (!dDate.empty())
+        m.dDate = dDate;
+    m.cTime = cTime;
+    m.nGMT = nGMT;
+    m.cPriority = cPriority;
+    mime::fill_defaults(m, today, now, nGMT);
+    // The members hold what was sent, as after the defaults of the DATA step.
+    cMsg = m.cMsg;
+    cSubject = m.cSubject;
+    cHTML = m.cHTML;
+    dDate = *m.dDate;
+    cTime = m.cTime;
+    cPriority = m.cPriority;
+    m.lReceipt = lReceipt;
+    m.nPriority = Priority();
+    m.cMailer = cMailer.value_or("");
+    m.cClient = cClient.value_or("");
+    m.aFiles = aFiles;
+    m.lTxtAsAttach = lTxtAsAttach;
+    SocketSink sink(*this);
+    const mime::DataOutcome out = mime::send_message(m, sink);
+    RT_LOCALS(out.cPath);
+    if (out.what == mime::DataOutcome::unreadable && nStatus == ST_DATA) {
+        // A message without the part would go out as if complete: the dialogue ends instead.
+        acReply.push_back(out.cReason);
+        Failure(oSocket.get(), 0, "");
+    }
 }
 
 void TSmtp::OnClose(TSocket *s) {

@@ -62,9 +62,8 @@ public:
                   std::vector<std::string> aCC = {}, std::vector<std::string> aBCC = {}, bool lReceipt = false,
                   std::optional<std::string> cHTML = {});
     int Priority() const;
-    // The DATA step: everything between the server's 354 and the end line, then the end line,
-    // through the socket's send path. Until the message composer takes over, the content is
-    // cMsg exactly as given (already in SMTP form).
+    // The DATA step: the composed message and its end line through the socket's send path;
+    // an attachment that cannot be read ends the dialogue through Failure.
     void SendContent();
 
 private:

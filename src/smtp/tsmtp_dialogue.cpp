@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "rt/frame.hpp"
 #include "rt/text.hpp"
 
 namespace smtp {
@@ -48,16 +49,19 @@ std::string reply_code(const std::vector<std::string> &acReply) {
     return acReply.empty() ? std::string() : acReply.back().substr(0, 3);
 }
 
-std::string CLEANEMAIL(std::string_view cAddress) {
-    size_t lt = cAddress.find('<');
+std::string CLEANEMAIL(const std::string &cAddress) {
+    RT_FRAME("CLEANEMAIL");
+    RT_PARAMS(cAddress);
+    const std::string_view a = cAddress;
+    size_t lt = a.find('<');
     if (lt == std::string_view::npos)
-        return rt::trim(cAddress);
-    size_t gt = cAddress.find('>');
+        return rt::trim(a);
+    size_t gt = a.find('>');
     if (gt == std::string_view::npos)
-        return rt::trim(cAddress.substr(lt + 1));
+        return rt::trim(a.substr(lt + 1));
     if (gt < lt)
         return "";
-    return rt::trim(cAddress.substr(lt + 1, gt - lt - 1));
+    return rt::trim(a.substr(lt + 1, gt - lt - 1));
 }
 
 bool has_control(std::string_view s) {

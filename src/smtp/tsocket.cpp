@@ -8,8 +8,8 @@
 #include "kit/logfile.hpp"
 #include "kit/msgbox.hpp"
 #include "kit/net.hpp"
+#include "kit/pump.hpp"
 #include "kit/window.hpp"
-#include "rt/callback.hpp"
 #include "rt/classes.hpp"
 #include "rt/frame.hpp"
 #include "rt/text.hpp"
@@ -24,28 +24,10 @@ std::string num10(long long n) { return rt::pad_left(std::to_string(n), 10); }
 
 SOCKET sock_of(std::intptr_t n) { return SOCKET(n); }
 
-// Runs every window message waiting; false when the quit message came (posted again for the
-// loop outside, which is where it belongs).
-bool run_waiting_messages() {
-    MSG m;
-    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-        if (m.message == WM_QUIT) {
-            PostQuitMessage(int(m.wParam));
-            return false;
-        }
-        TranslateMessage(&m);
-        DispatchMessageA(&m);
-        rt::rethrow_escaped();
-    }
-    return true;
-}
-
-// Sleeps until a window message arrives (the socket's write notification, above all) or ms pass.
-void sleep_on_queue(DWORD ms) { MsgWaitForMultipleObjectsEx(0, nullptr, ms, QS_ALLINPUT, MWMO_INPUTAVAILABLE); }
-
 // The longest a blocked send sleeps before it offers its data again, should a notification
 // not come.
 constexpr DWORD k_blocked_wait_ms = 100;
+constexpr unsigned k_passes_per_drain = 8;
 
 } // namespace
 
@@ -196,7 +178,10 @@ void TSocket::HandleEvent(std::uintptr_t nSock, int nOperation, int nErrorCode) 
     switch (nOperation) {
     case FD_ACCEPT: target->OnAccept(); break;
     case FD_READ: target->OnRead(); break;
-    case FD_WRITE: target->OnWrite(); break;
+    case FD_WRITE:
+        target->writable_ = true;
+        target->OnWrite();
+        break;
     case FD_CLOSE: target->OnClose(); break;
     case FD_CONNECT: target->OnConnect(nErrorCode); break;
     case FD_OOB: target->OnOOB(); break;
@@ -245,6 +230,7 @@ size_t TSocket::SendData(std::string cData) {
     long long nSent = 0;
     int nError = 0;
     RT_LOCALS(nSent, nError);
+    unsigned passes = 0;
     for (;;) {
         if (closed_) { // ended from a callback during the pass
             aBuffer.clear();
@@ -286,11 +272,21 @@ size_t TSocket::SendData(std::string cData) {
             }
             blocked = true;
         }
-        if (blocked)
-            sleep_on_queue(k_blocked_wait_ms);
-        if (!run_waiting_messages()) {
-            nSendError = WSAEINTR; // the program is ending
-            break;
+        // A blocked send sleeps on the queue until the write notification; a send that goes on
+        // drains the queue every few pieces, which keeps windows alive at a fraction of the
+        // cost of a drain per piece under Wine.
+        if (blocked) {
+            // Sleeps on the queue, serving it, until this socket may take data again.
+            writable_ = false;
+            kit::Wait w;
+            w.until = [this] { return writable_ || closed_; };
+            w.timeout_ms = k_blocked_wait_ms;
+            if (kit::wait(w) == kit::WaitEnd::quit) {
+                nSendError = WSAEINTR; // the program is ending
+                break;
+            }
+        } else if (++passes % k_passes_per_drain == 0) {
+            kit::drain_messages();
         }
     }
     return nLen;

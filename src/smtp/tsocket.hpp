@@ -91,6 +91,7 @@ private:
     void *hwnd_ = nullptr; // the window the socket's events are posted to
     bool closed_ = false;  // closed by Close or End: its handle may already belong to another socket
     int recv_error_ = 0;
+    bool writable_ = false; // a write notification came since the send last blocked
 };
 
 // The local host's IPv4 address in dotted form, "0.0.0.0" when its name does not resolve.

@@ -7,44 +7,87 @@
 
 namespace {
 
-enum class Reaction { close, stay };
+enum class Reaction { close, stay, bottom, recreate, unanswered, retitle };
 
 struct FakeWindow {
     std::uintptr_t h;
     std::string caption;
-    Reaction reaction;
+    Reaction reaction = Reaction::close;
 };
 
-// A scripted desktop: windows in Z order, the close requests they got.
+// A scripted desktop: windows in Z order from the top, the close requests they got.
 struct FakeDesk {
     std::vector<FakeWindow> windows;
-    std::vector<std::string> phantoms; // listed captions that no window search finds
     std::map<std::uintptr_t, int> requests;
-    int passes = 0;
+    std::vector<std::uintptr_t> gone_after_snapshot; // destroyed between a snapshot and its reading
+    std::uintptr_t next_handle = 1000;
+    int snapshots = 0, reads = 0;
+    std::function<void()> on_request; // another program's doings while a request is handled
+
+    FakeWindow *find(std::uintptr_t h) {
+        for (auto &w : windows)
+            if (w.h == h)
+                return &w;
+        return nullptr;
+    }
+    void erase(std::uintptr_t h) {
+        for (size_t i = 0; i < windows.size(); ++i)
+            if (windows[i].h == h)
+                windows.erase(windows.begin() + long(i));
+    }
 
     engine::KillOps ops() {
         engine::KillOps o;
-        o.first_match = [this](const std::string &t) -> std::optional<std::string> {
-            ++passes;
+        o.snapshot = [this] {
+            ++snapshots;
+            std::vector<std::uintptr_t> hs;
             for (auto &w : windows)
-                if (w.caption.find(t) != std::string::npos)
-                    return w.caption;
-            for (auto &p : phantoms)
-                if (p.find(t) != std::string::npos)
-                    return p;
+                hs.push_back(w.h);
+            for (auto h : gone_after_snapshot)
+                erase(h);
+            gone_after_snapshot.clear();
+            return hs;
+        };
+        o.caption = [this](std::uintptr_t h) -> std::optional<std::string> {
+            ++reads;
+            if (auto *w = find(h))
+                return w->caption;
             return std::nullopt;
         };
-        o.find = [this](const std::string &c) -> std::uintptr_t {
-            for (auto &w : windows)
-                if (w.caption == c)
-                    return w.h;
-            return 0;
-        };
         o.send = [this](std::uintptr_t h) {
+            FakeWindow *w = find(h);
+            if (!w)
+                return engine::Sent::no_window;
             ++requests[h];
-            for (size_t i = 0; i < windows.size(); ++i)
-                if (windows[i].h == h && windows[i].reaction == Reaction::close)
-                    windows.erase(windows.begin() + i);
+            if (on_request)
+                on_request();
+            w = find(h);
+            switch (w->reaction) {
+            case Reaction::close:
+                erase(h);
+                break;
+            case Reaction::bottom: {
+                FakeWindow copy = *w;
+                erase(h);
+                windows.push_back(copy);
+                break;
+            }
+            case Reaction::recreate: {
+                FakeWindow copy = *w;
+                copy.h = next_handle++;
+                erase(h);
+                windows.insert(windows.begin(), copy);
+                break;
+            }
+            case Reaction::unanswered:
+                return engine::Sent::unanswered;
+            case Reaction::retitle:
+                w->caption = "renamed";
+                break;
+            case Reaction::stay:
+                break;
+            }
+            return engine::Sent::answered;
         };
         return o;
     }
@@ -54,8 +97,7 @@ struct FakeDesk {
 
 TEST(KillPasses, StubbornWindowGetsTwentyOneRequestsAndLaterMatchesAreLeft) {
     FakeDesk d;
-    d.windows = {{11, "a x first", Reaction::close}, {12, "b x stays", Reaction::stay},
-                 {13, "c x after", Reaction::close}};
+    d.windows = {{11, "a x first"}, {12, "b x stays", Reaction::stay}, {13, "c x after"}};
     std::string report = engine::kill_passes("x", d.ops());
     EXPECT_EQ(d.requests[11], 1);
     EXPECT_EQ(d.requests[12], 21);
@@ -63,48 +105,89 @@ TEST(KillPasses, StubbornWindowGetsTwentyOneRequestsAndLaterMatchesAreLeft) {
     EXPECT_EQ(report, engine::kill_line(11, "a x first") + engine::kill_line(12, "b x stays"));
 }
 
-TEST(KillPasses, VanishedWindowGivesHandleZeroPasses) {
-    FakeDesk d;
-    d.windows = {{7, "x one", Reaction::close}};
-    d.phantoms = {"x gone"};
-    std::string report = engine::kill_passes("x", d.ops());
-    // one pass closes 7, one records the change to 0, twenty more count toward the limit
-    EXPECT_EQ(report, engine::kill_line(7, "x one") + engine::kill_line(0, "x gone"));
-    EXPECT_EQ(d.passes, 1 + 1 + 20 + 1);
-    EXPECT_EQ(d.requests.count(0), 0u);
-}
-
-TEST(KillPasses, PhantomFromTheStartIsNeverRecorded) {
-    FakeDesk d;
-    d.phantoms = {"x gone"};
-    EXPECT_EQ(engine::kill_passes("x", d.ops()), "");
-    EXPECT_EQ(d.passes, 21);
-}
-
 TEST(KillPasses, DuplicateCaptionsCloseOnePerPass) {
     FakeDesk d;
-    d.windows = {{5, "x dup", Reaction::close}, {6, "x dup", Reaction::close}, {8, "other", Reaction::close}};
+    d.windows = {{5, "x dup"}, {6, "x dup"}, {8, "other"}};
     std::string report = engine::kill_passes("x", d.ops());
     EXPECT_EQ(report, engine::kill_line(5, "x dup") + engine::kill_line(6, "x dup"));
     ASSERT_EQ(d.windows.size(), 1u);
     EXPECT_EQ(d.windows[0].h, 8u);
 }
 
-TEST(KillPasses, EveryChangeOfHandleIsRecorded) {
-    std::vector<std::uintptr_t> finds = {1, 1, 2, 1};
-    size_t pass = 0;
-    engine::KillOps o;
-    o.first_match = [&](const std::string &) -> std::optional<std::string> {
-        if (pass == finds.size())
-            return std::nullopt;
-        return "x";
+// However the Z order moves, a window is asked at most 21 times; each change of handle is a
+// report line.
+TEST(KillPasses, WindowsMovingToTheBottomGetTwentyOneRequestsEach) {
+    FakeDesk d;
+    d.windows = {{1, "x one", Reaction::bottom}, {2, "x two", Reaction::bottom}, {3, "x three"}, {4, "no"}};
+    std::string report = engine::kill_passes("x", d.ops());
+    EXPECT_EQ(d.requests[1], 21);
+    EXPECT_EQ(d.requests[2], 21);
+    EXPECT_EQ(d.requests[3], 1);
+    EXPECT_EQ(report.rfind(engine::kill_line(1, "x one") + engine::kill_line(2, "x two") +
+                               engine::kill_line(3, "x three") + engine::kill_line(1, "x one"),
+                           0),
+              0u);
+}
+
+// Windows made while the run goes (a window made again when closed, a box a target opens for
+// its user) are never asked.
+TEST(KillPasses, WindowsMadeDuringTheRunAreLeftAlone) {
+    FakeDesk d;
+    d.windows = {{1, "x again", Reaction::recreate}, {2, "x behind"}};
+    EXPECT_EQ(engine::kill_passes("x", d.ops()),
+              engine::kill_line(1, "x again") + engine::kill_line(2, "x behind"));
+    EXPECT_EQ(d.requests.size(), 2u);
+    ASSERT_EQ(d.windows.size(), 1u);
+    EXPECT_EQ(d.windows[0].h, 1000u);
+
+    FakeDesk box;
+    box.windows = {{1, "x asks", Reaction::stay}};
+    box.on_request = [&] {
+        if (box.windows.size() < 3)
+            box.windows.insert(box.windows.begin(), {box.next_handle++, "x - Save changes?"});
     };
-    o.find = [&](const std::string &) { return finds[pass++]; };
-    std::vector<std::uintptr_t> sent;
-    o.send = [&](std::uintptr_t h) { sent.push_back(h); };
-    std::string report = engine::kill_passes("x", o);
-    EXPECT_EQ(report, engine::kill_line(1, "x") + engine::kill_line(2, "x") + engine::kill_line(1, "x"));
-    EXPECT_EQ(sent, finds);
+    engine::kill_passes("x", box.ops());
+    EXPECT_EQ(box.requests.size(), 1u);
+    EXPECT_EQ(box.requests[1], 21);
+}
+
+TEST(KillPasses, UnansweredRequestEndsTheRun) {
+    FakeDesk d;
+    d.windows = {{1, "x busy", Reaction::unanswered}, {2, "x next"}};
+    EXPECT_EQ(engine::kill_passes("x", d.ops()), engine::kill_line(1, "x busy"));
+    EXPECT_EQ(d.requests[1], 1);
+    EXPECT_EQ(d.requests.count(2), 0u);
+}
+
+// A window destroyed after the snapshot is skipped, never the end of the walk.
+TEST(KillPasses, WindowsGoneAfterTheSnapshotAreSkipped) {
+    FakeDesk d;
+    d.windows = {{1, "gone"}, {2, "x gone too"}, {3, "x one"}, {4, "x two"}};
+    d.gone_after_snapshot = {1, 2};
+    EXPECT_EQ(engine::kill_passes("x", d.ops()), engine::kill_line(3, "x one") + engine::kill_line(4, "x two"));
+    EXPECT_TRUE(d.windows.empty());
+}
+
+TEST(KillPasses, WindowThatNoLongerMatchesAfterItsRequestIsPassedOver) {
+    FakeDesk d;
+    d.windows = {{1, "x renames", Reaction::retitle}, {2, "x next"}};
+    EXPECT_EQ(engine::kill_passes("x", d.ops()), engine::kill_line(1, "x renames") + engine::kill_line(2, "x next"));
+    EXPECT_EQ(d.requests[1], 1);
+}
+
+// Windows passed over are not read again: 1000 of them above 10 or 100 matches cost one reading each.
+TEST(KillPasses, PassesResumeBelowTheWindowsPassedOver) {
+    for (int matches : {10, 100}) {
+        FakeDesk d;
+        for (int i = 0; i < 1000; ++i)
+            d.windows.push_back({std::uintptr_t(i + 1), "other " + std::to_string(i)});
+        for (int i = 0; i < matches; ++i)
+            d.windows.push_back({std::uintptr_t(5000 + i), "x " + std::to_string(i)});
+        engine::kill_passes("x", d.ops());
+        EXPECT_EQ(d.windows.size(), 1000u);
+        EXPECT_EQ(d.reads, 1000 + matches);
+        EXPECT_EQ(d.snapshots, matches + 1);
+    }
 }
 
 TEST(KillPasses, ReportLineRightAlignsTheHandle) {

@@ -1,6 +1,9 @@
 // tovix.exe against real windows opened by the fixture program.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <map>
+
 #include "proc.hpp"
 #include "winfix.hpp"
 
@@ -12,6 +15,63 @@ long run_tovix(const std::string &args, DWORD ms = 60000) {
     Proc p(quote(tovix_exe()) + " " + args);
     EXPECT_TRUE(p.started());
     return p.wait(ms);
+}
+
+// The program built to wait only 3 s for a window busy with the close request.
+std::string quick_exe() { return helper_exe("tovix_quick"); }
+const DWORD quick_timeout_ms = 3000;
+
+// Wants of n windows that close, captions "token 01" to "token n" (no caption begins another).
+std::vector<std::string> closing_windows(const std::string &token, int n, std::vector<std::string> &captions) {
+    std::vector<std::string> wants;
+    for (int i = 1; i <= n; ++i) {
+        char num[8];
+        std::snprintf(num, sizeof num, "%02d", i);
+        captions.push_back(token + " " + num);
+        wants.push_back("close:show:" + captions.back());
+    }
+    return wants;
+}
+
+// s with each word "T" replaced by the token.
+std::string with_token(const std::string &s, const std::string &token) {
+    std::string r;
+    for (size_t i = 0; i < s.size(); ++i)
+        if (s[i] == 'T' && (i == 0 || s[i - 1] == ' ') && (i + 1 == s.size() || s[i + 1] == ' '))
+            r += token;
+        else
+            r += s[i];
+    return r;
+}
+
+std::vector<std::string> wants_with_token(const std::vector<std::string> &wants, const std::string &token) {
+    std::vector<std::string> out;
+    for (auto &w : wants) {
+        size_t c2 = w.find(':', w.find(':') + 1);
+        out.push_back(w.substr(0, c2 + 1) + with_token(w.substr(c2 + 1), token));
+    }
+    return out;
+}
+
+// 60 windows that close, below windows of another program that come and go at the top.
+std::unique_ptr<Fixture> windows_under_churn(const std::string &token, std::vector<std::string> &captions) {
+    auto wants = closing_windows(token, 60, captions);
+    wants.insert(wants.begin(), "churn:show:winfix churn");
+    return std::make_unique<Fixture>(wants);
+}
+
+std::vector<std::string> files_in(const std::string &folder) {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA((folder + "\\*").c_str(), &fd);
+    if (h == INVALID_HANDLE_VALUE)
+        return names;
+    do
+        if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            names.push_back(fd.cFileName);
+    while (FindNextFileA(h, &fd));
+    FindClose(h);
+    return names;
 }
 
 } // namespace
@@ -146,4 +206,172 @@ TEST(Run, UninstallAndNothingToDoEndWithZero) {
 
 TEST(Kill, ItsOwnMainWindowIsAnOrdinaryTarget) {
     EXPECT_EQ(run_tovix("-K \"Tovix rel. 1.3\""), 0);
+}
+
+// The request goes to the window whose caption matched, found by the walk: not to a window whose
+// caption differs only in case, and also to a window whose caption does not fit the ANSI code page.
+TEST(Kill, AsksTheWindowWhoseCaptionMatched) {
+    struct Row {
+        const char *name;
+        std::vector<std::string> wants; // "T" stands for the test's token
+        std::string text;
+        std::map<std::string, int> requests; // caption -> close requests it got
+        std::vector<std::string> open_after, wide_closed;
+    };
+    const Row rows[] = {
+        {"a refusing window above, its caption differing only in case",
+         {"refuse:show:T Report", "close:show:T report"}, "T r", {{"T Report", 0}, {"T report", 1}}, {"T Report"}, {}},
+        {"a closing window above, its caption differing only in case",
+         {"close:show:T Report", "close:show:T report"}, "T r", {{"T Report", 0}, {"T report", 1}}, {"T Report"}, {}},
+        {"a Unicode caption above three ANSI ones",
+         {"close:wide:\\u6771\\u4eac T W - Editor", "close:show:T 0001 - Editor", "close:show:T 0002 - Editor",
+          "close:show:T 0003 - Editor"},
+         " - Editor",
+         {{"\\u6771\\u4eac T W - Editor", 1}, {"T 0001 - Editor", 1}, {"T 0002 - Editor", 1}, {"T 0003 - Editor", 1}},
+         {}, {"\\u6771\\u4eac T W - Editor"}},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string t = unique_token("C");
+        auto sub = [&](const std::string &s) { return with_token(s, t); };
+        std::vector<std::string> wants = wants_with_token(row.wants, t);
+        Fixture fx(wants);
+        std::string text = sub(row.text);
+        EXPECT_EQ(run_tovix("-K " + quote(text)), 0);
+        for (auto &[caption, n] : row.requests)
+            EXPECT_EQ(fx.closes_of(sub(caption)), n) << sub(caption);
+        for (auto &c : row.open_after)
+            EXPECT_TRUE(window_open(sub(c))) << sub(c);
+        for (auto &c : row.wide_closed)
+            EXPECT_FALSE(window_open(sub(c), true)) << sub(c);
+    }
+}
+
+// Whatever its targets do, a kill ends, no window is asked more than 21 times, and no prompt a
+// target opens for its user is answered by the kill.
+TEST(Kill, EndsWhateverItsTargetsDo) {
+    struct Row {
+        const char *name;
+        std::vector<std::string> wants;   // "T" stands for the test's token
+        std::map<std::string, int> requests;
+        std::vector<std::string> open_after;
+        bool box_stays = false; // the first window's question box is still open after the run
+    };
+    const Row rows[] = {
+        {"two windows that move to the bottom when asked",
+         {"bottom:show:T one", "bottom:show:T two", "close:hide:T three"},
+         {{"T one", 21}, {"T two", 21}, {"T three", 1}}, {"T one", "T two"}},
+        {"a window that makes itself again when closed",
+         {"recreate:show:T again", "close:show:T behind"}, {{"T again", 1}, {"T behind", 1}}, {"T again"}},
+        {"a window asking its user in a box whose caption matches, unanswered",
+         {"asktitled:show:T asks", "close:show:T next"}, {{"T asks", 1}, {"T next", 0}}, {"T asks", "T next"},
+         true},
+        {"a window asking its user in a box whose caption does not match, unanswered",
+         {"ask:show:T asks", "close:show:T next"}, {{"T asks", 1}, {"T next", 0}}, {"T asks", "T next"}, true},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string t = unique_token("B");
+        auto sub = [&](const std::string &s) { return with_token(s, t); };
+        std::vector<std::string> wants = wants_with_token(row.wants, t);
+        Fixture fx(wants);
+        auto start = GetTickCount();
+        Proc tovix(quote(quick_exe()) + " -K " + t);
+        EXPECT_EQ(tovix.wait(60000), 0);
+        EXPECT_LT(GetTickCount() - start, quick_timeout_ms + 20000);
+        for (auto &[caption, n] : row.requests)
+            EXPECT_EQ(fx.closes_of(sub(caption)), n) << sub(caption);
+        for (auto &c : row.open_after)
+            EXPECT_TRUE(window_open(sub(c))) << sub(c);
+        if (row.box_stays) {
+            std::string title = row.wants[0].rfind("asktitled", 0) == 0
+                                    ? sub("T asks")
+                                    : "winfix question " + std::to_string(fx.proc->pid());
+            HWND box = FindWindowA("#32770", title.c_str());
+            EXPECT_NE(box, nullptr) << "the user's question was answered for them";
+            // One question only: a second request would have opened another inside the first.
+            if (box) {
+                PostMessageA(box, WM_COMMAND, IDOK, 0);
+                EXPECT_TRUE(wait_until([&] { return !window_open(sub("T asks")); }));
+            }
+            EXPECT_EQ(FindWindowA("#32770", title.c_str()), nullptr);
+        }
+    }
+}
+
+// Other programs' windows come and go at the top of the Z order while the walk goes on.
+TEST(Kill, ClosesEveryMatchWhileWindowsComeAndGoAtTheTop) {
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        std::string t = unique_token("Z");
+        std::vector<std::string> captions;
+        auto fx = windows_under_churn(t, captions);
+        EXPECT_EQ(run_tovix("-K " + t), 0);
+        int open = 0;
+        for (auto &c : captions)
+            open += window_open(c);
+        EXPECT_EQ(open, 0);
+    }
+}
+
+TEST(List, ListsEveryMatchWhileWindowsComeAndGoAtTheTop) {
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        std::string t = unique_token("Y");
+        std::vector<std::string> captions;
+        auto fx = windows_under_churn(t, captions);
+        std::string file = temp_path(t + ".txt"), want;
+        for (auto &c : captions)
+            want += c + "\r\n";
+        EXPECT_EQ(run_tovix("-L " + quote(file) + " " + t), 0);
+        EXPECT_EQ(read_file(file), want + "\x1A");
+        DeleteFileA(file.c_str());
+    }
+}
+
+// A list file is written beside its target and then put in its place: a write that fails leaves
+// an earlier file as it was, leaves nothing behind, and ends the run with exit code 2.
+TEST(List, FileThatCannotBeWrittenLeavesTheOldOneAndEndsWithTwo) {
+    std::string t = unique_token("W");
+    std::string folder = temp_path(t);
+    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+    Fixture fx({"close:hide:" + t + " listed"});
+    const std::string old_text(4000, 'o');
+    struct Row {
+        const char *name;
+        std::string file;
+        bool old_file, lock;
+        long code;
+    };
+    const Row rows[] = {
+        {"a missing folder", folder + "\\missing\\list.txt", false, false, 2},
+        {"a name with characters no file name may hold", folder + "\\a<b>.txt", false, false, 2},
+        {"a name too long", folder + "\\" + std::string(300, 'n') + ".txt", false, false, 2},
+        {"a file held open by another program", folder + "\\held.txt", true, true, 2},
+        {"an earlier, longer file", folder + "\\old.txt", true, false, 0},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.old_file) {
+            FILE *f = std::fopen(row.file.c_str(), "wb");
+            ASSERT_NE(f, nullptr);
+            std::fwrite(old_text.data(), 1, old_text.size(), f);
+            std::fclose(f);
+        }
+        HANDLE held = row.lock ? CreateFileA(row.file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                             OPEN_EXISTING, 0, nullptr)
+                               : INVALID_HANDLE_VALUE;
+        EXPECT_EQ(run_tovix("-L " + quote(row.file) + " " + t), row.code);
+        if (held != INVALID_HANDLE_VALUE)
+            CloseHandle(held);
+        if (row.code == 0) {
+            EXPECT_EQ(read_file(row.file), t + " listed\r\n\x1A");
+        } else if (row.old_file) {
+            EXPECT_EQ(read_file(row.file), old_text);
+        }
+        std::vector<std::string> left = files_in(folder);
+        EXPECT_EQ(left.size(), row.old_file ? 1u : 0u) << (left.empty() ? "" : left.back());
+        DeleteFileA(row.file.c_str());
+    }
+    RemoveDirectoryA(folder.c_str());
 }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "kit/pump.hpp"
 #include "rt/text.hpp"
 #include "smtp/tsocket.hpp"
 #include "smtppeers.hpp"
@@ -13,19 +14,10 @@ namespace smtptest {
 
 // Runs window messages until pred holds or ms pass; false on the time limit.
 inline bool pump_until(const std::function<bool()> &pred, DWORD ms) {
-    const DWORD start = GetTickCount();
-    for (;;) {
-        MSG m;
-        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&m);
-            DispatchMessageA(&m);
-        }
-        if (pred())
-            return true;
-        if (GetTickCount() - start > ms)
-            return false;
-        MsgWaitForMultipleObjectsEx(0, nullptr, 20, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-    }
+    kit::Wait w;
+    w.until = pred;
+    w.timeout_ms = ms;
+    return kit::wait(w) == kit::WaitEnd::done;
 }
 
 inline void pump_for(DWORD ms) {
@@ -48,6 +40,19 @@ inline bool server_has_bytes(int port, size_t n, DWORD ms = 10000) {
 inline void small_send_buffer(smtp::TSocket &s) {
     int size = 8192;
     setsockopt(SOCKET(s.nSocket), SOL_SOCKET, SO_SNDBUF, reinterpret_cast<const char *>(&size), sizeof size);
+}
+
+// A loopback port nobody listens on: bound, read back, released.
+inline int refused_port() {
+    SOCKET probe = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = inet_addr("127.0.0.1");
+    bind(probe, reinterpret_cast<sockaddr *>(&a), sizeof a);
+    int len = sizeof a;
+    getsockname(probe, reinterpret_cast<sockaddr *>(&a), &len);
+    closesocket(probe);
+    return ntohs(a.sin_port);
 }
 
 inline std::string temp_path(const std::string &name) {

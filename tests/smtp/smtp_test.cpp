@@ -5,6 +5,7 @@
 #include "kit/mime.hpp"
 #include "kit/net.hpp"
 #include "kit/window.hpp"
+#include "rt/file.hpp"
 #include "rt/text.hpp"
 #include "smtp/tsmtp.hpp"
 #include "smtp_support.hpp"
@@ -17,7 +18,21 @@ namespace {
 
 const char *const k_user = "tovix-user";
 const char *const k_password = "pa55:word!";
-const std::string k_body = "Subject: Test\r\n\r\nHello.\r\n..A dotted line\r\n";
+const std::string k_body = "Hello.\r\n.A dotted line";
+// The message around k_body as the client composes it (date and time fixed by make), before the
+// transparency dots.
+const std::string k_message = "From: Sender <from@x.test>\r\nTo: To One <to@x.test>\r\nCC: cc@x.test\r\n"
+                              "Subject: [no subject]\r\nMessage-Id: <20211207140509@client.test>\r\n"
+                              "Date: Tue, 7 Dec 2021 14:05:09 +0100\r\nMIME-Version: 1.0\r\n"
+                              "X-MSMail-Priority: Normal\r\nX-MimeOLE: Produced By Pelvo Mailer\r\nX-Priority: 3\r\n"
+                              "X-Mailer: Pelvo Mailer\r\nContent-Type: text/plain; charset=iso-8859-1\r\n"
+                              "Content-Transfer-Encoding: 7bit\r\n\r\n" + k_body + "\r\n\r\n\r\n";
+// ... and on the wire.
+const std::string k_wire_message = [] {
+    std::string s = k_message;
+    s.replace(s.find("\r\n.A dotted"), 3, "\r\n..");
+    return s;
+}();
 
 struct Outcome {
     bool done = false, failed = false, connected = false;
@@ -33,6 +48,9 @@ std::shared_ptr<TSmtp> make(int port, Client c, const std::string &server = "127
     o->cClient = "client.test";
     o->lTest = c == Client::test;
     o->nStepTimeOut = 1500;
+    o->dDate = {2021, 12, 7};
+    o->cTime = "14:05:09";
+    o->nGMT = 1;
     return o;
 }
 
@@ -215,13 +233,13 @@ TEST_F(SmtpTest, BytesOnTheWire) {
         std::string wire;
     } rows[] = {
         {"plain", "{}", Client::plain,
-         "EHLO client.test\r\n" + k_envelope + "DATA\r\n" + k_body + ".\r\nQUIT\r\n"},
+         "EHLO client.test\r\n" + k_envelope + "DATA\r\n" + k_wire_message + ".\r\nQUIT\r\n"},
         {"test mode", "{}", Client::test, "EHLO client.test\r\n" + k_envelope + "QUIT\r\n"},
         {"authenticated", "{}", Client::auth,
          "EHLO client.test\r\nAUTH LOGIN\r\n" + b64(k_user) + "\r\n" + b64(k_password) + "\r\nRSET\r\n" + k_envelope +
-             "DATA\r\n" + k_body + ".\r\nQUIT\r\n"},
+             "DATA\r\n" + k_wire_message + ".\r\nQUIT\r\n"},
         {"HELO", R"({"greeting": "220 rec.test ready"})", Client::plain,
-         "HELO client.test\r\n" + k_envelope + "DATA\r\n" + k_body + ".\r\nQUIT\r\n"},
+         "HELO client.test\r\n" + k_envelope + "DATA\r\n" + k_wire_message + ".\r\nQUIT\r\n"},
         {"HELO refused", R"({"greeting": "220 rec.test ready", "replies": {"HELO": "502 no"}})", Client::test,
          "HELO client.test\r\nEHLO client.test\r\n" + k_envelope + "QUIT\r\n"},
         {"refused recipient", R"({"stage": "RCPT", "nth": 2, "action": "reply", "text": "550 no"})", Client::plain,
@@ -262,7 +280,7 @@ TEST_F(SmtpTest, AiosmtpdStoresWhatWasSent) {
         std::string st = SmtpPeers::status(port);
         if (r.done) {
             // aiosmtpd gives the content back without the transparency dots.
-            EXPECT_EQ(SmtpPeers::message(port, 0), "Subject: Test\r\n\r\nHello.\r\n.A dotted line\r\n") << st;
+            EXPECT_EQ(SmtpPeers::message(port, 0), k_message) << st;
             EXPECT_NE(st.find(R"("to": ["to@x.test", "cc@x.test", "bcc@x.test"])"), std::string::npos) << st;
             EXPECT_NE(st.find(R"("from": "from@x.test")"), std::string::npos) << st;
         } else {
@@ -297,16 +315,8 @@ TEST_F(SmtpTest, SlowReaderTakesTheWholeMessageWithLittleProcessorTime) {
 }
 
 TEST_F(SmtpTest, RefusedAndUnreachableServers) {
-    SOCKET probe = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = inet_addr("127.0.0.1");
-    bind(probe, reinterpret_cast<sockaddr *>(&a), sizeof a);
-    int len = sizeof a;
-    getsockname(probe, reinterpret_cast<sockaddr *>(&a), &len);
-    closesocket(probe);
     {
-        auto o = make(ntohs(a.sin_port), Client::plain);
+        auto o = make(refused_port(), Client::plain);
         Outcome out = run(o);
         ASSERT_TRUE(out.failed);
         EXPECT_EQ(out.err, 10061);

@@ -5,6 +5,7 @@
 #include <regex>
 
 #include "kit/window.hpp"
+#include "rt/file.hpp"
 #include "rt/text.hpp"
 #include "smtp/tsocket.hpp"
 #include "smtp_support.hpp"
@@ -159,19 +160,10 @@ TEST_F(SocketTest, FilesGoOutWholeInBlocks) {
 }
 
 TEST_F(SocketTest, RefusedConnectionReachesBConnect) {
-    // A port nobody listens on: bound, read back, released.
-    SOCKET probe = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = inet_addr("127.0.0.1");
-    bind(probe, reinterpret_cast<sockaddr *>(&a), sizeof a);
-    int len = sizeof a;
-    getsockname(probe, reinterpret_cast<sockaddr *>(&a), &len);
-    closesocket(probe);
     auto s = TSocket::New();
     int err = -1;
     s->bConnect = [&](TSocket &, int e) { err = e; };
-    EXPECT_EQ(s->Connect("127.0.0.1", ntohs(a.sin_port)), -1);
+    EXPECT_EQ(s->Connect("127.0.0.1", refused_port()), -1);
     EXPECT_TRUE(pump_until([&] { return err != -1; }, 5000));
     EXPECT_EQ(err, 10061);
     s->End();

@@ -23,6 +23,10 @@ public:
     static std::string message(int port, int i) {
         return ask("MESSAGE " + std::to_string(port) + " " + std::to_string(i), true);
     }
+    // The i-th message as Python's email package reads it back (tests/support/mailparse.py).
+    static std::string parse(int port, int i) {
+        return ask("PARSE " + std::to_string(port) + " " + std::to_string(i), true);
+    }
     static void close(int port) { ask("CLOSE " + std::to_string(port)); }
 
     // One control command: its answer line, or (with raw) the bytes that follow it.

@@ -19,6 +19,8 @@ answer line (RECORD also sends raw bytes after its line).
                      connections, in order)
   MESSAGE <port> <i> "MESSAGE <n>" then exactly n bytes: the i-th message kept (0-based), as
                      the server received it between DATA's reply and the end line
+  PARSE <port> <i>   "PARSE <n>" then n bytes: the i-th message read back by Python's email
+                     package (tests/support/mailparse.py)
   CLOSE <port>       stops that listener                                 -> "OK"
   SHUTDOWN                                                               -> "OK", then exits
 
@@ -50,6 +52,9 @@ import socket
 import sys
 import threading
 import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import mailparse  # noqa: E402
 
 DEFAULT_REPLIES = {
     "GREETING": "220 rec.test ESMTP recorder",
@@ -384,6 +389,14 @@ def control(conn):
                 port, _, index = arg.partition(" ")
                 data = listeners[int(port)].status()["messages"][int(index)]["data"].encode("latin-1")
                 out = b"MESSAGE %d\n" % len(data) + data
+            elif cmd == "PARSE":
+                port, _, index = arg.partition(" ")
+                peer = listeners[int(port)]
+                data = peer.status()["messages"][int(index)]["data"].encode("latin-1")
+                if not isinstance(peer, AioPeer):  # the recorder keeps the dots of the wire
+                    data = mailparse.unstuff(data)
+                data = mailparse.describe(data)
+                out = b"PARSE %d\n" % len(data) + data
             elif cmd == "CLOSE":
                 listeners.pop(int(arg)).stop()
                 out = b"OK\n"

@@ -1,0 +1,37 @@
+// What the DATA step asks of the machine: the time zone, today's date and time, and the
+// temporary file that holds an attachment's encoded copy.
+#pragma once
+#include <string>
+
+#include "rt/date.hpp"
+
+namespace smtp {
+
+// The local zone in whole hours east of UTC from the registry's active bias; 0 without it.
+int QELTIMEZONE();
+// Today's date and time as a mail date; the zone text only when nGMT is not 0.
+std::string TODAY(int nGMT);
+// The path of a new, empty file "__nnnnn.tmp" in the folder that TEMP names; never a file that
+// existed before. "" when none can be created.
+std::string TMPFILE();
+
+namespace mime {
+
+// The local date and the time "hh:mm:ss", read together.
+void local_now(rt::Date &date, std::string &time);
+
+// Owns a temporary file: deleted when the owner goes, on every way out.
+class TempCopy {
+public:
+    explicit TempCopy(std::string path) : path_(std::move(path)) {}
+    ~TempCopy();
+    TempCopy(const TempCopy &) = delete;
+    TempCopy &operator=(const TempCopy &) = delete;
+    const std::string &path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+} // namespace mime
+} // namespace smtp

@@ -1,0 +1,75 @@
+// The message that TSmtp sends after DATA: header block, parts, content types, mail dates.
+// Functions over values only; the DATA step (tsmtp_data) sends what they compose.
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "rt/date.hpp"
+
+namespace smtp {
+
+// The content type by upper-case extension, followed by "; ".
+std::string DOCTYPE(const std::string &cExt);
+// "Tue, 7 Dec 2021 14:05:09 +0100": day name, day, month name, year, cTime and the zone.
+std::string DTTOEDT(rt::Date dDate, const std::string &cTime, int nGMT);
+// "" for an empty list, else cPrefix, the entries trimmed and joined by ", ", and CR LF.
+std::string ATOSTR(const std::vector<std::string> &aList, const std::string &cPrefix = "");
+// cHTML as it is when it holds "<html>" in any case, else wrapped into a page.
+std::string FORMHTML(const std::string &cHTML, const std::string &cTitle, const std::string &cGenerator);
+std::string CHARSETISO8859();
+// The text after the last "\" of the path, the whole text when it has none.
+std::string QELFILENAME(const std::string &cPath);
+std::string QELNEXTPART();
+
+namespace mime {
+
+// The zone in whole hours east of UTC for a bias of minutes (UTC minus local time), halves
+// away from zero.
+int zone_of_bias(long nBias);
+
+// What a message is made of, as TSmtp holds it; absent members get their defaults at DATA time.
+struct Mail {
+    std::string cFrom, cReplyTo;
+    std::vector<std::string> aTo, aCC;
+    std::optional<std::string> cMsg, cSubject, cHTML, cTime, cPriority;
+    std::optional<rt::Date> dDate;
+    std::optional<int> nGMT;
+    bool lReceipt = false;
+    int nPriority = 3; // Priority(): 1, 3 or 5
+    std::string cMailer, cClient;
+    std::vector<std::string> aFiles;
+    bool lTxtAsAttach = true;
+};
+
+// The defaults of absent members: the date and time given, the zone given.
+void fill_defaults(Mail &m, rt::Date today, const std::string &now, int zone);
+
+// A header value on one line: CR and LF become blanks.
+std::string header_text(std::string_view s);
+
+bool is_multipart(const Mail &m);
+// The first send: the header block and the start of the body (text part included).
+std::string header_piece(const Mail &m);
+// The HTML part, its content quoted-printable.
+std::string html_piece(const Mail &m);
+
+// How an attachment travels.
+enum class PartKind {
+    base64,      // an attachment part, base64
+    inline_qp,   // an inline text part (TXT, LOG), quoted-printable
+    inline_bytes // an inline text part (HTM), its bytes as they are
+};
+PartKind part_kind(const Mail &m, const std::string &cPath);
+// The Content-Transfer-Encoding of an inline part sent as its bytes.
+std::string bytes_label(bool eight_bit);
+// The header lines of one attachment part; label is that of an inline part.
+std::string part_header(const std::string &cPath, PartKind kind, const std::string &label = "");
+// The end of the data before the end line.
+std::string end_piece(bool multipart);
+// The end line, sent as it stands.
+inline constexpr std::string_view end_line = ".\r\n";
+
+} // namespace mime
+} // namespace smtp

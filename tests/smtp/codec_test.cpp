@@ -1,0 +1,130 @@
+// Quoted-printable and SMTP transparency, whole and fed in pieces.
+#include <gtest/gtest.h>
+
+#include "smtp/tsmtp_codec.hpp"
+
+using namespace smtp;
+using namespace smtp::mime;
+
+namespace {
+template <class T> std::string run(const std::string &in, size_t piece = 0) {
+    T t;
+    std::string out;
+    if (piece == 0) {
+        t.feed(in, out);
+    } else {
+        for (size_t i = 0; i < in.size(); i += piece)
+            t.feed(std::string_view(in).substr(i, piece), out);
+    }
+    t.finish(out);
+    return out;
+}
+} // namespace
+
+TEST(QuotedPrintable, Rows) {
+    struct Case {
+        std::string in, want;
+    };
+    const Case cases[] = {
+        {"plain text", "plain text"},
+        {"a=b", "a=3Db"},
+        {"caf\xE9 \xFF\x01", "caf=E9 =FF=01"},
+        {"line one\r\nline two\r\n", "line one\r\nline two\r\n"},
+        {"trailing \r\nx", "trailing=20\r\nx"},
+        {"tab\t\r\n", "tab=09\r\n"},
+        {"end ", "end=20"},
+        {"a \tb", "a \tb"},
+        {"lone\rcr", "lone=0Dcr"},
+        {"lone\nlf", "lone=0Alf"},
+        {"cr at end\r", "cr at end=0D"},
+        {"blank cr \rx", "blank cr =0Dx"},
+        {"\r\r\n", "=0D\r\n"},
+        {".dot\r\n.", ".dot\r\n."}, // dots are the transparency's business
+        {std::string(75, 'a'), std::string(75, 'a')},
+        {std::string(76, 'a'), std::string(75, 'a') + "=\r\na"},
+        {std::string(74, 'a') + "=", std::string(74, 'a') + "=\r\n=3D"},
+        {std::string(73, 'a') + "\xE9", std::string(73, 'a') + "=\r\n=E9"},
+        {std::string(72, 'a') + "\xE9", std::string(72, 'a') + "=E9"},
+        {"", ""},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(run<QpEncoder>(c.in), c.want) << c.in;
+        EXPECT_EQ(run<QpEncoder>(c.in, 1), c.want) << "byte by byte: " << c.in;
+    }
+}
+
+// Every line within 76 characters, no blank before a line end, only CR LF pairs, and decoding
+// gives back every byte value.
+TEST(QuotedPrintable, EncodedFormIsSoundAndDecodesBack) {
+    std::string in;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 256; ++c)
+            in += char(c);
+    in += "  \r\n\t\r\n" + std::string(200, 'x') + " \r\n";
+    const std::string out = run<QpEncoder>(in, 7);
+    size_t start = 0;
+    while (start < out.size()) {
+        size_t end = out.find("\r\n", start);
+        if (end == std::string::npos)
+            end = out.size();
+        std::string line = out.substr(start, end - start);
+        EXPECT_LE(line.size(), 76u) << line;
+        EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos) << line;
+        if (!line.empty()) {
+            EXPECT_TRUE(line.back() != ' ' && line.back() != '\t') << line;
+        }
+        start = end + 2;
+    }
+    std::string back;
+    for (size_t i = 0; i < out.size(); ++i) {
+        if (out[i] == '=' && out.compare(i + 1, 2, "\r\n") == 0) {
+            i += 2;
+        } else if (out[i] == '=') {
+            back += char(std::stoi(out.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            back += out[i];
+        }
+    }
+    EXPECT_EQ(back, in);
+}
+
+TEST(Transparency, Rows) {
+    struct Case {
+        std::string in, want;
+    };
+    const Case cases[] = {
+        {".first\r\n", "..first\r\n"},
+        {"a\r\n.\r\nb", "a\r\n..\r\nb"},
+        {".", ".."},
+        {"a.b\r\n..c", "a.b\r\n...c"},
+        {"x\ry", "x\r\ny"},
+        {"x\ny", "x\r\ny"},
+        {"\r\r\n", "\r\n\r\n"},
+        {"\n\r", "\r\n\r\n"},
+        {"a\r.b", "a\r\n..b"},
+        {"a\n.b", "a\r\n..b"},
+        {"end\r", "end\r\n"},
+        {"", ""},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(run<DotStuffer>(c.in), c.want) << c.in;
+        EXPECT_EQ(run<DotStuffer>(c.in, 1), c.want) << "byte by byte: " << c.in;
+    }
+}
+
+// A CR at the end of one piece and the LF at the start of the next are one pair; a line start
+// carries over too.
+TEST(Transparency, StateSpansPieces) {
+    DotStuffer d;
+    std::string out;
+    d.feed("a\r", out);
+    EXPECT_EQ(out, "a");
+    EXPECT_FALSE(d.at_line_start());
+    d.feed("\n", out);
+    EXPECT_TRUE(d.at_line_start());
+    d.feed(".b\r", out);
+    d.feed("x", out);
+    d.finish(out);
+    EXPECT_EQ(out, "a\r\n..b\r\nx");
+}

@@ -1,0 +1,240 @@
+// The message's pieces as values: content types, dates, zones, address texts, the HTML page.
+#include <gtest/gtest.h>
+
+#include "mail_checks.hpp"
+#include "smtp/tsmtp_dialogue.hpp"
+#include "smtp/tsmtp_mime.hpp"
+
+using namespace smtp;
+using namespace smtp::mime;
+
+TEST(DocType, TableRowsPrefixesCaseAndEmpty) {
+    struct Case {
+        const char *ext, *type;
+    };
+    const Case cases[] = {
+        {"EXE", "application/octet-stream"},  {"CHM", "application/octet-stream"},
+        {"ZIP", "application/x-zip-compressed"}, {"TAR", "application/x-zip-compressed"},
+        {"HTM", "text/html"},                  {"HTML", "text/html"},
+        {"MHTML", "text/html"},                {"CSS", "text/css"},
+        {"XSL", "text/xml"},                   {"TXT", "text/plain"},
+        {"BAT", "text/plain"},                 {"PDF", "application/pdf"},
+        {"DIB", "application/bmp"},            {"GIF", "image/gif"},
+        {"JPEG", "image/jpeg"},                {"PJP", "image/jpeg"},
+        {"XLW", "application/x-msexcel"},      {"PWZ", "application/x-mspowerpoint"},
+        {"MPG", "video/mpeg"},                 {"MP2", "video/mpeg"}, // row 13 before row 20
+        {"PCT", "image/pict"},                 {"PNG", "image/png"},
+        {"QTIF", "video/quicktime"},           {"TIFF", "image/tiff"},
+        {"VFW", "video/avi"},                  {"WIZ", "application/msword"},
+        {"MP3", "audio/mid"},                  {"WAV", "audio/mid"},
+        {"HMP", "audio/mid"},                  {"IT", "audio/mid"},
+        // a listed extension matches every extension it begins with
+        {"HT", "text/html"},                   {"XL", "application/x-msexcel"},
+        {"M", "text/html"},                    {"P", "image/jpeg"},
+        {"T", "application/x-zip-compressed"}, {"", "application/octet-stream"},
+        // exact rows match only in full, longer ones nothing
+        {"CS", "application/octet-stream"},    {"PD", "application/octet-stream"},
+        {"GI", "application/octet-stream"},    {"PN", "application/octet-stream"},
+        {"PDFX", "application/octet-stream"},  {"DOCX", "application/octet-stream"},
+        {"XLSX", "application/octet-stream"},  {"JPEGS", "application/octet-stream"},
+        // case counts: the caller upper-cases
+        {"pdf", "application/octet-stream"},   {"Htm", "application/octet-stream"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(DOCTYPE(c.ext), std::string(c.type) + "; ") << c.ext;
+}
+
+TEST(MailDate, DayNamesMonthsAndZones) {
+    struct Case {
+        rt::Date d;
+        const char *time;
+        int zone;
+        const char *want;
+    };
+    const Case cases[] = {
+        {{2021, 12, 7}, "14:05:09", 1, "Tue, 7 Dec 2021 14:05:09 +0100"},
+        {{2021, 12, 7}, "14:05:09", 0, "Tue, 7 Dec 2021 14:05:09 -0000"},
+        {{2021, 12, 7}, "14:05:09", -5, "Tue, 7 Dec 2021 14:05:09 -0500"},
+        {{2021, 12, 7}, "14:05:09", 10, "Tue, 7 Dec 2021 14:05:09 +1000"},
+        {{2021, 12, 7}, "14:05:09", -12, "Tue, 7 Dec 2021 14:05:09 -1200"},
+        {{1970, 1, 1}, "00:00:00", 0, "Thu, 1 Jan 1970 00:00:00 -0000"},
+        {{1999, 12, 31}, "23:59:59", 2, "Fri, 31 Dec 1999 23:59:59 +0200"},
+        {{2000, 2, 29}, "12:00:00", 0, "Tue, 29 Feb 2000 12:00:00 -0000"},
+        {{2023, 3, 5}, "08:30:00", 0, "Sun, 5 Mar 2023 08:30:00 -0000"},
+        {{2024, 1, 1}, "01:02:03", 0, "Mon, 1 Jan 2024 01:02:03 -0000"},
+        {{2025, 8, 9}, "10:00:00", 0, "Sat, 9 Aug 2025 10:00:00 -0000"},
+        {{2026, 12, 16}, "10:00:00", 0, "Wed, 16 Dec 2026 10:00:00 -0000"},
+        {{1969, 7, 20}, "20:17:40", 0, "Sun, 20 Jul 1969 20:17:40 -0000"},
+        {{2100, 3, 1}, "00:00:00", 0, "Mon, 1 Mar 2100 00:00:00 -0000"},
+        {{2021, 4, 30}, "00:00:00", 0, "Fri, 30 Apr 2021 00:00:00 -0000"},
+        {{2021, 6, 2}, "00:00:00", 0, "Wed, 2 Jun 2021 00:00:00 -0000"},
+        {{2021, 9, 16}, "00:00:00", 0, "Thu, 16 Sep 2021 00:00:00 -0000"},
+        {{2021, 11, 1}, "00:00:00", 0, "Mon, 1 Nov 2021 00:00:00 -0000"},
+        {{2021, 5, 23}, "00:00:00", 0, "Sun, 23 May 2021 00:00:00 -0000"},
+        {{2021, 7, 17}, "00:00:00", 0, "Sat, 17 Jul 2021 00:00:00 -0000"},
+        {{2021, 10, 12}, "00:00:00", 0, "Tue, 12 Oct 2021 00:00:00 -0000"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(DTTOEDT(c.d, c.time, c.zone), c.want) << c.want;
+}
+
+TEST(MailDate, ZoneFromBiasRoundsHalvesAwayFromZero) {
+    struct Case {
+        long bias;
+        int zone;
+    };
+    const Case cases[] = {{0, 0},    {-60, 1},   {60, -1},  {-330, 6}, {330, -6},   {210, -4}, {-210, 4},
+                          {30, -1},  {-30, 1},   {29, 0},   {-29, 0},  {89, -1},    {90, -2},  {-90, 2},
+                          {300, -5}, {-600, 10}, {-765, 13}, {720, -12}, {-840, 14}};
+    for (const auto &c : cases)
+        EXPECT_EQ(zone_of_bias(c.bias), c.zone) << c.bias;
+}
+
+TEST(Addresses, CleanEmail) {
+    struct Case {
+        const char *in, *want;
+    };
+    const Case cases[] = {
+        {"Ann Smith <ann@example.com>", "ann@example.com"},
+        {"<ann@example.com>", "ann@example.com"},
+        {"Ann < ann@example.com >", "ann@example.com"},
+        {"Ann <ann@example.com", "ann@example.com"},
+        {"  ann@example.com  ", "ann@example.com"},
+        {"\t\r\nann@example.com", "ann@example.com"},
+        {"a> <b@example.com>", ""}, // the first ">" stands before the "<"
+        {"Ann <ann@example.com> <other@example.com>", "ann@example.com"},
+        {"", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(CLEANEMAIL(c.in), c.want) << c.in;
+}
+
+TEST(Addresses, AtoStrTrimsJoinsAndEndsTheLine) {
+    EXPECT_EQ(ATOSTR({}, "To: "), "");
+    EXPECT_EQ(ATOSTR({"  Ann <ann@example.com>  "}, "To: "), "To: Ann <ann@example.com>\r\n");
+    EXPECT_EQ(ATOSTR({"a@example.com", " b@example.com"}, "CC: "), "CC: a@example.com, b@example.com\r\n");
+    EXPECT_EQ(ATOSTR({""}, "To: "), "To: \r\n");
+    EXPECT_EQ(ATOSTR({"a", "b"}), "a, b\r\n");
+}
+
+TEST(Names, FileNameBoundaryAndCharset) {
+    EXPECT_EQ(QELFILENAME("C:\\Docs\\Report.pdf"), "Report.pdf");
+    EXPECT_EQ(QELFILENAME("Report.PDF"), "Report.PDF");
+    EXPECT_EQ(QELFILENAME("C:\\Docs\\"), "");
+    EXPECT_EQ(QELFILENAME("C:name.txt"), "C:name.txt");
+    const std::string b = QELNEXTPART();
+    EXPECT_EQ(b, "------------050000060800070301070609");
+    EXPECT_EQ(CHARSETISO8859(), "charset=iso-8859-1");
+}
+
+TEST(Html, PageKeptOrWrapped) {
+    EXPECT_EQ(FORMHTML("<HTML><body>x</body></HTML>", "t", "g"), "<HTML><body>x</body></HTML>");
+    EXPECT_EQ(FORMHTML("a <Html> b", "t", "g"), "a <Html> b");
+    EXPECT_EQ(FORMHTML("<p>Hi</p>", "Subject", "Pelvo Mailer"),
+              "<!DOCTYPE html PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\"\r\n"
+              "                      \"http://www.w3.org/TR/html4/loose.dtd\">\r\n"
+              "<html>\r\n"
+              "<head>\r\n"
+              "   <title>Subject</title>\r\n"
+              "   <meta http-equiv=\"Content-Type\"\r\n"
+              "         content=\"text/html; charset=iso-8859-1\">\r\n"
+              "   <meta name=\"generator\"\r\n"
+              "         content=\"Pelvo Mailer\">\r\n"
+              "</head>\r\n"
+              "<body>\r\n"
+              "<p>Hi</p>\r\n"
+              "</body>\r\n"
+              "</html>");
+}
+
+namespace {
+Mail sample() {
+    Mail m;
+    m.cFrom = "Ann <ann@example.com>";
+    m.aTo = {"bob@example.com"};
+    m.cMailer = "Pelvo Mailer";
+    m.cClient = "Client.Example";
+    fill_defaults(m, {2021, 12, 7}, "14:05:09", 1);
+    return m;
+}
+bool has_line(const std::string &h, const std::string &line) {
+    return h.starts_with(line + "\r\n") || h.find("\r\n" + line + "\r\n") != std::string::npos;
+}
+} // namespace
+
+TEST(Headers, DefaultsOfAbsentMembers) {
+    Mail m;
+    fill_defaults(m, {2021, 12, 7}, "14:05:09", -5);
+    EXPECT_EQ(*m.cSubject, "[no subject]");
+    EXPECT_EQ(*m.cMsg, "");
+    EXPECT_EQ(*m.cHTML, "");
+    EXPECT_EQ(*m.cPriority, "Normal");
+    EXPECT_EQ(*m.cTime, "14:05:09");
+    EXPECT_EQ(*m.nGMT, -5);
+    EXPECT_EQ(*m.dDate, (rt::Date{2021, 12, 7}));
+    Mail given;
+    given.cSubject = "";
+    given.nGMT = 0;
+    given.cPriority = "HIGH";
+    fill_defaults(given, {2021, 12, 7}, "14:05:09", 3);
+    EXPECT_EQ(*given.cSubject, ""); // an empty subject stays empty
+    EXPECT_EQ(*given.nGMT, 0);
+    EXPECT_EQ(*given.cPriority, "HIGH");
+}
+
+// A CR or LF in a value would start a header line of its own.
+TEST(Headers, LineBreaksInValuesBecomeBlanks) {
+    Mail m = sample();
+    m.cSubject = "Hi\r\nBcc: victim@example.com";
+    m.cFrom = "Ann\nX-Evil: 1 <ann@example.com>";
+    m.cMailer = "Mailer\rX-Injected: yes";
+    m.aTo = {"Bob\r\nX-To: 1 <bob@example.com>"};
+    m.aCC = {"Cy\n <cy@example.com>"};
+    m.cReplyTo = "<reply@example.com\r\nX-R: 1>";
+    m.cPriority = "Normal\r\nX-P: 1";
+    m.cTime = "14:05\r\n:09";
+    m.cClient = "host\r\nX-C: 1";
+    const std::string h = header_piece(m);
+    for (const char *name : {"Bcc:", "X-Evil:", "X-Injected:", "X-To:", "X-R:", "X-P:", "X-C:", ":09"})
+        EXPECT_EQ(h.find(std::string("\r\n") + name), std::string::npos) << name << "\n" << h;
+    EXPECT_TRUE(has_line(h, "Subject: Hi  Bcc: victim@example.com")) << h;
+    EXPECT_TRUE(has_line(h, "From: Ann X-Evil: 1 <ann@example.com>")) << h;
+    EXPECT_TRUE(has_line(h, "X-Mailer: Mailer X-Injected: yes")) << h;
+    EXPECT_TRUE(has_line(h, "To: Bob  X-To: 1 <bob@example.com>")) << h;
+    EXPECT_TRUE(has_line(h, "CC: Cy  <cy@example.com>")) << h;
+    EXPECT_TRUE(mailtest::only_crlf_pairs(h)) << h;
+}
+
+TEST(Headers, PartNamesAreQuotedStrings) {
+    EXPECT_EQ(part_header("C:\\Docs\\Report.pdf", PartKind::base64),
+              "\r\n--------------050000060800070301070609\r\n"
+              "Content-Type: application/pdf; name=\"Report.pdf\"\r\n"
+              "Content-Transfer-Encoding: base64\r\n"
+              "Content-Disposition: attachment; filename=\"Report.pdf\"\r\n\r\n");
+    // The inline part names the path as stored: its backslashes are escaped so that a reader
+    // gets the path back.
+    EXPECT_EQ(part_header("C:\\Logs\\run.log", PartKind::inline_qp),
+              "\r\n--------------050000060800070301070609\r\n"
+              "Content-Type: text/plain; name=\"C:\\\\Logs\\\\run.log\"\r\n"
+              "Content-Transfer-Encoding: quoted-printable\r\n"
+              "Content-Disposition: inline; filename=\"RUN.LOG\"\r\n\r\n");
+    EXPECT_EQ(part_header("C:\\p\\page.htm", PartKind::inline_bytes, bytes_label(true)),
+              "\r\n--------------050000060800070301070609\r\n"
+              "Content-Type: text/html; name=\"C:\\\\p\\\\page.htm\"\r\n"
+              "Content-Transfer-Encoding: 8bit\r\n"
+              "Content-Disposition: inline; filename=\"PAGE.HTM\"\r\n\r\n");
+    EXPECT_NE(part_header("C:\\noext", PartKind::base64).find("\r\nContent-Type: application/octet-stream; name=\"noext\"\r\n"),
+              std::string::npos);
+}
+
+TEST(Headers, InlineOnlyWhenTextIsNotAttached) {
+    Mail m = sample();
+    EXPECT_EQ(part_kind(m, "a.txt"), PartKind::base64); // lTxtAsAttach as New sets it
+    m.lTxtAsAttach = false;
+    EXPECT_EQ(part_kind(m, "C:\\a.txt"), PartKind::inline_qp);
+    EXPECT_EQ(part_kind(m, "C:\\a.Log"), PartKind::inline_qp);
+    EXPECT_EQ(part_kind(m, "C:\\a.htm"), PartKind::inline_bytes);
+    EXPECT_EQ(part_kind(m, "C:\\a.html"), PartKind::base64);
+    EXPECT_EQ(part_kind(m, "C:\\a.text"), PartKind::base64);
+    EXPECT_EQ(part_kind(m, "C:\\a"), PartKind::base64);
+}
