@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Draws the program's bitmaps (BMP files) into the folder given: the dialog's background
 "LogSShot" (400 x 255, 24 bits), its title picture "WizTit" (367 x 54, 24 bits), the prompts'
-picture "Tovix" (32 x 32, 256 colours) and the browser window's buttons "print" and "quit" (24 x 24,
+picture "Tovix" (32 x 32, 256 colours) and the button pictures "print", "mail" and "quit" (24 x 24,
 24 bits, magenta where the bar shows through). Standard library only; the output depends on nothing but
 this file."""
 import math
@@ -259,6 +259,19 @@ def print_icon():
     return button_icon(paint)
 
 
+def mail_icon():
+    def paint(d):
+        d(rrect(2, 5, 22, 19, 2), (120, 136, 160))          # the envelope
+        d(rrect(3, 6, 21, 18, 1.5), (250, 250, 246))
+        d(stroke([(3.5, 6.8), (12, 13), (20.5, 6.8)], 1.6), (120, 136, 160))
+        d(stroke([(3.5, 17.2), (9.5, 11.6)], 1.2), (170, 182, 200))
+        d(stroke([(20.5, 17.2), (14.5, 11.6)], 1.2), (170, 182, 200))
+        d(disc(18.5, 17, 4.6), (40, 150, 70))               # the arrow: it goes
+        d(stroke([(16.2, 17), (20.3, 17)], 1.5), WHITE)
+        d(stroke([(18.6, 15.2), (20.4, 17), (18.6, 18.8)], 1.5), WHITE)
+    return button_icon(paint)
+
+
 def quit_icon():
     def paint(d):
         d(disc(12, 12, 9.5), ACCENT)
@@ -337,6 +350,7 @@ def main():
     ic = tovix_icon()
     bmp8(f"{out}/Tovix.bmp", ic.w, ic.h, ic.pixels())
     bmp24(f"{out}/print.bmp", 24, 24, print_icon())
+    bmp24(f"{out}/mail.bmp", 24, 24, mail_icon())
     bmp24(f"{out}/quit.bmp", 24, 24, quit_icon())
 
 

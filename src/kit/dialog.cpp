@@ -59,6 +59,27 @@ void TControl::Enable(bool on) {
         EnableWindow(hWnd, on);
 }
 
+RECT TControl::place() const {
+    const int u = dlg_.unit;
+    return {left_ * u, top_ * u, (left_ + width_) * u, (top_ + height_) * u};
+}
+
+void TControl::Move(int top, int left, int width, int height) {
+    const int u = dlg_.unit;
+    // Kept in units, so that a window made later lands there too.
+    top_ = top / u;
+    left_ = left / u;
+    width_ = width / u;
+    height_ = height / u;
+    if (hWnd)
+        SetWindowPos(hWnd, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TControl::SetFocus() {
+    if (hWnd)
+        ::SetFocus(hWnd);
+}
+
 void TControl::adopt(TControl *c, int id) {
     std::unique_ptr<TControl> owned(c);
     c->id = id ? id : c->dlg_.next_id_++;
@@ -283,7 +304,7 @@ int TDialog::Activate(bool centred, std::function<void()> init, bool modal, rt::
     }
     rt::rethrow_escaped();
     if (!modal) {
-        ShowWindow(hWnd, SW_SHOWNORMAL);
+        ShowWindow(hWnd, nShow);
         return 0;
     }
     // Modal: the owner takes no input while the dialog is open.
@@ -291,12 +312,12 @@ int TDialog::Activate(bool centred, std::function<void()> init, bool modal, rt::
         EnableWindow(owner_, FALSE);
     else
         owner_ = nullptr; // nothing to give back at the end
-    ShowWindow(hWnd, SW_SHOWNORMAL);
+    ShowWindow(hWnd, nShow);
     SetForegroundWindow(hWnd);
     focus_first();
     // The quit message ends the dialog and stays for the loop that waits for it.
     if (!RT_CALL(modal_loop(hWnd, ended_)))
-        End(IDCANCEL);
+        close(IDCANCEL);
     return result_;
 }
 
@@ -307,8 +328,17 @@ void TDialog::give_back_owner() {
     owner_ = nullptr;
 }
 
-void TDialog::End(int result, rt::Site rt_site) {
+bool TDialog::End(int result, rt::Site rt_site) {
     RT_FRAME("TDIALOG:END", result);
+    if (ended_)
+        return true;
+    if (bValid && !bValid())
+        return false;
+    close(result);
+    return true;
+}
+
+void TDialog::close(int result) {
     if (ended_)
         return;
     ended_ = true;
@@ -407,6 +437,13 @@ void TDialog::paint(rt::Site rt_site) {
     RT_CALL(bPainted(dc));
 }
 
+SIZE TDialog::client() const {
+    RECT r{0, 0, 0, 0};
+    if (hWnd)
+        GetClientRect(hWnd, &r);
+    return {r.right, r.bottom};
+}
+
 void TDialog::EnableControls(bool on) {
     for (auto &c : controls_)
         c->Enable(on);
@@ -422,7 +459,7 @@ void TDialog::command(int id, int code, rt::Site rt_site) {
     RT_FRAME("TDIALOG:COMMAND", id, code);
     if (TControl *c = control(id))
         RT_CALL(c->command(code));
-    else if (id == IDCANCEL && (!bValid || bValid()))
+    else if (id == IDCANCEL)
         End(IDCANCEL); // Escape
 }
 
@@ -441,12 +478,15 @@ INT_PTR TDialog::handle(UINT m, WPARAM w, LPARAM l) {
         command(LOWORD(w), HIWORD(w));
         return TRUE;
     case WM_CLOSE:
-        if (!bValid || bValid())
-            End(IDCANCEL);
+        End(IDCANCEL);
         return TRUE;
     case WM_LBUTTONDOWN:
         if (bLClicked)
             bLClicked(); // may end the dialog and free it: nothing after touches it
+        return TRUE;
+    case WM_SIZE:
+        if (bResized && w != SIZE_MINIMIZED)
+            bResized(LOWORD(l), HIWORD(l));
         return TRUE;
     case WM_SETCURSOR:
         if (!cursor_)

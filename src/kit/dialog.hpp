@@ -27,6 +27,10 @@ public:
     // Takes input or not; kept for a control whose window is not made yet.
     void Enable(bool on);
     bool enabled() const { return enabled_; }
+    // Moves and sizes the control's window, in pixels (the dialog's units do not apply).
+    void Move(int top, int left, int width, int height);
+    // Gives the control the keyboard focus.
+    void SetFocus();
 
 protected:
     friend class TDialog;
@@ -40,6 +44,8 @@ protected:
     virtual void command(int /*code*/) {}
     virtual void draw(const DRAWITEMSTRUCT &) {}
     virtual bool is_default() const { return false; }
+    // Where the control's window is made, in pixels.
+    RECT place() const;
     TDialog &dlg_;
     int top_, left_, width_, height_;
     HFONT font_;
@@ -160,8 +166,9 @@ public:
     // Without modal, it is shown unowned and the call returns at once (0); the dialog lives on
     // until it ends.
     int Activate(bool centred, std::function<void()> init = {}, bool modal = true, RT_SITE);
-    // Ends the dialog now: its window and controls are destroyed.
-    void End(int result = IDCANCEL, RT_SITE);
+    // Ends the dialog now, unless bValid answers false: its window and controls are destroyed.
+    // True when it has ended.
+    bool End(int result = IDCANCEL, RT_SITE);
     // Moves the window to a new top and left, keeping its size; repaints it now.
     void Move(int top, int left);
     void Refresh();
@@ -175,9 +182,16 @@ public:
     bool client_size = false; // width and height are those of the client area
     // Runs at every paint of the dialog's own face, between BeginPaint and EndPaint.
     std::function<void(HDC)> bPainted;
-    std::function<bool()> bValid;    // close permission for a close request and Escape
+    // Asked by every close (End, the close box, Escape): the dialog stays open when it answers
+    // false. Not asked when its owner or the quit message ends it.
+    std::function<bool()> bValid;
     std::function<void()> bLClicked; // a left click on the dialog's own face
     std::function<void()> bEnded;    // runs once the window is gone; may free the dialog
+    // Runs after every change of the client area's size, with its width and height.
+    std::function<void(int, int)> bResized;
+    int nShow = SW_SHOWNORMAL; // how Activate shows the window
+    // The client area's width and height now.
+    SIZE client() const;
     // The background brush for a control's DC, lined up with the dialog's; nullptr when none.
     HBRUSH control_brush(HDC dc, HWND control);
 
@@ -190,6 +204,7 @@ private:
     void paint(RT_SITE);
     void command(int id, int code, RT_SITE);
     void give_back_owner();
+    void close(int result); // End without asking bValid
     TControl *control(HWND h) const;
     TControl *control(int id) const;
 

@@ -43,6 +43,24 @@ std::shared_ptr<TWindow> TWindow::New(const std::string &title, DWORD style, rt:
     return w;
 }
 
+MainStandIn::MainStandIn(const std::string &title) {
+    if (g_main)
+        return;
+    w_ = TWindow::New(title, WS_POPUP);
+    if (w_->hWnd)
+        g_main = w_.get();
+}
+
+MainStandIn::~MainStandIn() {
+    if (!w_)
+        return;
+    // No longer the main window first: its end must not end the loop of whoever comes next.
+    if (g_main == w_.get())
+        g_main = nullptr;
+    if (w_->hWnd)
+        DestroyWindow(w_->hWnd);
+}
+
 TWindow::~TWindow() {
     if (g_main == this)
         g_main = nullptr;

@@ -65,4 +65,18 @@ private:
 // The application's main window, nullptr when there is none.
 TWindow *main_window();
 
+// While no main window exists, a hidden window stands in as the main window for as long as the
+// object lives (socket notifications go to the main window); it goes with the object without
+// ending the message loop.
+class MainStandIn {
+public:
+    explicit MainStandIn(const std::string &title);
+    ~MainStandIn();
+    MainStandIn(const MainStandIn &) = delete;
+    MainStandIn &operator=(const MainStandIn &) = delete;
+
+private:
+    std::shared_ptr<TWindow> w_;
+};
+
 } // namespace kit

@@ -1,6 +1,7 @@
 #include "mail/fwmail_smtp.hpp"
 
 #include "kit/window.hpp"
+#include "mail/fwmail_compose.hpp"
 #include "mail/fwmail_smtpsend.hpp"
 #include "rt/frame.hpp"
 #include "rt/text.hpp"
@@ -12,11 +13,10 @@ rt::Value to_value(const SmtpSetup &s) {
                                             rt::Value::masked('C'), s.ssl});
 }
 
-// Shown to the user, the message goes through the compose window, which is not part of this
-// release: nothing is sent then. Otherwise it goes at once (no entry of the program passes an
-// SMTP setup string).
+// The lists are prepared for editing; the message goes through the compose window when it is
+// to be shown (always while the program has no main window), else at once.
 bool smtp_road(const std::string &cSubject, const std::string &cBody, MailRows &aTo, MailRows &aFiles,
-               SmtpSetup &aSmtp, const std::string &cMailer, const std::function<bool()> &, bool lLogFile) {
+               SmtpSetup &aSmtp, const std::string &cMailer, const std::function<bool()> &bValid, bool lLogFile) {
     if (aFiles.empty())
         aFiles.push_back({"", ""});
     if (aTo.empty()) {
@@ -30,8 +30,10 @@ bool smtp_road(const std::string &cSubject, const std::string &cBody, MailRows &
     }
     if (!kit::main_window())
         aSmtp.show = true;
-    if (aSmtp.show)
-        return false;
+    if (aSmtp.show) {
+        compose_window(cSubject, cBody, aTo, aFiles, aSmtp, cMailer, bValid, lLogFile);
+        return true;
+    }
     QELSMTPSEND(nullptr, cMailer, aSmtp, AADDRTOCADDR(aTo, true), cBody, cSubject, SMTPATTACH(aFiles), lLogFile);
     return true;
 }

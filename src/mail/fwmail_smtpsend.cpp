@@ -22,15 +22,20 @@
 
 namespace {
 
-// Dialogues under way: each is kept until it has reported its end.
-std::vector<std::shared_ptr<smtp::TSmtp>> &live() {
-    static std::vector<std::shared_ptr<smtp::TSmtp>> v;
+// Dialogues under way, with the window that shows them: each is kept until it has reported
+// its end or its window has closed.
+struct Dialogue {
+    std::shared_ptr<smtp::TSmtp> smtp;
+    kit::TDialog *wnd;
+};
+std::vector<Dialogue> &live() {
+    static std::vector<Dialogue> v;
     return v;
 }
 
 void release(const smtp::TSmtp *p) {
     auto &v = live();
-    v.erase(std::remove_if(v.begin(), v.end(), [p](const auto &s) { return s.get() == p; }), v.end());
+    v.erase(std::remove_if(v.begin(), v.end(), [p](const auto &d) { return d.smtp.get() == p; }), v.end());
 }
 
 void show_progress(kit::TDialog *oWnd, const std::string &text) {
@@ -129,6 +134,28 @@ void QELSMTPSEND(kit::TDialog *oWnd, const std::string &cMailer, const fwmail::S
             QELSMTPEND(false, cMailer, oWnd, p ? p->cError : "");
         release(id);
     };
-    live().push_back(oSmtp);
+    live().push_back({oSmtp, show ? oWnd : nullptr});
     oSmtp->SendMail(aSmtp.sender, r.to, rt::rtrim(cBody), rt::rtrim(cSubject), aFiles, r.cc, r.bcc);
+}
+
+// The window is closing: its dialogues stop here, and whatever their sockets still report
+// reaches nothing.
+void fwmail::abandon_dialogues(kit::TDialog *oWnd) {
+    std::vector<std::shared_ptr<smtp::TSmtp>> gone;
+    auto &v = live();
+    for (auto it = v.begin(); it != v.end();) {
+        if (oWnd && it->wnd == oWnd) {
+            gone.push_back(it->smtp);
+            it = v.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto &s : gone) {
+        s->bConnecting = nullptr;
+        s->bConnected = nullptr;
+        s->bDone = nullptr;
+        s->bFailure = nullptr;
+        s->End();
+    }
 }

@@ -15,6 +15,9 @@ namespace fwmail {
 // The compose window's message bar is its control with this id: the SMTP road shows its
 // progress there.
 inline constexpr int compose_msgbar_id = 900;
+// Ends the SMTP dialogues that report to the window oWnd, which is closing: their sockets
+// close and nothing they would still report reaches the window.
+void abandon_dialogues(kit::TDialog *oWnd);
 } // namespace fwmail
 
 // Sends one message on the SMTP road: through the program's SMTP client, which returns at once

@@ -1,0 +1,279 @@
+#include "kit/buttonbar.hpp"
+
+#include <commctrl.h>
+
+#include "rt/callback.hpp"
+#include "rt/classes.hpp"
+#include "rt/frame.hpp"
+
+namespace kit {
+
+namespace {
+
+constexpr int first_id = 1; // button i has the command id first_id + i
+constexpr int group_gap = 8;
+constexpr int classic_margin = 3;
+
+void register_class(WNDPROC proc) {
+    static bool done = false;
+    if (done)
+        return;
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = proc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    wc.hbrBackground = HBRUSH(COLOR_BTNFACE + 1);
+    wc.lpszClassName = TButtonBar::class_name;
+    RegisterClassA(&wc);
+    done = true;
+}
+
+// A bitmap resource with its magenta pixels in the colour given.
+HBITMAP picture(const std::string &name, COLORREF back) {
+    HBITMAP bmp = HBITMAP(LoadImageA(GetModuleHandleA(nullptr), name.c_str(), IMAGE_BITMAP, 0, 0,
+                                     LR_CREATEDIBSECTION));
+    DIBSECTION ds{};
+    if (!bmp || GetObjectA(bmp, sizeof ds, &ds) != sizeof ds || !ds.dsBm.bmBits || ds.dsBm.bmBitsPixel < 24)
+        return bmp;
+    const int bpp = ds.dsBm.bmBitsPixel / 8;
+    for (int y = 0; y < ds.dsBm.bmHeight; ++y) {
+        BYTE *p = static_cast<BYTE *>(ds.dsBm.bmBits) + y * ds.dsBm.bmWidthBytes;
+        for (int x = 0; x < ds.dsBm.bmWidth; ++x, p += bpp)
+            if (p[0] == 255 && p[1] == 0 && p[2] == 255) {
+                p[0] = GetBValue(back);
+                p[1] = GetGValue(back);
+                p[2] = GetRValue(back);
+            }
+    }
+    GdiFlush();
+    return bmp;
+}
+
+} // namespace
+
+TButtonBar &TButtonBar::New(TDialog &dlg, bool lThemed, int nWidth, int nHeight, int nImage,
+                            std::vector<TBarButton> buttons) {
+    RT_CLASS(lThemed ? "TREBAR" : "TBAR");
+    auto *b = new TButtonBar(dlg, lThemed);
+    b->bw_ = nWidth;
+    b->bh_ = nHeight;
+    b->image_ = nImage;
+    b->buttons_ = std::move(buttons);
+    adopt(b, 0);
+    return *b;
+}
+
+void TButtonBar::create() {
+    register_class(&TButtonBar::proc);
+    INITCOMMONCONTROLSEX icc{sizeof icc, ICC_BAR_CLASSES | ICC_COOL_CLASSES | ICC_WIN95_CLASSES};
+    InitCommonControlsEx(&icc);
+    RECT c{0, 0, 0, 0};
+    GetClientRect(dlg_.hWnd, &c);
+    width_ = c.right;
+    height_ = lThemed ? bh_ + 6 : bh_ + 2 * classic_margin;
+    make(class_name, "", WS_CLIPCHILDREN);
+    if (!hWnd)
+        return;
+    SetWindowLongPtrA(hWnd, GWLP_USERDATA, LONG_PTR(this));
+    tips_ = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0, hWnd,
+                            nullptr, GetModuleHandleA(nullptr), nullptr);
+    if (lThemed)
+        make_themed();
+    else
+        make_classic();
+}
+
+void TButtonBar::make_themed() {
+    RT_CLASS("TTOOLBAR");
+    RT_CLASS("TIMGLIST");
+    images_ = ImageList_Create(image_, image_, ILC_COLOR24 | ILC_MASK, int(buttons_.size()), 0);
+    rebar_ = CreateWindowExA(WS_EX_TOOLWINDOW, REBARCLASSNAMEA, nullptr,
+                             WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | RBS_VARHEIGHT |
+                                 CCS_NODIVIDER | CCS_NOPARENTALIGN,
+                             0, 0, width_, height_, hWnd, nullptr, GetModuleHandleA(nullptr), nullptr);
+    toolbar_ = CreateWindowExA(0, TOOLBARCLASSNAMEA, nullptr,
+                               WS_CHILD | WS_VISIBLE | TBSTYLE_FLAT | TBSTYLE_TOOLTIPS | CCS_NORESIZE |
+                                   CCS_NODIVIDER | CCS_NOPARENTALIGN,
+                               0, 0, 0, 0, rebar_, nullptr, GetModuleHandleA(nullptr), nullptr);
+    if (!rebar_ || !toolbar_)
+        return;
+    SendMessageA(toolbar_, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+    SendMessageA(toolbar_, TB_SETBITMAPSIZE, 0, MAKELPARAM(image_, image_));
+    SendMessageA(toolbar_, TB_SETIMAGELIST, 0, LPARAM(images_));
+    std::vector<TBBUTTON> tb;
+    for (size_t i = 0; i < buttons_.size(); ++i) {
+        HBITMAP bmp = HBITMAP(LoadImageA(GetModuleHandleA(nullptr), buttons_[i].bitmap.c_str(), IMAGE_BITMAP, 0,
+                                         0, LR_CREATEDIBSECTION));
+        int image = bmp ? ImageList_AddMasked(images_, bmp, transparent) : I_IMAGENONE;
+        if (bmp)
+            DeleteObject(bmp);
+        if (buttons_[i].separated) {
+            TBBUTTON sep{};
+            sep.fsStyle = BTNS_SEP;
+            tb.push_back(sep);
+        }
+        TBBUTTON b{};
+        b.iBitmap = image;
+        b.idCommand = first_id + int(i);
+        b.fsState = TBSTATE_ENABLED;
+        b.fsStyle = BTNS_BUTTON;
+        tb.push_back(b);
+    }
+    SendMessageA(toolbar_, TB_ADDBUTTONSA, tb.size(), LPARAM(tb.data()));
+    SendMessageA(toolbar_, TB_SETBUTTONSIZE, 0, MAKELPARAM(bw_, bh_));
+    SendMessageA(toolbar_, TB_AUTOSIZE, 0, 0);
+    SIZE size{};
+    SendMessageA(toolbar_, TB_GETMAXSIZE, 0, LPARAM(&size));
+    REBARBANDINFOA band{};
+    band.cbSize = sizeof band;
+    band.fMask = RBBIM_CHILD | RBBIM_CHILDSIZE | RBBIM_STYLE | RBBIM_SIZE;
+    band.fStyle = RBBS_CHILDEDGE | RBBS_GRIPPERALWAYS;
+    band.hwndChild = toolbar_;
+    band.cxMinChild = size.cx;
+    // The band is two pixels lower than the buttons: they sit flush with its edges.
+    band.cyMinChild = bh_ - 2;
+    band.cx = width_;
+    SendMessageA(rebar_, RB_INSERTBANDA, WPARAM(-1), LPARAM(&band));
+    RECT r;
+    GetWindowRect(rebar_, &r);
+    height_ = r.bottom - r.top;
+    SetWindowPos(hWnd, nullptr, 0, 0, width_, height_, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TButtonBar::make_classic() {
+    int x = classic_margin;
+    COLORREF face = GetSysColor(COLOR_BTNFACE);
+    for (size_t i = 0; i < buttons_.size(); ++i) {
+        if (buttons_[i].separated)
+            x += group_gap;
+        HWND b = CreateWindowExA(0, "BUTTON", "", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON | BS_BITMAP, x,
+                                 classic_margin, bw_, bh_, hWnd, HMENU(INT_PTR(first_id + int(i))),
+                                 GetModuleHandleA(nullptr), nullptr);
+        x += bw_;
+        classic_.push_back(b);
+        if (!b)
+            continue;
+        pictures_.emplace_back(picture(buttons_[i].bitmap, face));
+        SendMessageA(b, BM_SETIMAGE, IMAGE_BITMAP, LPARAM(HBITMAP(pictures_.back())));
+        if (tips_) {
+            TOOLINFOA ti{};
+            ti.cbSize = sizeof ti;
+            ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+            ti.hwnd = hWnd;
+            ti.uId = UINT_PTR(b);
+            ti.lpszText = const_cast<char *>(buttons_[i].tooltip.c_str());
+            SendMessageA(tips_, TTM_ADDTOOLA, 0, LPARAM(&ti));
+        }
+    }
+}
+
+int TButtonBar::Height() const {
+    if (!hWnd)
+        return 0;
+    RECT r;
+    GetWindowRect(hWnd, &r);
+    return r.bottom - r.top;
+}
+
+void TButtonBar::Adjust() {
+    if (!hWnd)
+        return;
+    RECT c;
+    GetClientRect(dlg_.hWnd, &c);
+    SetWindowPos(hWnd, nullptr, 0, 0, c.right, Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+    if (rebar_)
+        SetWindowPos(rebar_, nullptr, 0, 0, c.right, Height(), SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
+}
+
+HWND TButtonBar::ButtonWindow(size_t i) const {
+    if (lThemed)
+        return toolbar_;
+    return i < classic_.size() ? classic_[i] : nullptr;
+}
+
+void TButtonBar::Click(size_t i) {
+    if (i < buttons_.size() && enabled() && buttons_[i].action)
+        buttons_[i].action();
+}
+
+void TButtonBar::show_message(int index) {
+    if (!oMsgBar)
+        return;
+    oMsgBar->SetMsg(index >= 0 && size_t(index) < buttons_.size() ? buttons_[size_t(index)].message : "");
+}
+
+LRESULT TButtonBar::notify(const NMHDR &n) {
+    int index = -1;
+    if (n.code == TTN_GETDISPINFOA || n.code == TTN_GETDISPINFOW) {
+        index = int(n.idFrom) - first_id;
+        if (index < 0 || size_t(index) >= buttons_.size())
+            return 0;
+        tip_ = buttons_[size_t(index)].tooltip;
+        if (n.code == TTN_GETDISPINFOA) {
+            auto &d = const_cast<NMTTDISPINFOA &>(reinterpret_cast<const NMTTDISPINFOA &>(n));
+            d.lpszText = tip_.data();
+        } else {
+            static wchar_t wide[256];
+            int k = MultiByteToWideChar(CP_ACP, 0, tip_.c_str(), -1, wide, 255);
+            wide[k > 0 ? k - 1 : 0] = 0;
+            auto &d = const_cast<NMTTDISPINFOW &>(reinterpret_cast<const NMTTDISPINFOW &>(n));
+            d.lpszText = wide;
+        }
+        return 0;
+    }
+    if (n.code == TBN_HOTITEMCHANGE) {
+        const auto &h = reinterpret_cast<const NMTBHOTITEM &>(n);
+        show_message((h.dwFlags & HICF_LEAVING) ? -1 : int(h.idNew) - first_id);
+        return 0;
+    }
+    if (n.code == TTN_SHOW && !lThemed) {
+        for (size_t i = 0; i < classic_.size(); ++i)
+            if (HWND(n.idFrom) == classic_[i])
+                show_message(int(i));
+        return 0;
+    }
+    if (n.code == TTN_POP && !lThemed) {
+        show_message(-1);
+        return 0;
+    }
+    return 0;
+}
+
+LRESULT CALLBACK TButtonBar::proc(HWND h, UINT m, WPARAM w, LPARAM l) {
+    auto *self = reinterpret_cast<TButtonBar *>(GetWindowLongPtrA(h, GWLP_USERDATA));
+    if (!self)
+        return DefWindowProcA(h, m, w, l);
+    LRESULT r = 0;
+    rt::callback_boundary([&] { r = self->handle(m, w, l); });
+    return r;
+}
+
+LRESULT TButtonBar::handle(UINT m, WPARAM w, LPARAM l) {
+    switch (m) {
+    case WM_COMMAND: {
+        int index = LOWORD(w) - first_id;
+        if (HIWORD(w) == BN_CLICKED && index >= 0)
+            Click(size_t(index));
+        return 0;
+    }
+    case WM_NOTIFY:
+        return notify(*reinterpret_cast<const NMHDR *>(l));
+    case WM_ENABLE:
+        // The bar's buttons follow the bar.
+        if (toolbar_)
+            for (size_t i = 0; i < buttons_.size(); ++i)
+                SendMessageA(toolbar_, TB_ENABLEBUTTON, first_id + int(i), MAKELPARAM(w ? TRUE : FALSE, 0));
+        for (HWND b : classic_)
+            EnableWindow(b, BOOL(w));
+        return 0;
+    case WM_NCDESTROY:
+        SetWindowLongPtrA(hWnd, GWLP_USERDATA, 0);
+        if (images_)
+            ImageList_Destroy(images_);
+        images_ = nullptr;
+        return 0;
+    }
+    return DefWindowProcA(hWnd, m, w, l);
+}
+
+} // namespace kit
