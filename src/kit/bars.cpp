@@ -1,6 +1,5 @@
 #include "kit/bars.hpp"
 
-#include <uxtheme.h>
 
 #include "kit/gdi.hpp"
 #include "rt/classes.hpp"
@@ -21,8 +20,6 @@ void init_bars() {
     done = true;
 }
 } // namespace
-
-bool ISAPPTHEMED() { return IsAppThemed() != FALSE; }
 
 // ---- TImageList ----------------------------------------------------------------------------
 

@@ -7,13 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "kit/look.hpp"
 #include "kit/window.hpp"
 #include "rt/owned.hpp"
 
 namespace kit {
-
-// Whether visual styles are in use for the program.
-bool ISAPPTHEMED();
 
 namespace detail {
 void image_list_release(HIMAGELIST h);

@@ -12,6 +12,7 @@
 #include "rt/args.hpp"
 #include "rt/dir.hpp"
 #include "rt/env.hpp"
+#include "rt/file.hpp"
 #include "rt/frame.hpp"
 #include "rt/text.hpp"
 #include "system/fwie.hpp"
