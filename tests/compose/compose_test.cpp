@@ -20,6 +20,7 @@
 #include "kit/pump.hpp"
 #include "mail/fwmail.hpp"
 #include "mail/fwmail_smtpsend.hpp"
+#include "mail_checks.hpp"
 #include "proc.hpp"
 #include "rt/text.hpp"
 #include "smtppeers.hpp"
@@ -261,7 +262,11 @@ TEST(Compose, AMailTypedInArrivesWithCopiesAndBlindCopies) {
     int port = SmtpPeers::open("{}");
     ASSERT_NE(port, 0);
     std::string a = make_file(unique_token("A") + " first attachment.txt", "first file\r\n");
-    std::string b = make_file(unique_token("B") + " second attachment.txt", "second file\r\n");
+    // The second file spans several of the socket's blocks, with every byte value.
+    std::string big(100000, '\0');
+    for (size_t i = 0; i < big.size(); ++i)
+        big[i] = char((i * 7 + i / 256) & 0xFF);
+    std::string b = make_file(unique_token("B") + " second attachment.dat", big);
     MailRows aTo, aFiles;
     BoxSeen outcome;
     with_window(setup_for(port), aTo, aFiles, nullptr, [&](Compose &c) {
@@ -297,11 +302,6 @@ TEST(Compose, AMailTypedInArrivesWithCopiesAndBlindCopies) {
         shot("typed");
         c.settle();
         EXPECT_EQ(aFiles, (MailRows{{a, ""}, {b}}));
-        // The SMTP client of this build sends the message text alone: the attachments go again
-        // (Delete on the last row, then on the only one) before the send.
-        Compose::key(c.files, VK_DELETE);
-        Compose::key(c.files, VK_DELETE);
-        c.settle();
         c.press(0);
         outcome = answer_box("sent");
         if (outcome.text.empty())
@@ -315,10 +315,24 @@ TEST(Compose, AMailTypedInArrivesWithCopiesAndBlindCopies) {
                       "\"RCPT TO:<cy@c.example>\", \"DATA\""),
               std::string::npos)
         << st;
-    std::string m = SmtpPeers::message(port, 0);
-    EXPECT_NE(m.find("First line\r\nSecond line\r\n\r\nFourth line"), std::string::npos) << m;
+    // The body and both files, under their own names and with their bytes.
+    mailtest::Parsed m = mailtest::described(SmtpPeers::parse(port, 0));
+    EXPECT_TRUE(m.multipart);
+    EXPECT_EQ(m.defects, 0);
+    ASSERT_EQ(m.parts.size(), 3u) << SmtpPeers::message(port, 0);
+    // The text part ends with the line break the message adds after the body.
+    EXPECT_EQ(m.parts[0].payload, "First line\r\nSecond line\r\n\r\nFourth line\r\n\r\n");
+    const std::string files[2][2] = {{a, "first file\r\n"}, {b, big}};
+    for (int i = 0; i < 2; ++i) {
+        const mailtest::Part &p = m.parts[size_t(i) + 1];
+        EXPECT_EQ(p.f.at("FILENAME"), kit::CFILENAME(files[i][0]));
+        EXPECT_EQ(p.f.at("DISPOSITION"), "attachment");
+        EXPECT_TRUE(p.payload == files[i][1]) << p.payload.size() << " bytes";
+    }
+    for (const std::string &h : m.headers)
+        EXPECT_EQ(h.find("cy@c.example"), std::string::npos) << h;
     // The caller's lists hold what the window left: the rows typed (the unnamed one named
-    // after its address), the empty row that waits at the end, and the blank attachment row.
+    // after its address), the empty row that waits at the end, and the two files.
     ASSERT_EQ(aTo.size(), 4u);
     EXPECT_EQ(rt::trim(aTo[0][0]), "Ann Example");
     EXPECT_EQ(rt::trim(aTo[0][1]), "ann@a.example");
@@ -327,8 +341,7 @@ TEST(Compose, AMailTypedInArrivesWithCopiesAndBlindCopies) {
     EXPECT_EQ(rt::trim(aTo[1][1]), "CC:bob@b.example");
     EXPECT_EQ(rt::trim(aTo[2][1]), "BCC:cy@c.example");
     EXPECT_TRUE(rt::is_blank(aTo[3][1]));
-    ASSERT_EQ(aFiles.size(), 1u);
-    EXPECT_TRUE(rt::is_blank(aFiles[0][0]));
+    EXPECT_EQ(aFiles, (MailRows{{a, ""}, {b}}));
     SmtpPeers::close(port);
 }
 

@@ -2,8 +2,6 @@
 // read back by Python's email package, transparency at aiosmtpd, and the failures of the step.
 #include <gtest/gtest.h>
 
-#include <map>
-
 #include "kit/fmimeenc.hpp"
 #include "mail_checks.hpp"
 #include "rt/file.hpp"
@@ -17,6 +15,8 @@ using systest::EnvVar;
 using systest::ScratchDir;
 using testsupport::SmtpPeers;
 using namespace smtptest;
+using mailtest::Part;
+using mailtest::Parsed;
 
 namespace {
 
@@ -55,43 +55,7 @@ const std::string k_page = "<!DOCTYPE html PUBLIC \"-//W3C//DTD HTML 4.01 Transi
                            "         content=\"Pelvo Mailer\">\r\n"
                            "</head>\r\n<body>\r\n<p>Price: 5 = f\xfcnf</p>\r\n</body>\r\n</html>";
 
-// One part as Python's email package read it.
-struct Part {
-    std::map<std::string, std::string> f; // TYPE, NAME, FILENAME, CTE, DISPOSITION, DEFECTS
-    std::string payload;                   // decoded
-};
-struct Parsed {
-    bool multipart = false;
-    int defects = -1;
-    std::vector<std::string> headers;
-    std::vector<Part> parts;
-};
-
-Parsed parse(int port, int i) {
-    Parsed r;
-    const std::string text = SmtpPeers::parse(port, i);
-    size_t at = 0;
-    while (at < text.size()) {
-        size_t nl = text.find('\n', at);
-        std::string line = text.substr(at, nl - at);
-        at = nl == std::string::npos ? text.size() : nl + 1;
-        size_t sp = line.find(' ');
-        std::string key = line.substr(0, sp), value = sp == std::string::npos ? "" : line.substr(sp + 1);
-        if (key == "MULTIPART")
-            r.multipart = value == "1";
-        else if (key == "DEFECTS" && r.parts.empty())
-            r.defects = std::stoi(value);
-        else if (key == "HEADER")
-            r.headers.push_back(value);
-        else if (key == "PART")
-            r.parts.emplace_back();
-        else if (key == "PAYLOAD" && !r.parts.empty())
-            r.parts.back().payload = mailtest::b64_decode(value);
-        else if (!r.parts.empty())
-            r.parts.back().f[key] = value;
-    }
-    return r;
-}
+Parsed parse(int port, int i) { return mailtest::described(SmtpPeers::parse(port, i)); }
 
 struct File {
     std::string path, content;

@@ -2,7 +2,9 @@
 #pragma once
 #include <windows.h>
 
+#include <map>
 #include <string>
+#include <vector>
 
 namespace mailtest {
 
@@ -35,6 +37,44 @@ inline std::string b64_decode(const std::string &text) {
         }
     }
     return out;
+}
+
+// One part of a message as Python's email package read it (tests/support/mailparse.py).
+struct Part {
+    std::map<std::string, std::string> f; // TYPE, NAME, FILENAME, CTE, DISPOSITION, DEFECTS
+    std::string payload;                   // decoded
+};
+struct Parsed {
+    bool multipart = false;
+    int defects = -1;
+    std::vector<std::string> headers;
+    std::vector<Part> parts;
+};
+
+// The lines of mailparse.describe back into parts.
+inline Parsed described(const std::string &text) {
+    Parsed r;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t nl = text.find('\n', at);
+        std::string line = text.substr(at, nl - at);
+        at = nl == std::string::npos ? text.size() : nl + 1;
+        size_t sp = line.find(' ');
+        std::string key = line.substr(0, sp), value = sp == std::string::npos ? "" : line.substr(sp + 1);
+        if (key == "MULTIPART")
+            r.multipart = value == "1";
+        else if (key == "DEFECTS" && r.parts.empty())
+            r.defects = std::stoi(value);
+        else if (key == "HEADER")
+            r.headers.push_back(value);
+        else if (key == "PART")
+            r.parts.emplace_back();
+        else if (key == "PAYLOAD" && !r.parts.empty())
+            r.parts.back().payload = b64_decode(value);
+        else if (!r.parts.empty())
+            r.parts.back().f[key] = value;
+    }
+    return r;
 }
 
 // The files (not folders) in dir that match mask.
