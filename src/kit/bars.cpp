@@ -1,5 +1,6 @@
 #include "kit/bars.hpp"
 
+#include <algorithm>
 
 #include "kit/gdi.hpp"
 #include "rt/classes.hpp"
@@ -10,8 +11,11 @@ namespace kit {
 namespace {
 HINSTANCE instance() { return GetModuleHandleA(nullptr); }
 int g_image_lists = 0;
+} // namespace
 
-void init_bars() {
+// ---- the pieces ----------------------------------------------------------------------------
+
+void init_bar_classes() {
     static bool done = false;
     if (done)
         return;
@@ -19,7 +23,72 @@ void init_bars() {
     InitCommonControlsEx(&icc);
     done = true;
 }
-} // namespace
+
+HWND make_rebar(HWND parent, DWORD align, int width, int height) {
+    init_bar_classes();
+    return CreateWindowExA(WS_EX_TOOLWINDOW, REBARCLASSNAMEA, "",
+                           WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | RBS_VARHEIGHT | CCS_NODIVIDER |
+                               align,
+                           0, 0, width, height, parent, nullptr, instance(), nullptr);
+}
+
+void insert_band(HWND rebar, HWND child, UINT style, int height, int min_width, int width) {
+    if (!rebar)
+        return;
+    REBARBANDINFOA band{};
+    band.cbSize = REBARBANDINFOA_V6_SIZE;
+    band.fMask = RBBIM_CHILD | RBBIM_CHILDSIZE | RBBIM_STYLE | (width > 0 ? RBBIM_SIZE : 0);
+    band.fStyle = style;
+    band.hwndChild = child;
+    band.cxMinChild = UINT(min_width);
+    band.cyMinChild = UINT(height);
+    band.cx = UINT(width);
+    SendMessageA(rebar, RB_INSERTBANDA, WPARAM(-1), LPARAM(&band));
+}
+
+HWND make_toolbar(HWND parent, HWND notify, DWORD style, const TImageList &images, int btn_w, int btn_h) {
+    init_bar_classes();
+    HWND tb = CreateWindowExA(0, TOOLBARCLASSNAMEA, "", WS_CHILD | WS_VISIBLE | TBSTYLE_FLAT | TBSTYLE_TOOLTIPS | style,
+                              0, 0, 0, 0, parent, nullptr, instance(), nullptr);
+    if (!tb)
+        return nullptr;
+    SendMessageA(tb, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+    if (notify != parent)
+        SendMessageA(tb, TB_SETPARENT, WPARAM(notify), 0);
+    SendMessageA(tb, TB_SETBITMAPSIZE, 0, MAKELPARAM(images.width, images.height));
+    SendMessageA(tb, TB_SETIMAGELIST, 0, LPARAM(images.hImageList.get()));
+    // The default padding would widen a button past its size around its image.
+    SendMessageA(tb, TB_SETPADDING, 0, MAKELPARAM(std::max(0, btn_w - images.width), std::max(0, btn_h - images.height)));
+    SendMessageA(tb, TB_SETBUTTONSIZE, 0, MAKELPARAM(btn_w, btn_h));
+    return tb;
+}
+
+void add_tool_button(HWND toolbar, int image, int id) {
+    TBBUTTON tb{};
+    tb.iBitmap = image;
+    tb.idCommand = id;
+    tb.fsState = TBSTATE_ENABLED;
+    tb.fsStyle = BTNS_BUTTON;
+    if (toolbar)
+        SendMessageA(toolbar, TB_ADDBUTTONSA, 1, LPARAM(&tb));
+}
+
+void add_tool_separator(HWND toolbar) {
+    TBBUTTON tb{};
+    tb.fsStyle = BTNS_SEP;
+    if (toolbar)
+        SendMessageA(toolbar, TB_ADDBUTTONSA, 1, LPARAM(&tb));
+}
+
+bool tooltip_text(NMHDR *n, const std::string &tip, const std::wstring &wide) {
+    if (n->code == TTN_GETDISPINFOA)
+        reinterpret_cast<NMTTDISPINFOA *>(n)->lpszText = const_cast<char *>(tip.c_str());
+    else if (n->code == TTN_GETDISPINFOW)
+        reinterpret_cast<NMTTDISPINFOW *>(n)->lpszText = const_cast<wchar_t *>(wide.c_str());
+    else
+        return false;
+    return true;
+}
 
 // ---- TImageList ----------------------------------------------------------------------------
 
@@ -31,7 +100,7 @@ void detail::image_list_release(HIMAGELIST h) {
 }
 
 TImageList::TImageList(int width, int height)
-    : hImageList(ImageList_Create(width, height, ILC_COLOR24 | ILC_MASK, 2, 2)) {
+    : hImageList(ImageList_Create(width, height, ILC_COLOR24 | ILC_MASK, 2, 2)), width(width), height(height) {
     RT_CLASS("TIMAGELIST");
     if (hImageList)
         ++g_image_lists;
@@ -55,38 +124,16 @@ ButtonStrip::~ButtonStrip() {
 }
 
 void ButtonStrip::make(HWND parent, HWND notify, DWORD style, int btn_w, int btn_h) {
-    init_bars();
-    hWnd = CreateWindowExA(0, TOOLBARCLASSNAMEA, "", WS_CHILD | WS_VISIBLE | TBSTYLE_FLAT | TBSTYLE_TOOLTIPS | style,
-                           0, 0, 0, 0, parent, nullptr, instance(), nullptr);
-    if (!hWnd)
-        return;
-    SendMessageA(hWnd, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
-    if (notify != parent)
-        SendMessageA(hWnd, TB_SETPARENT, WPARAM(notify), 0);
-    SendMessageA(hWnd, TB_SETIMAGELIST, 0, LPARAM(images_.hImageList.get()));
-    // The default padding would widen a button past its size around a 24-pixel image.
-    SendMessageA(hWnd, TB_SETPADDING, 0, MAKELPARAM(6, 6));
-    SendMessageA(hWnd, TB_SETBUTTONSIZE, 0, MAKELPARAM(btn_w, btn_h));
+    hWnd = make_toolbar(parent, notify, style, images_, btn_w, btn_h);
 }
 
 void ButtonStrip::AddButton(int image, const std::string &tooltip, std::function<void()> action) {
     Button b{next_id_++, tooltip, rt::wide_of(tooltip), std::move(action)};
-    TBBUTTON tb{};
-    tb.iBitmap = image;
-    tb.idCommand = b.id;
-    tb.fsState = TBSTATE_ENABLED;
-    tb.fsStyle = BTNS_BUTTON;
+    add_tool_button(hWnd, image, b.id);
     buttons_.push_back(std::move(b));
-    if (hWnd)
-        SendMessageA(hWnd, TB_ADDBUTTONSA, 1, LPARAM(&tb));
 }
 
-void ButtonStrip::AddSeparator() {
-    TBBUTTON tb{};
-    tb.fsStyle = BTNS_SEP;
-    if (hWnd)
-        SendMessageA(hWnd, TB_ADDBUTTONSA, 1, LPARAM(&tb));
-}
+void ButtonStrip::AddSeparator() { add_tool_separator(hWnd); }
 
 bool ButtonStrip::message(UINT m, WPARAM w, LPARAM l, LRESULT &r) {
     if (!hWnd)
@@ -115,11 +162,7 @@ bool ButtonStrip::message(UINT m, WPARAM w, LPARAM l, LRESULT &r) {
     for (auto &b : buttons_) {
         if (UINT_PTR(b.id) != nm->idFrom)
             continue;
-        if (nm->code == TTN_GETDISPINFOA)
-            reinterpret_cast<NMTTDISPINFOA *>(l)->lpszText = const_cast<char *>(b.tip.c_str());
-        else if (nm->code == TTN_GETDISPINFOW)
-            reinterpret_cast<NMTTDISPINFOW *>(l)->lpszText = const_cast<wchar_t *>(b.wtip.c_str());
-        else
+        if (!tooltip_text(nm, b.tip, b.wtip))
             return false;
         r = 0;
         return true;
@@ -131,28 +174,14 @@ bool ButtonStrip::message(UINT m, WPARAM w, LPARAM l, LRESULT &r) {
 
 TReBar &TReBar::New(TWindow &wnd) {
     RT_CLASS(class_name);
-    init_bars();
     auto bar = std::make_unique<TReBar>();
-    bar->hWnd = CreateWindowExA(WS_EX_TOOLWINDOW, REBARCLASSNAMEA, "",
-                                WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | RBS_VARHEIGHT |
-                                    CCS_NODIVIDER | CCS_TOP,
-                                0, 0, 0, 0, wnd.hWnd, nullptr, instance(), nullptr);
+    bar->hWnd = make_rebar(wnd.hWnd, CCS_TOP);
     return wnd.add(std::move(bar));
 }
 
 bool TReBar::message(UINT, WPARAM, LPARAM, LRESULT &) { return false; }
 
-void TReBar::InsertBand(HWND child, int height) {
-    if (!hWnd)
-        return;
-    REBARBANDINFOA band{};
-    band.cbSize = REBARBANDINFOA_V6_SIZE;
-    band.fMask = RBBIM_CHILD | RBBIM_CHILDSIZE | RBBIM_STYLE;
-    band.fStyle = RBBS_NOGRIPPER | RBBS_CHILDEDGE;
-    band.hwndChild = child;
-    band.cyMinChild = UINT(height);
-    SendMessageA(hWnd, RB_INSERTBANDA, WPARAM(-1), LPARAM(&band));
-}
+void TReBar::InsertBand(HWND child, int height) { insert_band(hWnd, child, RBBS_NOGRIPPER | RBBS_CHILDEDGE, height); }
 
 int TReBar::height() const {
     RECT r{};
@@ -184,7 +213,7 @@ void TBar::AddBtnBmp(const std::string &bitmap_res, const std::string &tooltip, 
                      bool group) {
     if (group)
         AddSeparator();
-    int image = images_.Add(bitmap_res, RGB(255, 0, 255));
+    int image = images_.Add(bitmap_res);
     AddButton(image, tooltip, std::move(action));
     if (hWnd)
         SendMessageA(hWnd, TB_AUTOSIZE, 0, 0);

@@ -2,9 +2,11 @@
 
 #include <commctrl.h>
 
+#include "kit/bars.hpp"
 #include "rt/callback.hpp"
 #include "rt/classes.hpp"
 #include "rt/frame.hpp"
+#include "rt/wide.hpp"
 
 namespace kit {
 
@@ -28,7 +30,7 @@ void register_class(WNDPROC proc) {
     done = true;
 }
 
-// A bitmap resource with its magenta pixels in the colour given.
+// A bitmap resource with its transparent pixels in the colour given.
 HBITMAP picture(const std::string &name, COLORREF back) {
     HBITMAP bmp = HBITMAP(LoadImageA(GetModuleHandleA(nullptr), name.c_str(), IMAGE_BITMAP, 0, 0,
                                      LR_CREATEDIBSECTION));
@@ -39,7 +41,8 @@ HBITMAP picture(const std::string &name, COLORREF back) {
     for (int y = 0; y < ds.dsBm.bmHeight; ++y) {
         BYTE *p = static_cast<BYTE *>(ds.dsBm.bmBits) + y * ds.dsBm.bmWidthBytes;
         for (int x = 0; x < ds.dsBm.bmWidth; ++x, p += bpp)
-            if (p[0] == 255 && p[1] == 0 && p[2] == 255) {
+            if (p[0] == GetBValue(bar_transparent) && p[1] == GetGValue(bar_transparent) &&
+                p[2] == GetRValue(bar_transparent)) {
                 p[0] = GetBValue(back);
                 p[1] = GetGValue(back);
                 p[2] = GetRValue(back);
@@ -53,20 +56,25 @@ HBITMAP picture(const std::string &name, COLORREF back) {
 
 TButtonBar &TButtonBar::New(TDialog &dlg, bool lThemed, int nWidth, int nHeight, int nImage,
                             std::vector<TBarButton> buttons) {
-    RT_CLASS(lThemed ? "TREBAR" : "TBAR");
+    // The classes of the kit that the bar stands for.
+    RT_CLASS(lThemed ? TReBar::class_name : TBar::class_name);
     auto *b = new TButtonBar(dlg, lThemed);
     b->bw_ = nWidth;
     b->bh_ = nHeight;
     b->image_ = nImage;
     b->buttons_ = std::move(buttons);
+    for (const TBarButton &button : b->buttons_)
+        b->wide_tips_.push_back(rt::wide_of(button.tooltip));
     adopt(b, 0);
     return *b;
 }
 
+TButtonBar::TButtonBar(TDialog &dlg, bool themed) : TControl(dlg, 0, 0, 0, 0, nullptr), lThemed(themed) {}
+TButtonBar::~TButtonBar() = default;
+
 void TButtonBar::create() {
     register_class(&TButtonBar::proc);
-    INITCOMMONCONTROLSEX icc{sizeof icc, ICC_BAR_CLASSES | ICC_COOL_CLASSES | ICC_WIN95_CLASSES};
-    InitCommonControlsEx(&icc);
+    init_bar_classes();
     RECT c{0, 0, 0, 0};
     GetClientRect(dlg_.hWnd, &c);
     width_ = c.right;
@@ -75,8 +83,6 @@ void TButtonBar::create() {
     if (!hWnd)
         return;
     SetWindowLongPtrA(hWnd, GWLP_USERDATA, LONG_PTR(this));
-    tips_ = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0, hWnd,
-                            nullptr, GetModuleHandleA(nullptr), nullptr);
     if (lThemed)
         make_themed();
     else
@@ -84,56 +90,23 @@ void TButtonBar::create() {
 }
 
 void TButtonBar::make_themed() {
-    RT_CLASS("TTOOLBAR");
-    RT_CLASS("TIMGLIST");
-    images_ = ImageList_Create(image_, image_, ILC_COLOR24 | ILC_MASK, int(buttons_.size()), 0);
-    rebar_ = CreateWindowExA(WS_EX_TOOLWINDOW, REBARCLASSNAMEA, nullptr,
-                             WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | RBS_VARHEIGHT |
-                                 CCS_NODIVIDER | CCS_NOPARENTALIGN,
-                             0, 0, width_, height_, hWnd, nullptr, GetModuleHandleA(nullptr), nullptr);
-    toolbar_ = CreateWindowExA(0, TOOLBARCLASSNAMEA, nullptr,
-                               WS_CHILD | WS_VISIBLE | TBSTYLE_FLAT | TBSTYLE_TOOLTIPS | CCS_NORESIZE |
-                                   CCS_NODIVIDER | CCS_NOPARENTALIGN,
-                               0, 0, 0, 0, rebar_, nullptr, GetModuleHandleA(nullptr), nullptr);
+    RT_CLASS(TToolBar::class_name);
+    images_ = std::make_unique<TImageList>(image_, image_);
+    rebar_ = make_rebar(hWnd, CCS_NOPARENTALIGN, width_, height_);
+    toolbar_ = make_toolbar(rebar_, rebar_, CCS_NORESIZE | CCS_NODIVIDER | CCS_NOPARENTALIGN, *images_, bw_, bh_);
     if (!rebar_ || !toolbar_)
         return;
-    SendMessageA(toolbar_, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
-    SendMessageA(toolbar_, TB_SETBITMAPSIZE, 0, MAKELPARAM(image_, image_));
-    SendMessageA(toolbar_, TB_SETIMAGELIST, 0, LPARAM(images_));
-    std::vector<TBBUTTON> tb;
     for (size_t i = 0; i < buttons_.size(); ++i) {
-        HBITMAP bmp = HBITMAP(LoadImageA(GetModuleHandleA(nullptr), buttons_[i].bitmap.c_str(), IMAGE_BITMAP, 0,
-                                         0, LR_CREATEDIBSECTION));
-        int image = bmp ? ImageList_AddMasked(images_, bmp, transparent) : I_IMAGENONE;
-        if (bmp)
-            DeleteObject(bmp);
-        if (buttons_[i].separated) {
-            TBBUTTON sep{};
-            sep.fsStyle = BTNS_SEP;
-            tb.push_back(sep);
-        }
-        TBBUTTON b{};
-        b.iBitmap = image;
-        b.idCommand = first_id + int(i);
-        b.fsState = TBSTATE_ENABLED;
-        b.fsStyle = BTNS_BUTTON;
-        tb.push_back(b);
+        int image = images_->Add(buttons_[i].bitmap);
+        if (buttons_[i].separated)
+            add_tool_separator(toolbar_);
+        add_tool_button(toolbar_, image < 0 ? I_IMAGENONE : image, first_id + int(i));
     }
-    SendMessageA(toolbar_, TB_ADDBUTTONSA, tb.size(), LPARAM(tb.data()));
-    SendMessageA(toolbar_, TB_SETBUTTONSIZE, 0, MAKELPARAM(bw_, bh_));
     SendMessageA(toolbar_, TB_AUTOSIZE, 0, 0);
     SIZE size{};
     SendMessageA(toolbar_, TB_GETMAXSIZE, 0, LPARAM(&size));
-    REBARBANDINFOA band{};
-    band.cbSize = sizeof band;
-    band.fMask = RBBIM_CHILD | RBBIM_CHILDSIZE | RBBIM_STYLE | RBBIM_SIZE;
-    band.fStyle = RBBS_CHILDEDGE | RBBS_GRIPPERALWAYS;
-    band.hwndChild = toolbar_;
-    band.cxMinChild = size.cx;
     // The band is two pixels lower than the buttons: they sit flush with its edges.
-    band.cyMinChild = bh_ - 2;
-    band.cx = width_;
-    SendMessageA(rebar_, RB_INSERTBANDA, WPARAM(-1), LPARAM(&band));
+    insert_band(rebar_, toolbar_, RBBS_CHILDEDGE | RBBS_GRIPPERALWAYS, bh_ - 2, size.cx, width_);
     RECT r;
     GetWindowRect(rebar_, &r);
     height_ = r.bottom - r.top;
@@ -143,6 +116,9 @@ void TButtonBar::make_themed() {
 void TButtonBar::make_classic() {
     int x = classic_margin;
     COLORREF face = GetSysColor(COLOR_BTNFACE);
+    // Plain buttons have no tooltips of their own: one control serves them all.
+    tips_ = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0, hWnd,
+                            nullptr, GetModuleHandleA(nullptr), nullptr);
     for (size_t i = 0; i < buttons_.size(); ++i) {
         if (buttons_[i].separated)
             x += group_gap;
@@ -191,9 +167,10 @@ HWND TButtonBar::ButtonWindow(size_t i) const {
     return i < classic_.size() ? classic_[i] : nullptr;
 }
 
-void TButtonBar::Click(size_t i) {
+void TButtonBar::Click(size_t i, rt::Site rt_site) {
+    RT_FRAME("TBUTTONBAR:CLICK", i);
     if (i < buttons_.size() && enabled() && buttons_[i].action)
-        buttons_[i].action();
+        RT_CALL(buttons_[i].action());
 }
 
 void TButtonBar::show_message(int index) {
@@ -206,19 +183,8 @@ LRESULT TButtonBar::notify(const NMHDR &n) {
     int index = -1;
     if (n.code == TTN_GETDISPINFOA || n.code == TTN_GETDISPINFOW) {
         index = int(n.idFrom) - first_id;
-        if (index < 0 || size_t(index) >= buttons_.size())
-            return 0;
-        tip_ = buttons_[size_t(index)].tooltip;
-        if (n.code == TTN_GETDISPINFOA) {
-            auto &d = const_cast<NMTTDISPINFOA &>(reinterpret_cast<const NMTTDISPINFOA &>(n));
-            d.lpszText = tip_.data();
-        } else {
-            static wchar_t wide[256];
-            int k = MultiByteToWideChar(CP_ACP, 0, tip_.c_str(), -1, wide, 255);
-            wide[k > 0 ? k - 1 : 0] = 0;
-            auto &d = const_cast<NMTTDISPINFOW &>(reinterpret_cast<const NMTTDISPINFOW &>(n));
-            d.lpszText = wide;
-        }
+        if (index >= 0 && size_t(index) < buttons_.size())
+            tooltip_text(const_cast<NMHDR *>(&n), buttons_[size_t(index)].tooltip, wide_tips_[size_t(index)]);
         return 0;
     }
     if (n.code == TBN_HOTITEMCHANGE) {
@@ -268,9 +234,7 @@ LRESULT TButtonBar::handle(UINT m, WPARAM w, LPARAM l) {
         return 0;
     case WM_NCDESTROY:
         SetWindowLongPtrA(hWnd, GWLP_USERDATA, 0);
-        if (images_)
-            ImageList_Destroy(images_);
-        images_ = nullptr;
+        images_.reset();
         return 0;
     }
     return DefWindowProcA(hWnd, m, w, l);

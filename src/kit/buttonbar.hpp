@@ -2,6 +2,7 @@
 // toolbar with an image list (for visual styles), or a classic bar of raised buttons.
 #pragma once
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,9 +10,9 @@
 #include "kit/gdi.hpp"
 #include "kit/msgbar.hpp"
 
-struct _IMAGELIST; // HIMAGELIST, without the common controls' header
-
 namespace kit {
+
+class TImageList;
 
 struct TBarButton {
     std::string bitmap;  // the bitmap resource's name; magenta is transparent
@@ -24,11 +25,11 @@ struct TBarButton {
 class TButtonBar : public TControl {
 public:
     static constexpr const char *class_name = "TBUTTONBAR";
-    static constexpr COLORREF transparent = RGB(255, 0, 255);
     // lThemed picks the rebar and toolbar; buttons of nWidth x nHeight pixels with pictures
     // of nImage x nImage.
     static TButtonBar &New(TDialog &dlg, bool lThemed, int nWidth, int nHeight, int nImage,
                            std::vector<TBarButton> buttons);
+    ~TButtonBar() override;
     // The message bar that shows the buttons' messages.
     TMsgBar *oMsgBar = nullptr;
     bool lThemed;
@@ -38,10 +39,10 @@ public:
     void Adjust();
     // The window of button i (the toolbar's for every button of the themed form).
     HWND ButtonWindow(size_t i) const;
-    void Click(size_t i);
+    void Click(size_t i, RT_SITE);
 
 private:
-    TButtonBar(TDialog &dlg, bool themed) : TControl(dlg, 0, 0, 0, 0, nullptr), lThemed(themed) {}
+    TButtonBar(TDialog &dlg, bool themed);
     void create() override;
     void make_themed();
     void make_classic();
@@ -54,9 +55,9 @@ private:
     int bw_ = 30, bh_ = 30, image_ = 24;
     HWND rebar_ = nullptr, toolbar_ = nullptr, tips_ = nullptr;
     std::vector<HWND> classic_;
-    ::_IMAGELIST *images_ = nullptr;
+    std::unique_ptr<TImageList> images_;
     std::vector<GdiObject<HBITMAP>> pictures_;
-    std::string tip_; // the text a tooltip asked for
+    std::vector<std::wstring> wide_tips_;
 };
 
 } // namespace kit

@@ -53,6 +53,16 @@ void TControl::make(const char *cls, const std::string &text, DWORD style, DWORD
         EnableWindow(hWnd, FALSE);
 }
 
+std::string TControl::padded_text(const std::string &room) const {
+    if (!hWnd)
+        return room;
+    int n = GetWindowTextLengthA(hWnd);
+    std::string s(size_t(n) + 1, '\0');
+    n = GetWindowTextA(hWnd, s.data(), n + 1);
+    s.resize(n > 0 ? size_t(n) : 0);
+    return rt::pad_right(s, room.size());
+}
+
 void TControl::Enable(bool on) {
     enabled_ = on;
     if (hWnd)
@@ -225,15 +235,7 @@ void TSay::SetText(const std::string &text) {
         SetWindowTextA(hWnd, text.c_str());
 }
 
-std::string TGet::value() const {
-    if (!hWnd)
-        return text_;
-    int n = GetWindowTextLengthA(hWnd);
-    std::string s(size_t(n) + 1, '\0');
-    n = GetWindowTextA(hWnd, s.data(), n + 1);
-    s.resize(n > 0 ? size_t(n) : 0);
-    return rt::pad_right(s, text_.size());
-}
+std::string TGet::value() const { return padded_text(text_); }
 
 // ---- TDialog -------------------------------------------------------------------------------
 

@@ -40,6 +40,9 @@ protected:
     // Makes the window, at the control's place converted to pixels.
     void make(const char *cls, const std::string &text, DWORD style, DWORD ex_style = 0);
     HFONT font() const;
+    // The window's text padded to the width of room (an edit field's text with its edit room);
+    // room itself while the window is not there.
+    std::string padded_text(const std::string &room) const;
     virtual void create() = 0;
     virtual void command(int /*code*/) {}
     virtual void draw(const DRAWITEMSTRUCT &) {}

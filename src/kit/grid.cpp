@@ -5,11 +5,14 @@
 #include "rt/callback.hpp"
 #include "rt/classes.hpp"
 #include "rt/frame.hpp"
+#include "rt/owned.hpp"
 #include "rt/text.hpp"
 
 namespace kit {
 
 namespace {
+
+void delete_dc(HDC dc) { DeleteDC(dc); }
 
 void register_class(WNDPROC proc) {
     static bool done = false;
@@ -36,8 +39,8 @@ std::string one_line(std::string s) {
 } // namespace
 
 TGrid &TGrid::New(TDialog &dlg, int top, int left, int width, int height, GridRows &rows,
-                  std::vector<GridColumn> columns, HFONT font) {
-    RT_CLASS("TGRID");
+                  std::vector<GridColumn> columns, HFONT font, rt::Site rt_site) {
+    RT_FRAME("TGRID:NEW", top, left, width, height);
     auto *g = new TGrid(dlg, top, left, width, height, font, rows);
     g->columns = std::move(columns);
     adopt(g, 0);
@@ -147,13 +150,15 @@ void TGrid::paint() {
     RECT c;
     GetClientRect(hWnd, &c);
     // Drawn off screen, then copied at once: no flicker while rows are added or removed.
-    HDC dc = CreateCompatibleDC(screen);
-    HBITMAP bmp = CreateCompatibleBitmap(screen, std::max<LONG>(1, c.right), std::max<LONG>(1, c.bottom));
+    GdiObject<HBITMAP> bmp(CreateCompatibleBitmap(screen, std::max<LONG>(1, c.right), std::max<LONG>(1, c.bottom)));
+    GdiObject<HPEN> line(CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW)));
+    // Declared after what it selects: it goes first.
+    rt::Owned<HDC, &delete_dc> mem(CreateCompatibleDC(screen));
+    HDC dc = mem;
     HGDIOBJ old_bmp = SelectObject(dc, bmp);
     HGDIOBJ old_font = SelectObject(dc, font());
     FillRect(dc, &c, GetSysColorBrush(COLOR_WINDOW));
     SetBkMode(dc, TRANSPARENT);
-    HPEN line = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW));
     HGDIOBJ old_pen = SelectObject(dc, line);
     const bool focused = GetFocus() == hWnd || (edit_ && GetFocus() == edit_);
     if (lHeader) {
@@ -175,9 +180,8 @@ void TGrid::paint() {
             RECT cell = cell_rect(r, int(i));
             const bool sel = r == nAt;
             if (sel) {
-                HBRUSH b = CreateSolidBrush(clrSelBack);
+                GdiObject<HBRUSH> b(CreateSolidBrush(clrSelBack));
                 FillRect(dc, &cell, b);
-                DeleteObject(b);
             }
             SetTextColor(dc, sel ? clrSelText : GetSysColor(COLOR_WINDOWTEXT));
             RECT t = cell;
@@ -194,21 +198,17 @@ void TGrid::paint() {
                 RECT f = cell;
                 f.right -= 1;
                 f.bottom -= 1;
-                HBRUSH frame = CreateSolidBrush(focused ? RGB(0, 0, 0) : GetSysColor(COLOR_BTNSHADOW));
+                GdiObject<HBRUSH> frame(CreateSolidBrush(focused ? RGB(0, 0, 0) : GetSysColor(COLOR_BTNSHADOW)));
                 FrameRect(dc, &f, frame);
                 InflateRect(&f, -1, -1);
                 FrameRect(dc, &f, frame);
-                DeleteObject(frame);
             }
         }
     }
     SelectObject(dc, old_pen);
-    DeleteObject(line);
     BitBlt(screen, 0, 0, c.right, c.bottom, dc, 0, 0, SRCCOPY);
     SelectObject(dc, old_font);
     SelectObject(dc, old_bmp);
-    DeleteObject(bmp);
-    DeleteDC(dc);
     EndPaint(hWnd, &ps);
 }
 
@@ -217,15 +217,16 @@ void TGrid::move_down() {
         GoTo(nAt + 1, nColAct);
     } else if (bPastBottom) {
         size_t before = rows.size();
-        bPastBottom();
+        RT_CALL(bPastBottom());
         if (rows.size() > before)
             GoTo(int(rows.size()) - 1, nColAct);
     }
 }
 
 void TGrid::key(int vk) {
+    RT_FRAME("TGRID:KEYDOWN", vk);
     if (bKeyDown)
-        bKeyDown(vk);
+        RT_CALL(bKeyDown(vk));
     if (!hWnd)
         return;
     switch (vk) {
@@ -309,7 +310,7 @@ void TGrid::finish_edit(bool save, bool advance) {
     if (save && nAt < int(rows.size())) {
         size_t f = columns[size_t(nColAct)].field;
         std::string &cell = rows[size_t(nAt)][f];
-        cell = bEdited ? bEdited(nAt, nColAct, typed) : rt::pad_right(typed, cell.size());
+        cell = bEdited ? RT_CALL(bEdited(nAt, nColAct, typed)) : rt::pad_right(typed, cell.size());
     }
     if (!hWnd)
         return;
@@ -416,22 +417,24 @@ LRESULT TGrid::handle(UINT m, WPARAM w, LPARAM l) {
         return 0;
     }
     case WM_LBUTTONDBLCLK: {
+        RT_FRAME("TGRID:LDBLCLICK");
         int row, col;
         if (hit({short(LOWORD(l)), short(HIWORD(l))}, row, col)) {
             GoTo(row, col);
             if (bLDblClick)
-                bLDblClick(row, col);
+                RT_CALL(bLDblClick(row, col));
         }
         return 0;
     }
     case WM_RBUTTONUP: {
+        RT_FRAME("TGRID:RCLICK");
         if (!bRClicked)
             return 0;
-        auto menu = bRClicked(nColAct);
+        auto menu = RT_CALL(bRClicked(nColAct));
         if (menu && hWnd) {
             POINT p{short(LOWORD(l)), short(HIWORD(l))};
             ClientToScreen(hWnd, &p);
-            menu->Popup(hWnd, p);
+            RT_CALL(menu->Popup(hWnd, p));
         }
         return 0;
     }

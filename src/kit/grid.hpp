@@ -25,9 +25,9 @@ struct GridColumn {
 // (its edit room), and CR and LF never get in.
 class TGrid : public TControl {
 public:
-    static constexpr const char *class_name = "TGRID";
+    RT_OBJECT("TGRID");
     static TGrid &New(TDialog &dlg, int top, int left, int width, int height, GridRows &rows,
-                      std::vector<GridColumn> columns, HFONT font = nullptr);
+                      std::vector<GridColumn> columns, HFONT font = nullptr, RT_SITE);
 
     GridRows &rows;
     std::vector<GridColumn> columns;

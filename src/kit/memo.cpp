@@ -1,13 +1,13 @@
 #include "kit/memo.hpp"
 
-#include "rt/classes.hpp"
+#include "rt/frame.hpp"
 #include "rt/text.hpp"
 
 namespace kit {
 
 TMultiGet &TMultiGet::New(TDialog &dlg, int top, int left, const std::string &text, int width, int height,
-                          HFONT font) {
-    RT_CLASS("TMULTIGET");
+                          HFONT font, rt::Site rt_site) {
+    RT_FRAME("TMULTIGET:NEW", top, left, text, width, height);
     auto *g = new TMultiGet(dlg, top, left, width, height, font);
     g->text_ = text;
     adopt(g, 0);
@@ -21,19 +21,11 @@ void TMultiGet::create() {
         SendMessageA(hWnd, EM_LIMITTEXT, text_.size(), 0);
 }
 
-std::string TMultiGet::value() const {
-    if (!hWnd)
-        return text_;
-    int n = GetWindowTextLengthA(hWnd);
-    std::string s(size_t(n) + 1, '\0');
-    n = GetWindowTextA(hWnd, s.data(), n + 1);
-    s.resize(n > 0 ? size_t(n) : 0);
-    return rt::pad_right(s, text_.size());
-}
+std::string TMultiGet::value() const { return padded_text(text_); }
 
 void TMultiGet::command(int code) {
     if (code == EN_KILLFOCUS && bLostFocus)
-        bLostFocus();
+        RT_CALL(bLostFocus());
 }
 
 } // namespace kit

@@ -1,6 +1,5 @@
 #include "kit/menu.hpp"
 
-#include "rt/classes.hpp"
 
 namespace kit {
 
@@ -12,22 +11,23 @@ std::vector<std::shared_ptr<TMenu>> &building() {
 }
 } // namespace
 
-TMenu::TMenu() : hMenu(CreatePopupMenu()) { RT_CLASS("TMENU"); }
+TMenu::TMenu() : hMenu(CreatePopupMenu()) {}
 
 TMenu::~TMenu() {
     if (hMenu)
         DestroyMenu(hMenu);
 }
 
-bool TMenu::Popup(HWND owner, POINT p) {
+bool TMenu::Popup(HWND owner, POINT p, rt::Site rt_site) {
+    RT_FRAME("TMENU:POPUP");
     // The owner must be in front, or the menu does not close when the user clicks elsewhere.
     SetForegroundWindow(owner);
-    UINT id = UINT(TrackPopupMenu(hMenu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_LEFTALIGN | TPM_TOPALIGN, p.x,
-                                  p.y, 0, owner, nullptr));
+    UINT id = UINT(RT_CALL(TrackPopupMenu(hMenu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_LEFTALIGN | TPM_TOPALIGN, p.x,
+                                  p.y, 0, owner, nullptr)));
     PostMessageA(owner, WM_NULL, 0, 0);
     if (id == 0 || id > actions_.size() || !actions_[id - 1])
         return false;
-    actions_[id - 1]();
+    RT_CALL(actions_[id - 1]());
     return true;
 }
 
@@ -42,9 +42,13 @@ bool TMenu::Choose(const std::string &text) {
     return false;
 }
 
-void MENUBEGIN() { building().push_back(std::make_shared<TMenu>()); }
+void MENUBEGIN(rt::Site rt_site) {
+    RT_FRAME("MENUBEGIN");
+    building().push_back(std::make_shared<TMenu>());
+}
 
-void MENUADDITEM(const std::string &cPrompt, std::function<void()> bAction) {
+void MENUADDITEM(const std::string &cPrompt, std::function<void()> bAction, rt::Site rt_site) {
+    RT_FRAME("MENUADDITEM", cPrompt, bAction);
     if (building().empty())
         return;
     TMenu &m = *building().back();
@@ -53,7 +57,8 @@ void MENUADDITEM(const std::string &cPrompt, std::function<void()> bAction) {
     AppendMenuA(m.hMenu, MF_STRING, UINT_PTR(m.actions_.size()), cPrompt.c_str());
 }
 
-void MENUSEPARATOR() {
+void MENUSEPARATOR(rt::Site rt_site) {
+    RT_FRAME("MENUSEPARATOR");
     if (building().empty())
         return;
     TMenu &m = *building().back();
@@ -62,7 +67,8 @@ void MENUSEPARATOR() {
     AppendMenuA(m.hMenu, MF_SEPARATOR, UINT_PTR(m.actions_.size()), nullptr);
 }
 
-std::shared_ptr<TMenu> MENUEND() {
+std::shared_ptr<TMenu> MENUEND(rt::Site rt_site) {
+    RT_FRAME("MENUEND");
     if (building().empty())
         return nullptr;
     auto m = building().back();

@@ -13,8 +13,8 @@ constexpr UINT_PTR key_timer = 1;
 constexpr UINT key_timer_ms = 300;
 } // namespace
 
-TMsgBar &TMsgBar::New(TDialog &dlg, const std::string &cMsgDef, bool lKeybrd, int id) {
-    RT_CLASS("TMSGBAR");
+TMsgBar &TMsgBar::New(TDialog &dlg, const std::string &cMsgDef, bool lKeybrd, int id, rt::Site rt_site) {
+    RT_FRAME("TMSGBAR:NEW", cMsgDef, lKeybrd);
     auto *b = new TMsgBar(dlg);
     b->cMsgDef = cMsgDef;
     b->lKeybrd = lKeybrd;

@@ -8,10 +8,10 @@ namespace kit {
 
 class TMsgBar : public TControl {
 public:
-    static constexpr const char *class_name = "TMSGBAR";
+    RT_OBJECT("TMSGBAR");
     // cMsgDef is the text shown when no other is; with lKeybrd the Num, Caps and Ins states
     // are shown beside it.
-    static TMsgBar &New(TDialog &dlg, const std::string &cMsgDef, bool lKeybrd, int id = 0);
+    static TMsgBar &New(TDialog &dlg, const std::string &cMsgDef, bool lKeybrd, int id = 0, RT_SITE);
     // Shows cText; "" shows the default text again.
     void SetMsg(const std::string &cText);
     std::string Msg() const;

@@ -71,9 +71,8 @@ void add_file(kit::TGrid &oBrw) {
 
 } // namespace
 
-void BRWROW(int nKey, kit::TGrid &oBrw, bool lFiles, std::source_location at) {
-    RT_FRAME_AT("BRWROW", at);
-    RT_PARAMS(nKey, lFiles);
+void BRWROW(int nKey, kit::TGrid &oBrw, bool lFiles, rt::Site rt_site) {
+    RT_FRAME("BRWROW", nKey, oBrw, lFiles);
     kit::GridRows &rows = oBrw.rows;
     if (nKey == key_insert) {
         if (lFiles) {
@@ -97,28 +96,35 @@ void BRWROW(int nKey, kit::TGrid &oBrw, bool lFiles, std::source_location at) {
     oBrw.SetFocus();
 }
 
-std::shared_ptr<kit::TMenu> BRWMENU(kit::TGrid &oBrw, int oCol, bool lFiles, std::source_location at) {
-    RT_FRAME_AT("BRWMENU", at);
-    RT_PARAMS(oCol, lFiles);
+std::shared_ptr<kit::TMenu> BRWMENU(kit::TGrid &oBrw, int oCol, bool lFiles, rt::Site rt_site) {
+    RT_FRAME("BRWMENU", oCol, lFiles);
     kit::TGrid *grid = &oBrw;
     kit::MENUBEGIN();
     std::string cell = oBrw.Cell(oBrw.nAt, oCol);
     if (lFiles && !cell.empty()) {
-        kit::MENUADDITEM(LOADMESS(151), [grid, cell] { open_file(*grid, cell); });
+        kit::MENUADDITEM(LOADMESS(151), [grid, cell] {
+            RT_BLOCK("(b)BRWMENU");
+            open_file(*grid, cell);
+        });
         kit::MENUSEPARATOR();
     }
-    kit::MENUADDITEM(LOADMESS(152), [grid, lFiles] { BRWROW(key_insert, *grid, lFiles); });
-    kit::MENUADDITEM(LOADMESS(153), [grid, lFiles] { BRWROW(key_delete, *grid, lFiles); });
+    kit::MENUADDITEM(LOADMESS(152), [grid, lFiles] {
+        RT_BLOCK("(b)BRWMENU");
+        BRWROW(key_insert, *grid, lFiles);
+    });
+    kit::MENUADDITEM(LOADMESS(153), [grid, lFiles] {
+        RT_BLOCK("(b)BRWMENU");
+        BRWROW(key_delete, *grid, lFiles);
+    });
     return kit::MENUEND();
 }
 
 namespace fwmail {
 
+// The window of QELSENDMAIL's SMTP road: steps of that routine, its code blocks named after it.
 void compose_window(std::string cSubject, std::string cBody, MailRows &aTo, MailRows &aFiles,
                     const SmtpSetup &aSmtp, const std::string &cMailer, const std::function<bool()> &bValid,
                     bool lLogFile) {
-    RT_FRAME("QELSENDMAIL:COMPOSE");
-    RT_LOCALS(cSubject, cBody, aTo, aFiles, cMailer, lLogFile);
     // Opened before the program has its main window, the window serves as one: the SMTP
     // client's socket reports to the main window.
     kit::MainStandIn main_window(cMailer);
@@ -131,8 +137,18 @@ void compose_window(std::string cSubject, std::string cBody, MailRows &aTo, Mail
     const bool lThemed = kit::ISAPPTHEMED();
     std::function<void()> send;
     std::vector<kit::TBarButton> buttons{
-        {"mail", LOADMESS(155), lThemed ? LOADMESS(155) : "", [&] { send(); }, false},
-        {"quit", LOADMESS(7), LOADMESS(7), [&] { oWnd.End(); }, true},
+        {"mail", LOADMESS(155), lThemed ? LOADMESS(155) : "",
+         [&] {
+             RT_BLOCK("(b)QELSENDMAIL");
+             RT_CALL(send());
+         },
+         false},
+        {"quit", LOADMESS(7), LOADMESS(7),
+         [&] {
+             RT_BLOCK("(b)QELSENDMAIL");
+             oWnd.End();
+         },
+         true},
     };
     kit::TButtonBar &oBar = kit::TButtonBar::New(oWnd, lThemed, 30, 30, 24, std::move(buttons));
     oBar.oMsgBar = &oMsgBar;
@@ -157,22 +173,48 @@ void compose_window(std::string cSubject, std::string cBody, MailRows &aTo, Mail
     }
     kit::TGet &oGetSub = kit::TGet::New(oWnd, 140, field_left, cSubject, W - margin_right, 20);
     kit::TMultiGet &oGetBody = kit::TMultiGet::New(oWnd, 165, field_left, cBody, W - margin_right, 50);
-    oGetSub.bLostFocus = [&] { cSubject = one_line(oGetSub.value()); };
-    oGetBody.bLostFocus = [&] { cBody = oGetBody.value(); };
+    RT_CALLER_LOCALS(oWnd, oMsgBar, oBar, oBrwTo, oBrwFiles, oGetSub, oGetBody, cSubject, cBody, lThemed);
 
-    oBrwTo.bKeyDown = [&](int nKey) { BRWROW(nKey, oBrwTo, false); };
-    oBrwTo.bPastBottom = [&] { BRWROW(key_insert, oBrwTo, false); };
-    oBrwTo.bRClicked = [&](int nCol) { return BRWMENU(oBrwTo, nCol, false); };
+    oGetSub.bLostFocus = [&] {
+        RT_BLOCK("(b)QELSENDMAIL");
+        cSubject = one_line(oGetSub.value());
+    };
+    oGetBody.bLostFocus = [&] {
+        RT_BLOCK("(b)QELSENDMAIL");
+        cBody = oGetBody.value();
+    };
+
+    oBrwTo.bKeyDown = [&](int nKey) {
+        RT_BLOCK("(b)QELSENDMAIL", nKey);
+        BRWROW(nKey, oBrwTo, false);
+    };
+    oBrwTo.bPastBottom = [&] {
+        RT_BLOCK("(b)QELSENDMAIL");
+        BRWROW(key_insert, oBrwTo, false);
+    };
+    oBrwTo.bRClicked = [&](int nCol) {
+        RT_BLOCK("(b)QELSENDMAIL", nCol);
+        return BRWMENU(oBrwTo, nCol, false);
+    };
     oBrwTo.bEdited = [&](int row, int col, const std::string &typed) {
+        RT_BLOCK("(b)QELSENDMAIL", row, col, typed);
         const std::string &before = aTo[size_t(row)][size_t(col)];
         return col == 1 ? CHECKEMAIL(typed) : rt::pad_right(typed, std::max(before.size(), addr_name_width));
     };
-    oBrwFiles.bKeyDown = [&](int nKey) { BRWROW(nKey, oBrwFiles, true); };
-    oBrwFiles.bRClicked = [&](int nCol) { return BRWMENU(oBrwFiles, nCol, true); };
-    oBrwFiles.bLDblClick = [&](int row, int col) { open_file(oBrwFiles, oBrwFiles.Cell(row, col)); };
+    oBrwFiles.bKeyDown = [&](int nKey) {
+        RT_BLOCK("(b)QELSENDMAIL", nKey);
+        BRWROW(nKey, oBrwFiles, true);
+    };
+    oBrwFiles.bRClicked = [&](int nCol) {
+        RT_BLOCK("(b)QELSENDMAIL", nCol);
+        return BRWMENU(oBrwFiles, nCol, true);
+    };
+    oBrwFiles.bLDblClick = [&](int row, int col) {
+        RT_BLOCK("(b)QELSENDMAIL", row, col);
+        open_file(oBrwFiles, oBrwFiles.Cell(row, col));
+    };
 
     send = [&] {
-        RT_FRAME("QELSENDMAIL:SEND");
         // Leaving each field hands its text back.
         oGetBody.SetFocus();
         oGetSub.SetFocus();
@@ -180,6 +222,7 @@ void compose_window(std::string cSubject, std::string cBody, MailRows &aTo, Mail
     };
 
     oWnd.bPainted = [&](HDC dc) {
+        RT_BLOCK("(b)QELSENDMAIL");
         SIZE c = oWnd.client();
         RECT all{0, 0, c.cx, c.cy};
         FillRect(dc, &all, back);
@@ -188,6 +231,7 @@ void compose_window(std::string cSubject, std::string cBody, MailRows &aTo, Mail
         oBrwTo.Refresh();
     };
     oWnd.bResized = [&](int w, int h) {
+        RT_BLOCK("(b)QELSENDMAIL", w, h);
         oMsgBar.Adjust();
         oBar.Adjust();
         oGetBody.Move(165, field_left, w - margin_right, h - 295);
@@ -197,9 +241,13 @@ void compose_window(std::string cSubject, std::string cBody, MailRows &aTo, Mail
         oBrwTo.Move(40, field_left, w - margin_right, 95);
         oBrwTo.SetFocus();
     };
-    oWnd.bValid = [&] { return !bValid || bValid(); };
+    oWnd.bValid = [&] {
+        RT_BLOCK("(b)QELSENDMAIL");
+        return !bValid || RT_CALL(bValid());
+    };
 
     oWnd.Activate(false, [&] {
+        RT_BLOCK("(b)QELSENDMAIL");
         // In front of every window, then back among the others.
         kit::SETWINDOWPOS(oWnd.hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
         kit::SETWINDOWPOS(oWnd.hWnd, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);

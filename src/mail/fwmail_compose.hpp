@@ -3,12 +3,12 @@
 #pragma once
 #include <functional>
 #include <memory>
-#include <source_location>
 #include <string>
 #include <windows.h>
 
 #include "mail/fwmail_addr.hpp"
 #include "mail/fwmail_format.hpp"
+#include "rt/frame.hpp"
 
 namespace kit {
 class TGrid;
@@ -35,7 +35,6 @@ inline constexpr size_t body_room = 5000;
 
 // The right-click menu of a grid of the compose window, for its column oCol; lFiles: the
 // attachments grid.
-std::shared_ptr<kit::TMenu> BRWMENU(kit::TGrid &oBrw, int oCol, bool lFiles,
-                                    std::source_location at = std::source_location::current());
+std::shared_ptr<kit::TMenu> BRWMENU(kit::TGrid &oBrw, int oCol, bool lFiles, RT_SITE);
 // Insert (45) adds a row, Delete (46) removes the current one; other keys do nothing.
-void BRWROW(int nKey, kit::TGrid &oBrw, bool lFiles, std::source_location at = std::source_location::current());
+void BRWROW(int nKey, kit::TGrid &oBrw, bool lFiles, RT_SITE);

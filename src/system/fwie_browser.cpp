@@ -21,8 +21,6 @@
 
 namespace {
 
-const COLORREF magenta = RGB(255, 0, 255);
-
 // The bytes as they are, in a byte array; empty when it cannot be made.
 rt::Variant byte_array(const char *bytes, size_t n) {
     SAFEARRAY *sa = SafeArrayCreateVector(VT_UI1, 0, ULONG(n));
@@ -106,8 +104,8 @@ void make_bar(kit::TWindow &w, const std::shared_ptr<BrowserState> &st) {
     };
     if (kit::ISAPPTHEMED()) {
         kit::TImageList images(24, 24);
-        int print_image = images.Add("print", magenta);
-        int quit_image = images.Add("quit", magenta);
+        int print_image = images.Add("print");
+        int quit_image = images.Add("quit");
         kit::TReBar &rebar = kit::TReBar::New(w);
         kit::TToolBar &tb = kit::TToolBar::New(w, rebar, 30, 30, std::move(images));
         tb.AddButton(print_image, LOADMESS(51), print);

@@ -10,6 +10,7 @@
 #include "kit/dialog.hpp"
 #include "kit/filetype.hpp"
 #include "kit/getfile.hpp"
+#include "kit/look.hpp"
 #include "kit/shell.hpp"
 #include "kit/msgbox.hpp"
 #include "kit/pump.hpp"
@@ -153,6 +154,33 @@ std::string windows_now() {
     for (HWND h : drive::top_windows())
         s += "[" + drive::class_of(h) + "] " + drive::text(h) + "\n";
     return s;
+}
+
+// Where a gradient's parts meet: the share of the width rounded half up, the same in every
+// build (0.35 of 10 pixels lies just below 3.5 as a double).
+TEST(KitLook, GradientPartsMeetAtTheRoundedShare) {
+    struct Case {
+        double share;
+        int width, first_of_second;
+    } cases[] = {{0.5, 10, 5}, {0.35, 10, 4}, {0.25, 10, 3}, {0.1, 7, 1}, {1.0, 9, 9}, {0.0, 9, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.share) + " of " + std::to_string(c.width));
+        BITMAPINFO bi{};
+        bi.bmiHeader = {sizeof(BITMAPINFOHEADER), c.width, 1, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        void *bits = nullptr;
+        HDC dc = CreateCompatibleDC(nullptr);
+        HBITMAP bmp = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+        HGDIOBJ old = SelectObject(dc, bmp);
+        const COLORREF red = RGB(255, 0, 0), blue = RGB(0, 0, 255);
+        kit::GRADIENTFILL(dc, {0, 0, c.width, 1}, {{c.share, red, red}, {1.0 - c.share, blue, blue}});
+        GdiFlush();
+        const auto *px = static_cast<const DWORD *>(bits);
+        for (int x = 0; x < c.width; ++x)
+            EXPECT_EQ(px[x] & 0xFFFFFF, x < c.first_of_second ? 0xFF0000u : 0x0000FFu) << "pixel " << x;
+        SelectObject(dc, old);
+        DeleteObject(bmp);
+        DeleteDC(dc);
+    }
 }
 
 TEST(KitShell, OpensAFileWithItsProgram) {
