@@ -3,7 +3,7 @@
 #include <commctrl.h>
 
 #include "kit/bars.hpp"
-#include "rt/callback.hpp"
+#include "kit/wndproc.hpp"
 #include "rt/classes.hpp"
 #include "rt/frame.hpp"
 #include "rt/wide.hpp"
@@ -206,12 +206,7 @@ LRESULT TButtonBar::notify(const NMHDR &n) {
 }
 
 LRESULT CALLBACK TButtonBar::proc(HWND h, UINT m, WPARAM w, LPARAM l) {
-    auto *self = reinterpret_cast<TButtonBar *>(GetWindowLongPtrA(h, GWLP_USERDATA));
-    if (!self)
-        return DefWindowProcA(h, m, w, l);
-    LRESULT r = 0;
-    rt::callback_boundary([&] { r = self->handle(m, w, l); });
-    return r;
+    return object_proc(h, m, w, l, &TButtonBar::handle);
 }
 
 LRESULT TButtonBar::handle(UINT m, WPARAM w, LPARAM l) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "kit/wndproc.hpp"
 #include "rt/callback.hpp"
 #include "rt/classes.hpp"
 #include "rt/frame.hpp"
@@ -367,12 +368,7 @@ LRESULT CALLBACK TGrid::edit_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
 }
 
 LRESULT CALLBACK TGrid::proc(HWND h, UINT m, WPARAM w, LPARAM l) {
-    auto *self = reinterpret_cast<TGrid *>(GetWindowLongPtrA(h, GWLP_USERDATA));
-    if (!self)
-        return DefWindowProcA(h, m, w, l);
-    LRESULT r = 0;
-    rt::callback_boundary([&] { r = self->handle(m, w, l); });
-    return r;
+    return object_proc(h, m, w, l, &TGrid::handle);
 }
 
 LRESULT TGrid::handle(UINT m, WPARAM w, LPARAM l) {

@@ -2,6 +2,7 @@
 #pragma once
 #include <windows.h>
 
+#include "kit/look.hpp" // SETWINDOWPOS
 #include "kit/window.hpp"
 
 namespace kit {
@@ -14,9 +15,6 @@ inline RECT WORKAREA() {
     RECT r{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
     SystemParametersInfoA(SPI_GETWORKAREA, 0, &r, 0);
     return r;
-}
-inline bool SETWINDOWPOS(HWND h, HWND after, int left, int top, int width, int height, UINT flags) {
-    return SetWindowPos(h, after, left, top, width, height, flags) != FALSE;
 }
 // The program's main window, nullptr when there is none.
 inline TWindow *WNDMAIN() { return main_window(); }

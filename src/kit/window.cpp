@@ -2,7 +2,7 @@
 
 #include "kit/pump.hpp"
 #include "kit/running.hpp"
-#include "rt/callback.hpp"
+#include "kit/wndproc.hpp"
 #include "rt/classes.hpp"
 
 namespace kit {
@@ -92,12 +92,7 @@ void TWindow::End(rt::Site rt_site) {
 }
 
 LRESULT CALLBACK TWindow::proc(HWND h, UINT m, WPARAM w, LPARAM l) {
-    auto *self = reinterpret_cast<TWindow *>(GetWindowLongPtrA(h, GWLP_USERDATA));
-    if (!self)
-        return DefWindowProcA(h, m, w, l);
-    LRESULT r = 0;
-    rt::callback_boundary([&] { r = self->handle(m, w, l); });
-    return r;
+    return object_proc(h, m, w, l, &TWindow::handle);
 }
 
 LRESULT TWindow::handle(UINT m, WPARAM w, LPARAM l) {

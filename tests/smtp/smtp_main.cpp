@@ -1,4 +1,5 @@
-// The tests run from the main window's start-up block, so socket notifications reach them.
+// Tests that talk to the SMTP peers run from the main window's start-up block, so socket
+// notifications reach them.
 #include <gtest/gtest.h>
 
 #include "kit/window.hpp"

@@ -1,0 +1,21 @@
+// The body of a kit class's window procedure: the object sits in the window's GWLP_USERDATA.
+#pragma once
+#include <windows.h>
+
+#include "rt/callback.hpp"
+
+namespace kit {
+
+// Hands the message to the object's handler; the system's default while the window has no
+// object (before it is set, after the window has let it go). No C++ exception gets past it.
+template <class T>
+LRESULT object_proc(HWND h, UINT m, WPARAM w, LPARAM l, LRESULT (T::*handle)(UINT, WPARAM, LPARAM)) {
+    auto *self = reinterpret_cast<T *>(GetWindowLongPtrA(h, GWLP_USERDATA));
+    if (!self)
+        return DefWindowProcA(h, m, w, l);
+    LRESULT r = 0;
+    rt::callback_boundary([&] { r = (self->*handle)(m, w, l); });
+    return r;
+}
+
+} // namespace kit
