@@ -288,6 +288,21 @@ TEST(Compose, AMailTypedInArrivesWithCopiesAndBlindCopies) {
         EXPECT_EQ(kit::ISAPPTHEMED(), themed_run());
         EXPECT_EQ(drive::first_child(c.bar, "ReBarWindow32") != nullptr, themed_run());
         EXPECT_EQ(of_class(c.bar, "Button").size(), themed_run() ? 0u : 2u);
+        // Its buttons are 30 x 30 pixels in either form.
+        if (HWND tb = drive::first_child(drive::first_child(c.bar, "ReBarWindow32"), "ToolbarWindow32")) {
+            for (int i : {0, 2}) {
+                RECT r{};
+                SendMessageA(tb, TB_GETITEMRECT, WPARAM(i), LPARAM(&r));
+                EXPECT_EQ(r.right - r.left, 30) << "button " << i;
+                EXPECT_EQ(r.bottom - r.top, 30) << "button " << i;
+            }
+        }
+        for (HWND b : of_class(c.bar, "Button")) {
+            RECT r{};
+            GetWindowRect(b, &r);
+            EXPECT_EQ(r.right - r.left, 30);
+            EXPECT_EQ(r.bottom - r.top, 30);
+        }
 
         EXPECT_TRUE(c.type_cell(c.to, "Ann Example"));
         EXPECT_TRUE(c.type_cell(c.to, "ann@a.example"));
