@@ -60,7 +60,8 @@ std::string CHECKINTEMAIL(kit::TMeter &oMeter, kit::TSay &oText, kit::TDialog &o
     RT_LOCALS(cBatFile, cOutFile, cDomain, cServer, st->result, oSmtp);
 
     [&] {
-        if (!fwmail::run_lookup(cDomain, cBatFile, cOutFile, cFailure)) {
+        // The lookup tool runs while the queue is served.
+        if (!RT_CALL(fwmail::run_lookup(cDomain, cBatFile, cOutFile, cFailure))) {
             st->result = cFailure;
             return;
         }
