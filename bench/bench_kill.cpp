@@ -35,14 +35,14 @@ double run_ms(const std::string &cmdline) {
 }
 
 // Best of rounds: the time to close n matching windows (behind non-matching ones).
-double close_ms(int rounds, int n, int behind, bool tovix) {
+double close_ms(int rounds, int n, int behind, bool tovix, const char *ref = "bench_ref") {
     double best = 1e18;
     for (int r = 0; r < rounds; ++r) {
         std::string t = unique_token("B");
         Windows w(t, n, behind);
         // " 0" is in every matching caption and in none of the others.
         std::string text = quote(t + " 0");
-        std::string cl = tovix ? quote(tovix_exe()) + " -K " + text : quote(helper_exe("bench_ref")) + " " + t + " 0";
+        std::string cl = tovix ? quote(tovix_exe()) + " -K " + text : quote(helper_exe(ref)) + " " + t + " 0";
         double ms = run_ms(cl);
         best = ms < best ? ms : best;
     }
@@ -65,10 +65,15 @@ int main() {
     }
     double ts = (t1000 - t10) / 990 * 1000, rs = (r1000 - r10) / 990 * 1000;
     std::printf("per closed window (slope 10..1000) %9.0f us %7.0f us %7.2f\n", ts, rs, ts / rs);
+    // A closer that waits for each answer: what the synchronous close request costs by itself.
+    double s10 = close_ms(rounds, 10, 0, false, "bench_refsync");
+    double s1000 = close_ms(rounds, 1000, 0, false, "bench_refsync");
+    double ss = (s1000 - s10) / 990 * 1000;
+    std::printf("  against a synchronous closer    %9.0f us %7.0f us %7.2f\n", ts, ss, ts / ss);
     for (int n : {10, 100, 1000}) {
         double t = close_ms(1, n, 1000, true), r = close_ms(1, n, 1000, false);
-        std::printf("-K %4d behind 1000 others         %10.1f %10.1f %7.2f   %6.0f us per closed window\n", n, t,
-                    r, t / r, t / n * 1000);
+        std::printf("-K %4d behind 1000 others         %10.1f %10.1f %7.2f   %6.0f us per closed window\n", n,
+                    t, r, t / r, t / n * 1000);
     }
     double start = 1e18, ref = 1e18;
     for (int r = 0; r < 5; ++r) {
@@ -102,6 +107,7 @@ int main() {
     }
     std::printf("-L with 100 windows open             %10.1f %10.1f %7.2f\n", list, walk, list / walk);
     std::printf("(references: -K posts the close request to each window and waits until all are gone;\n"
+                " the synchronous closer sends it to each in turn and waits for the answer;\n"
                 " start-up does OLE, one minimised window and one walk; -L one walk, nothing to close)\n");
     return 0;
 }

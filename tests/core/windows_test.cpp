@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <map>
+#include <set>
 
 #include "proc.hpp"
 #include "winfix.hpp"
@@ -18,11 +19,14 @@ long run_tovix(const std::string &args, DWORD ms = 60000) {
 }
 
 // The program built to wait only 3 s for a window busy with the close request.
-std::string quick_exe() { return helper_exe("tovix_quick"); }
+std::string quick_exe() {
+    return helper_exe("tovix_quick");
+}
 const DWORD quick_timeout_ms = 3000;
 
 // Wants of n windows that close, captions "token 01" to "token n" (no caption begins another).
-std::vector<std::string> closing_windows(const std::string &token, int n, std::vector<std::string> &captions) {
+std::vector<std::string> closing_windows(const std::string &token, int n,
+                                         std::vector<std::string> &captions) {
     std::vector<std::string> wants;
     for (int i = 1; i <= n; ++i) {
         char num[8];
@@ -220,15 +224,27 @@ TEST(Kill, AsksTheWindowWhoseCaptionMatched) {
     };
     const Row rows[] = {
         {"a refusing window above, its caption differing only in case",
-         {"refuse:show:T Report", "close:show:T report"}, "T r", {{"T Report", 0}, {"T report", 1}}, {"T Report"}, {}},
+         {"refuse:show:T Report", "close:show:T report"},
+         "T r",
+         {{"T Report", 0}, {"T report", 1}},
+         {"T Report"},
+         {}},
         {"a closing window above, its caption differing only in case",
-         {"close:show:T Report", "close:show:T report"}, "T r", {{"T Report", 0}, {"T report", 1}}, {"T Report"}, {}},
+         {"close:show:T Report", "close:show:T report"},
+         "T r",
+         {{"T Report", 0}, {"T report", 1}},
+         {"T Report"},
+         {}},
         {"a Unicode caption above three ANSI ones",
-         {"close:wide:\\u6771\\u4eac T W - Editor", "close:show:T 0001 - Editor", "close:show:T 0002 - Editor",
-          "close:show:T 0003 - Editor"},
+         {"close:wide:\\u6771\\u4eac T W - Editor", "close:show:T 0001 - Editor",
+          "close:show:T 0002 - Editor", "close:show:T 0003 - Editor"},
          " - Editor",
-         {{"\\u6771\\u4eac T W - Editor", 1}, {"T 0001 - Editor", 1}, {"T 0002 - Editor", 1}, {"T 0003 - Editor", 1}},
-         {}, {"\\u6771\\u4eac T W - Editor"}},
+         {{"\\u6771\\u4eac T W - Editor", 1},
+          {"T 0001 - Editor", 1},
+          {"T 0002 - Editor", 1},
+          {"T 0003 - Editor", 1}},
+         {},
+         {"\\u6771\\u4eac T W - Editor"}},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
@@ -252,7 +268,7 @@ TEST(Kill, AsksTheWindowWhoseCaptionMatched) {
 TEST(Kill, EndsWhateverItsTargetsDo) {
     struct Row {
         const char *name;
-        std::vector<std::string> wants;   // "T" stands for the test's token
+        std::vector<std::string> wants; // "T" stands for the test's token
         std::map<std::string, int> requests;
         std::vector<std::string> open_after;
         bool box_stays = false; // the first window's question box is still open after the run
@@ -260,14 +276,22 @@ TEST(Kill, EndsWhateverItsTargetsDo) {
     const Row rows[] = {
         {"two windows that move to the bottom when asked",
          {"bottom:show:T one", "bottom:show:T two", "close:hide:T three"},
-         {{"T one", 21}, {"T two", 21}, {"T three", 1}}, {"T one", "T two"}},
+         {{"T one", 21}, {"T two", 21}, {"T three", 1}},
+         {"T one", "T two"}},
         {"a window that makes itself again when closed",
-         {"recreate:show:T again", "close:show:T behind"}, {{"T again", 1}, {"T behind", 1}}, {"T again"}},
+         {"recreate:show:T again", "close:show:T behind"},
+         {{"T again", 1}, {"T behind", 1}},
+         {"T again"}},
         {"a window asking its user in a box whose caption matches, unanswered",
-         {"asktitled:show:T asks", "close:show:T next"}, {{"T asks", 1}, {"T next", 0}}, {"T asks", "T next"},
+         {"asktitled:show:T asks", "close:show:T next"},
+         {{"T asks", 1}, {"T next", 0}},
+         {"T asks", "T next"},
          true},
         {"a window asking its user in a box whose caption does not match, unanswered",
-         {"ask:show:T asks", "close:show:T next"}, {{"T asks", 1}, {"T next", 0}}, {"T asks", "T next"}, true},
+         {"ask:show:T asks", "close:show:T next"},
+         {{"T asks", 1}, {"T next", 0}},
+         {"T asks", "T next"},
+         true},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
@@ -374,4 +398,21 @@ TEST(List, FileThatCannotBeWrittenLeavesTheOldOneAndEndsWithTwo) {
         DeleteFileA(row.file.c_str());
     }
     RemoveDirectoryA(folder.c_str());
+}
+
+// A start loads only what every run needs: the mail, socket, automation and bar libraries
+// come with their first use (delay-loaded), the shell's and dialogs' ones through the kit.
+TEST(Run, StartsWithOnlyTheLibrariesEveryRunNeeds) {
+    HMODULE m = LoadLibraryExA(tovix_exe().c_str(), nullptr, DONT_RESOLVE_DLL_REFERENCES);
+    ASSERT_NE(m, nullptr);
+    auto base = reinterpret_cast<const BYTE *>(m);
+    auto nt = reinterpret_cast<const IMAGE_NT_HEADERS *>(
+        base + reinterpret_cast<const IMAGE_DOS_HEADER *>(base)->e_lfanew);
+    const IMAGE_DATA_DIRECTORY &dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    std::set<std::string> dlls;
+    for (auto d = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR *>(base + dir.VirtualAddress); d->Name; ++d)
+        dlls.insert(rt::upper(reinterpret_cast<const char *>(base + d->Name)));
+    FreeLibrary(m);
+    EXPECT_EQ(dlls, (std::set<std::string>{"ADVAPI32.DLL", "GDI32.DLL", "KERNEL32.DLL", "MSVCRT.DLL",
+                                           "OLE32.DLL", "USER32.DLL"}));
 }
