@@ -48,7 +48,6 @@ TGroup &TGroup::New(TDialog &dlg, int top, int left, int width, int height, cons
 void TGroup::create() { make("BUTTON", text_, BS_GROUPBOX); }
 
 TMeter &TMeter::New(TDialog &dlg, int top, int left, int width, int height) {
-    RT_CLASS("TMETER");
     auto *m = new TMeter(dlg, top, left, width, height);
     adopt(m, 0);
     return *m;

@@ -41,6 +41,7 @@ private:
 // A progress meter: a bar filled in proportion to its position within the total.
 class TMeter : public TControl {
 public:
+    RT_OBJECT("TMETER");
     static TMeter &New(TDialog &dlg, int top, int left, int width, int height);
     void SetTotal(int n);
     void Set(int n);

@@ -82,7 +82,8 @@ void DRAWBITMAP(HDC dc, HBITMAP bmp, int row, int col, rt::Site rt_site) {
     DeleteDC(mem);
 }
 
-void DELETEOBJECT(HGDIOBJ obj) {
+void DELETEOBJECT(HGDIOBJ obj, rt::Site rt_site) {
+    RT_FRAME("DELETEOBJECT");
     if (obj)
         DeleteObject(obj);
 }

@@ -63,8 +63,9 @@ public:
 HBITMAP FWBITMAP(RT_SITE);
 // Draws a bitmap with its top-left corner at pixel row, column of the device context.
 void DRAWBITMAP(HDC dc, HBITMAP bmp, int row, int col, RT_SITE);
-void DELETEOBJECT(HGDIOBJ obj);
+void DELETEOBJECT(HGDIOBJ obj, RT_SITE);
+inline void delete_bitmap(HBITMAP h) { DELETEOBJECT(h); }
 // The one owner of a bitmap that FWBITMAP made.
-using FwBitmap = rt::Owned<HBITMAP, &DELETEOBJECT>;
+using FwBitmap = rt::Owned<HBITMAP, &delete_bitmap>;
 
 } // namespace kit

@@ -8,17 +8,17 @@ namespace kit {
 
 void MSGINFO(const std::string &text, const std::string &title, rt::Site rt_site) {
     RT_FRAME("MSGINFO", text, title);
-    MessageBoxA(GetActiveWindow(), text.c_str(), title.c_str(), MB_OK | MB_ICONINFORMATION);
+    RT_CALL(MessageBoxA(GetActiveWindow(), text.c_str(), title.c_str(), MB_OK | MB_ICONINFORMATION));
 }
 
 void MSGSTOP(const std::string &text, const std::string &title, rt::Site rt_site) {
     RT_FRAME("MSGSTOP", text, title);
-    MessageBoxA(GetActiveWindow(), text.c_str(), title.c_str(), MB_OK | MB_ICONSTOP);
+    RT_CALL(MessageBoxA(GetActiveWindow(), text.c_str(), title.c_str(), MB_OK | MB_ICONSTOP));
 }
 
 void MSGALERT(const std::string &text, const std::string &title, rt::Site rt_site) {
     RT_FRAME("MSGALERT", text, title);
-    MessageBoxA(GetActiveWindow(), text.c_str(), title.c_str(), MB_OK | MB_ICONWARNING);
+    RT_CALL(MessageBoxA(GetActiveWindow(), text.c_str(), title.c_str(), MB_OK | MB_ICONWARNING));
 }
 
 bool MSGGET(const std::string &title, const std::string &label, std::string &var,

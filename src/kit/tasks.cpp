@@ -5,20 +5,23 @@
 
 namespace kit {
 
-std::string window_caption(HWND h) {
+// The window may be ours: it answers the reading of its caption here.
+std::string window_caption(HWND h, rt::Site rt_site) {
+    RT_FRAME("GETWINDOWTEXT");
     char buf[512];
-    int n = RT_CALL(GetWindowTextA(h, buf, sizeof buf)); // the window may be ours: it answers here
+    int n = RT_CALL(GetWindowTextA(h, buf, sizeof buf));
     if (n < int(sizeof buf) - 1)
         return std::string(buf, n > 0 ? n : 0);
     int len = GetWindowTextLengthA(h);
     std::string s(size_t(len) + 1, '\0');
-    n = GetWindowTextA(h, s.data(), len + 1);
+    n = RT_CALL(GetWindowTextA(h, s.data(), len + 1));
     s.resize(n > 0 ? size_t(n) : 0);
     return s;
 }
 
-std::optional<std::string> live_caption(HWND h) {
-    std::string c = window_caption(h);
+// The caller's call site passes through: the caption is read on its behalf.
+std::optional<std::string> live_caption(HWND h, rt::Site rt_site) {
+    std::string c = window_caption(h, rt_site);
     // A caption read is proof enough that the window was there; only "" needs the question.
     if (c.empty() && !IsWindow(h))
         return std::nullopt;
@@ -45,9 +48,9 @@ std::vector<HWND> top_windows() {
     return list;
 }
 
-void for_each_top_window(const std::function<bool(HWND, const std::string &)> &visit) {
+void for_each_top_window(const std::function<bool(HWND, const std::string &)> &visit, rt::Site rt_site) {
     for (HWND h : top_windows())
-        if (auto c = live_caption(h); c && !visit(h, *c))
+        if (auto c = live_caption(h, rt_site); c && !visit(h, *c))
             return;
 }
 

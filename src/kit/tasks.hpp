@@ -11,15 +11,15 @@
 namespace kit {
 
 // The whole caption of a window, "" when it has none.
-std::string window_caption(HWND h);
+std::string window_caption(HWND h, RT_SITE);
 // The caption of a window that still exists; nothing once it has been destroyed.
-std::optional<std::string> live_caption(HWND h);
+std::optional<std::string> live_caption(HWND h, RT_SITE);
 // The top-level windows in Z order from the top, hidden ones included, as one snapshot taken
 // before anyone looks at them: windows that come and go meanwhile cannot cut the list short.
 std::vector<HWND> top_windows();
 // Visits the windows of one snapshot that still exist, with their captions, until the visitor
 // returns false.
-void for_each_top_window(const std::function<bool(HWND, const std::string &)> &visit);
+void for_each_top_window(const std::function<bool(HWND, const std::string &)> &visit, RT_SITE);
 // The caption list: the captions in Z order, each only when no caption listed before begins with it.
 std::vector<std::string> GETTASKS(RT_SITE);
 

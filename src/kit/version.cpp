@@ -67,7 +67,8 @@ std::string CWINVERSION(const WinVersion &v) {
     return "";
 }
 
-std::string CWINVERSION() {
+std::string CWINVERSION(rt::Site rt_site) {
+    RT_FRAME("CWINVERSION");
     return CWINVERSION(GETVERSION());
 }
 

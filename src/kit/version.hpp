@@ -20,7 +20,7 @@ bool ISWINXP(RT_SITE);
 bool ISWIN95(RT_SITE);
 // The version's name; "Windows NT x.y" only for the NT platform up to version 4, "" for versions
 // that have no name of their own (6.1 and later).
-std::string CWINVERSION();
+std::string CWINVERSION(RT_SITE);
 std::string CWINVERSION(const WinVersion &v);
 // GetWindowsDirectoryA and GetSystemDirectoryA.
 std::string GETWINDIR(RT_SITE);

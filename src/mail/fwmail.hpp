@@ -4,10 +4,11 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <source_location>
 #include <string>
 
 #include "mail/fwmail_addr.hpp"
+
+#include "rt/frame.hpp"
 
 // Hands one message to a mailer chosen by cSmtp: "" (or any other text) Outlook automation with
 // Simple MAPI as the fallback, "MAPI..." Simple MAPI, "SMTP..." with a server the program's own
@@ -18,24 +19,24 @@
 bool QELSENDMAIL(const std::string &cSubject, const std::string &cBody, MailRows &aTo, MailRows &aFiles,
                  std::optional<bool> lShowDlg, const std::string &cSmtp,
                  std::optional<std::string> cMailer = std::nullopt, std::function<bool()> bValid = {},
-                 bool lLogFile = false, std::source_location at = std::source_location::current());
+                 bool lLogFile = false, RT_SITE);
 // Starts an installed Outlook minimised when no window of it is open.
-void QELOPENOUTLOOK(std::source_location at = std::source_location::current());
+void QELOPENOUTLOOK(RT_SITE);
 
 // The support request: the user's text (its first line as the status), the PC information block
 // as "Rel-File.cfg" and a non-empty "Tovix.ini", shown to the user before it goes. With xEnd the
 // message's close permission ends the program and the temporary files stay.
 void EMAILSUPPORT(const std::string &cText = "", bool xEnd = false,
-                  std::source_location at = std::source_location::current());
+                  RT_SITE);
 // Eleven labelled lines about the program and the machine, cLine as the third, then an empty line.
-std::string QELPCINFO(const std::string &cLine, std::source_location at = std::source_location::current());
+std::string QELPCINFO(const std::string &cLine, RT_SITE);
 // The volume serial of cRoot (default: the system folder's drive) as the ticket text.
 std::string QELSERIAL(std::optional<std::string> cRoot = std::nullopt,
-                      std::source_location at = std::source_location::current());
+                      RT_SITE);
 // The volume serial of cRoot ("C:\" by default) as a signed 32-bit number; 0 when it cannot be read.
 std::int32_t NOLDSERHD(const std::string &cRoot = "C:\\",
-                       std::source_location at = std::source_location::current());
+                       RT_SITE);
 
 // The first step of every start: the error log's place, the Windows-version stop, and the offer
 // of an error log left by an earlier abnormal end of this program file.
-void CHECKERRLOG(std::source_location at = std::source_location::current());
+void CHECKERRLOG(RT_SITE);

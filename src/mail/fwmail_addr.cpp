@@ -3,9 +3,8 @@
 #include "rt/frame.hpp"
 #include "rt/text.hpp"
 
-std::vector<std::string> LISTASARRAY(const std::string &cList, const std::string &cDelim) {
-    RT_FRAME("LISTASARRAY");
-    RT_PARAMS(cList, cDelim);
+std::vector<std::string> LISTASARRAY(const std::string &cList, const std::string &cDelim, rt::Site rt_site) {
+    RT_FRAME("LISTASARRAY", cList, cDelim);
     std::vector<std::string> items;
     if (cDelim.empty())
         return rt::is_blank(cList) ? items : std::vector<std::string>{cList};
@@ -30,9 +29,8 @@ std::string fit(std::string_view s, size_t width) {
 
 } // namespace fwmail
 
-std::string AADDRTOCADDR(MailRows &aAddr) {
-    RT_FRAME("AADDRTOCADDR");
-    RT_PARAMS(aAddr);
+namespace {
+std::string address_text(MailRows &aAddr) {
     std::string text;
     for (auto &row : aAddr) {
         row.resize(2);
@@ -45,15 +43,22 @@ std::string AADDRTOCADDR(MailRows &aAddr) {
         text.resize(text.size() - 2);
     return text;
 }
+} // namespace
 
-std::vector<std::string> AADDRTOCADDR(MailRows &aAddr, bool lArray) {
-    std::string text = AADDRTOCADDR(aAddr);
+std::string AADDRTOCADDR(MailRows &aAddr, rt::Site rt_site) {
+    RT_FRAME("AADDRTOCADDR", aAddr);
+    return address_text(aAddr);
+}
+
+std::vector<std::string> AADDRTOCADDR(MailRows &aAddr, bool lArray, rt::Site rt_site) {
+    RT_FRAME("AADDRTOCADDR", aAddr, lArray);
+    std::string text = address_text(aAddr);
+    RT_LOCALS(text);
     return lArray ? LISTASARRAY(text, ";") : std::vector<std::string>{text};
 }
 
-MailRows CADDRTOAADDR(const std::string &cAddr) {
-    RT_FRAME("CADDRTOAADDR");
-    RT_PARAMS(cAddr);
+MailRows CADDRTOAADDR(const std::string &cAddr, rt::Site rt_site) {
+    RT_FRAME("CADDRTOAADDR", cAddr);
     MailRows rows;
     for (const std::string &item : LISTASARRAY(cAddr, ";")) {
         std::string name, address;

@@ -36,9 +36,8 @@ std::string first_failure(const std::function<void()> &body) {
 
 } // namespace
 
-std::vector<std::string> SMTPATTACH(const std::vector<std::vector<std::string>> &aFiles, std::source_location at) {
-    RT_FRAME_AT("SMTPATTACH", at);
-    RT_PARAMS(aFiles);
+std::vector<std::string> SMTPATTACH(const std::vector<std::vector<std::string>> &aFiles, rt::Site rt_site) {
+    RT_FRAME("SMTPATTACH", aFiles);
     std::vector<std::string> out;
     for (const auto &row : aFiles)
         if (!row.empty() && !rt::is_blank(row[0]))
@@ -48,15 +47,17 @@ std::vector<std::string> SMTPATTACH(const std::vector<std::vector<std::string>> 
 
 std::string CDOSENDMAIL(const std::string &cMailer, const fwmail::SmtpSetup &aSmtp, const std::vector<std::string> &aTo,
                         const std::string &cSubject, const std::string &cBody, const std::vector<std::string> &aFiles,
-                        std::source_location at) {
-    RT_FRAME_AT("CDOSENDMAIL", at);
+                        rt::Site rt_site) {
+    RT_FRAME("CDOSENDMAIL");
     rt::Value aSmtpShown = fwmail::to_value(aSmtp);
     RT_PARAMS(cMailer, aSmtpShown, aTo, cSubject, cBody, aFiles);
     const fwmail::RecipientLists r = fwmail::split_recipients(aTo);
     const std::string cTo = fwmail::join_items(r.to), cCC = fwmail::join_items(r.cc), cBCC = fwmail::join_items(r.bcc);
     RT_LOCALS(cTo, cCC, cBCC);
     rt::Dispatch oConf, oMsg;
-    std::string cErr = first_failure([&] {
+    std::string cErr;
+    RT_LOCALS(oConf, oMsg, cErr);
+    cErr = first_failure([&] {
         oConf = rt::Dispatch::create("CDO.Configuration");
         rt::Dispatch oFields = oConf.get("Fields").object();
         for (const auto &f : fwmail::cdo_fields(aSmtp))

@@ -6,9 +6,8 @@
 #include "smtp/tsmtp_dialogue.hpp"
 #include "rt/text.hpp"
 
-std::string CHECKEMAIL(const std::string &cAddress, std::source_location at) {
-    RT_FRAME_AT("CHECKEMAIL", at);
-    RT_PARAMS(cAddress);
+std::string CHECKEMAIL(const std::string &cAddress, rt::Site rt_site) {
+    RT_FRAME("CHECKEMAIL", cAddress);
     fwmail::RepairedAddress r = fwmail::repair_address(cAddress, settings::address_placeholder);
     if (r.fixed)
         kit::MSGALERT(fwmail::repair_alert_text(r.text), LOADMESS(8));
@@ -16,9 +15,7 @@ std::string CHECKEMAIL(const std::string &cAddress, std::source_location at) {
     return rt::pad_right(out, fwmail::address_max);
 }
 
-std::string CLEANEMAIL(const std::string &cAddress, std::source_location at) {
-    RT_FRAME_AT("CLEANEMAIL", at);
-    RT_PARAMS(cAddress);
-    // One rule with the SMTP client's own CLEANEMAIL.
-    return smtp::CLEANEMAIL(cAddress);
+std::string CLEANEMAIL(const std::string &cAddress, rt::Site rt_site) {
+    // One rule, and one frame, with the SMTP client's own CLEANEMAIL.
+    return smtp::CLEANEMAIL(cAddress, rt_site);
 }

@@ -1,9 +1,10 @@
 // Address checks: the repair of a typed address, the bare address of an address text, and the
 // probe that asks the domain's mail exchanger whether it takes the address.
 #pragma once
-#include <source_location>
 #include <string>
 #include <string_view>
+
+#include "rt/frame.hpp"
 
 namespace kit {
 class TDialog;
@@ -13,17 +14,17 @@ class TSay;
 
 // The address without blanks and repaired where its form is wrong, padded to 254 characters;
 // an alert shows the result when it had to change or looks doubtful. Never refuses.
-std::string CHECKEMAIL(const std::string &cAddress, std::source_location at = std::source_location::current());
+std::string CHECKEMAIL(const std::string &cAddress, RT_SITE);
 // The bare address of "Name <address>", or the trimmed text when it has no "<".
-std::string CLEANEMAIL(const std::string &cAddress, std::source_location at = std::source_location::current());
+std::string CLEANEMAIL(const std::string &cAddress, RT_SITE);
 // Asks the domain's mail exchanger whether it takes the address (asked for when empty), under a
 // progress dialog with Cancel, and shows the outcome; lLog also writes it to the SMTP log.
-void CHECKVALEMAIL(std::string cAddress, bool lLog, std::source_location at = std::source_location::current());
+void CHECKVALEMAIL(std::string cAddress, bool lLog, RT_SITE);
 // The probe under the progress dialog's meter and label; lEnd is the dialog's end flag, set by
 // Cancel and by the probe's end. "" when the server took the address, else why not.
 std::string CHECKINTEMAIL(kit::TMeter &oMeter, kit::TSay &oText, kit::TDialog &oDlg, bool &lEnd,
                           const std::string &cAddress, bool lLog,
-                          std::source_location at = std::source_location::current());
+                          RT_SITE);
 
 namespace fwmail {
 

@@ -17,8 +17,8 @@
 #include "rt/text.hpp"
 #include "system/fwvarie.hpp"
 
-void CHECKERRLOG(std::source_location at) {
-    RT_FRAME_AT("CHECKERRLOG", at);
+void CHECKERRLOG(rt::Site rt_site) {
+    RT_FRAME("CHECKERRLOG");
     std::string cLogFile = QELTEMPDIR() + "\\QxError.Log";
     std::string cPrgPath = ESTRAIPATH(rt::arg(0));
     bool lStop = false;
@@ -50,7 +50,7 @@ void CHECKERRLOG(std::source_location at) {
                                       "Tovix " + cRelease);
             // Only a report that a mailer took is deleted: otherwise it is offered again next time.
             if (lTaken) {
-                kit::SYSWAIT(5);
+                RT_CALL(kit::SYSWAIT(5));
                 kit::FATTRIB(cLogFile, 0);
                 rt::erase_file(cLogFile);
             }

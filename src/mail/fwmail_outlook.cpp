@@ -33,8 +33,8 @@ void start_minimised(const std::string &cPath) {
 
 } // namespace
 
-void QELOPENOUTLOOK(std::source_location at) {
-    RT_FRAME_AT("QELOPENOUTLOOK", at);
+void QELOPENOUTLOOK(rt::Site rt_site) {
+    RT_FRAME("QELOPENOUTLOOK");
     std::string cPath;
     {
         kit::TReg32 oReg(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Outlook.exe");
@@ -51,7 +51,10 @@ void QELOPENOUTLOOK(std::source_location at) {
     auto oWnd = kit::TWindow::New("Check Mailer", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX |
                                                       WS_MAXIMIZEBOX);
     kit::TWindow *wnd = oWnd.get();
-    wnd->bPainted = [wnd] { ShowWindow(wnd->hWnd, SW_HIDE); };
+    wnd->bPainted = [wnd] {
+        RT_BLOCK("(b)QELOPENOUTLOOK");
+        ShowWindow(wnd->hWnd, SW_HIDE);
+    };
     wnd->bInit = [wnd, &aTasks] {
         RT_BLOCK("(b)QELOPENOUTLOOK");
         aTasks = kit::GETTASKS();

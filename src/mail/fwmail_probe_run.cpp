@@ -45,10 +45,8 @@ struct ProbeState {
 } // namespace
 
 std::string CHECKINTEMAIL(kit::TMeter &oMeter, kit::TSay &oText, kit::TDialog &oDlg, bool &lEnd,
-                          const std::string &cAddress, bool lLog, std::source_location at) {
-    RT_FRAME_AT("CHECKINTEMAIL", at);
-    (void)oDlg;
-    RT_PARAMS(cAddress, lLog);
+                          const std::string &cAddress, bool lLog, rt::Site rt_site) {
+    RT_FRAME("CHECKINTEMAIL", oMeter, oText, oDlg, lEnd, cAddress, lLog);
     auto st = std::make_shared<ProbeState>();
     st->result = LOADMESS(10);
     st->meter = &oMeter;
@@ -59,16 +57,17 @@ std::string CHECKINTEMAIL(kit::TMeter &oMeter, kit::TSay &oText, kit::TDialog &o
     const std::string cDomain = fwmail::mail_domain(cAddress);
     std::string cServer, cFailure;
     std::shared_ptr<smtp::TSmtp> oSmtp;
-    RT_LOCALS(cBatFile, cOutFile, cDomain, cServer, st->result);
+    RT_LOCALS(cBatFile, cOutFile, cDomain, cServer, st->result, oSmtp);
 
     [&] {
-        if (!fwmail::run_lookup(cDomain, cBatFile, cOutFile, cFailure)) {
+        // The lookup tool runs while the queue is served.
+        if (!RT_CALL(fwmail::run_lookup(cDomain, cBatFile, cOutFile, cFailure))) {
             st->result = cFailure;
             return;
         }
         kit::Wait pause;
         pause.timeout_ms = 500;
-        kit::wait(pause);
+        RT_CALL(kit::wait(pause));
         if (!fwmail::read_lookup(cDomain, cOutFile, cServer, cFailure)) {
             st->result = cFailure;
             return;
@@ -87,18 +86,22 @@ std::string CHECKINTEMAIL(kit::TMeter &oMeter, kit::TSay &oText, kit::TDialog &o
         std::weak_ptr<smtp::TSmtp> me = oSmtp;
         const std::string cIP = oSmtp->cIPServer;
         oSmtp->bConnecting = [st, cIP] {
+            RT_BLOCK("(b)CHECKINTEMAIL");
             if (!st->finished)
                 st->stage(2, LOADMESS(156) + " " + cIP);
         };
         oSmtp->bConnected = [st, cIP] {
+            RT_BLOCK("(b)CHECKINTEMAIL");
             if (!st->finished)
                 st->stage(3, LOADMESS(157) + " " + cIP);
         };
         oSmtp->bDone = [st] {
+            RT_BLOCK("(b)CHECKINTEMAIL");
             if (!st->finished && !*st->lEnd)
                 st->end("");
         };
         oSmtp->bFailure = [st, me](smtp::TSocket *, int, const std::string &) {
+            RT_BLOCK("(b)CHECKINTEMAIL");
             if (st->finished || *st->lEnd)
                 return;
             auto p = me.lock();
@@ -109,11 +112,12 @@ std::string CHECKINTEMAIL(kit::TMeter &oMeter, kit::TSay &oText, kit::TDialog &o
         // the server's doing.
         auto client_close = oSmtp->oSocket->bClose;
         oSmtp->oSocket->bClose = [st, client_close](smtp::TSocket &s) {
+            RT_BLOCK("(b)CHECKINTEMAIL");
             if (st->finished || *st->lEnd)
                 return;
             st->closing = true;
             if (client_close)
-                client_close(s);
+                RT_CALL(client_close(s));
             st->closing = false;
             if (!*st->lEnd)
                 st->end("Server closed connection unexpectedly");
@@ -123,7 +127,7 @@ std::string CHECKINTEMAIL(kit::TMeter &oMeter, kit::TSay &oText, kit::TDialog &o
         kit::Wait w;
         w.until = [&lEnd] { return lEnd; };
         w.timeout_ms = settings::probe_timeout_s * 1000;
-        if (kit::wait(w) == kit::WaitEnd::timeout && !lEnd)
+        if (RT_CALL(kit::wait(w)) == kit::WaitEnd::timeout && !lEnd)
             st->end("Server " + cServer + " - " + LOADMESS(9) + ": no answer within " +
                     std::to_string(settings::probe_timeout_s) + " seconds");
     }();
@@ -137,9 +141,8 @@ std::string CHECKINTEMAIL(kit::TMeter &oMeter, kit::TSay &oText, kit::TDialog &o
     return st->result;
 }
 
-void CHECKVALEMAIL(std::string cAddress, bool lLog, std::source_location at) {
-    RT_FRAME_AT("CHECKVALEMAIL", at);
-    RT_PARAMS(cAddress, lLog);
+void CHECKVALEMAIL(std::string cAddress, bool lLog, rt::Site rt_site) {
+    RT_FRAME("CHECKVALEMAIL", cAddress, lLog);
     if (!kit::ISWINNT())
         return;
     if (cAddress.empty()) {
@@ -149,14 +152,14 @@ void CHECKVALEMAIL(std::string cAddress, bool lLog, std::source_location at) {
     cAddress = rt::trim(cAddress);
     if (cAddress.empty())
         return;
-    std::string cResult;
-    RT_LOCALS(cResult);
-    kit::MSGMETER(
+    std::string cResult, cText;
+    RT_LOCALS(cResult, cText);
+    RT_CALL(kit::MSGMETER(
         [&](kit::TMeter &oMeter, kit::TSay &oText, kit::TDialog &oDlg, bool &lEnd) {
+            RT_BLOCK("(b)CHECKVALEMAIL");
             cResult = CHECKINTEMAIL(oMeter, oText, oDlg, lEnd, cAddress, lLog);
         },
-        LOADMESS(156) + " Mail Exchanger", cAddress);
-    std::string cText;
+        LOADMESS(156) + " Mail Exchanger", cAddress));
     if (cResult.empty()) {
         cText = LOADMESS(141) + " " + cAddress + " : OK.";
         kit::MSGINFO(cText, LOADMESS(11));

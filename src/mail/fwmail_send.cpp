@@ -54,8 +54,8 @@ bool send_by_outlook(const std::string &cSubject, const std::string &cBody, cons
 
 bool QELSENDMAIL(const std::string &cSubject, const std::string &cBody, MailRows &aTo, MailRows &aFiles,
                  std::optional<bool> lShowDlg, const std::string &cSmtp, std::optional<std::string> cMailer,
-                 std::function<bool()> bValid, bool lLogFile, std::source_location at) {
-    RT_FRAME_AT("QELSENDMAIL", at);
+                 std::function<bool()> bValid, bool lLogFile, rt::Site rt_site) {
+    RT_FRAME("QELSENDMAIL");
     bool lShow = lShowDlg.value_or(true) || aTo.empty();
     std::string cMail = cMailer ? *cMailer : default_mailer();
     if (!bValid)
@@ -69,7 +69,7 @@ bool QELSENDMAIL(const std::string &cSubject, const std::string &cBody, MailRows
         rt::Value aSmtpShown = fwmail::to_value(aSmtp);
         RT_LOCALS(aSmtpShown);
         if (!rt::is_blank(aSmtp.server))
-            return fwmail::smtp_road(cSubject, cBody, aTo, aFiles, aSmtp, cMail, bValid, lLogFile);
+            return RT_CALL(fwmail::smtp_road(cSubject, cBody, aTo, aFiles, aSmtp, cMail, bValid, lLogFile));
     }
 
     for (auto &row : aTo) {
@@ -79,7 +79,7 @@ bool QELSENDMAIL(const std::string &cSubject, const std::string &cBody, MailRows
 
     if (road != fwmail::Road::mapi) {
         QELOPENOUTLOOK();
-        if (send_by_outlook(cSubject, cBody, aTo, aFiles, lShow))
+        if (RT_CALL(send_by_outlook(cSubject, cBody, aTo, aFiles, lShow)))
             return true;
     }
 
@@ -89,8 +89,9 @@ bool QELSENDMAIL(const std::string &cSubject, const std::string &cBody, MailRows
     oMail.lReceipt = false;
     oMail.aRecipients = aTo;
     oMail.aFiles = aFiles;
-    long nRet = oMail.Activate(lShow);
+    long nRet = 0;
     RT_LOCALS(oMail, nRet);
+    nRet = RT_CALL(oMail.Activate(lShow)); // the mail client's dialog runs inside
     if (nRet > 1)
         kit::MSGALERT("MAPI E-Mail error " + std::to_string(nRet), cMail);
     // Sent, or cancelled by the user's own choice: either way a mailer took the message.

@@ -36,9 +36,9 @@ std::string test_body(const std::string &title) {
 
 } // namespace
 
-std::string ASMTPTOCSMTP(fwmail::SmtpSetup &aSmtp, MailRows *aSender, std::source_location at) {
-    RT_FRAME_AT("ASMTPTOCSMTP", at);
-    rt::Value aSmtpShown = fwmail::to_value(aSmtp);
+std::string ASMTPTOCSMTP(fwmail::SmtpSetup &aSmtp, MailRows *aSender, rt::Site rt_site) {
+    RT_FRAME("ASMTPTOCSMTP");
+    const rt::Value aSmtpShown = fwmail::to_value(aSmtp);
     rt::Value aSenderShown = aSender ? rt::to_value(*aSender) : rt::Value();
     RT_PARAMS(aSmtpShown, aSenderShown);
     if (aSender && !aSender->empty())
@@ -46,9 +46,8 @@ std::string ASMTPTOCSMTP(fwmail::SmtpSetup &aSmtp, MailRows *aSender, std::sourc
     return fwmail::compose_smtp_setup(aSmtp);
 }
 
-std::string SMTPSETTINGS(const std::string &cSmtp, bool lLogFile, std::source_location at) {
-    RT_FRAME_AT("SMTPSETTINGS", at);
-    RT_PARAMS(rt::secret(cSmtp), lLogFile);
+std::string SMTPSETTINGS(const std::string &cSmtp, bool lLogFile, rt::Site rt_site) {
+    RT_FRAME("SMTPSETTINGS", rt::secret(cSmtp), lLogFile);
     const std::string cTitle = main_title();
     fwmail::SmtpSetup aSmtp = fwmail::settings_buffer(cSmtp);
     const std::vector<std::string> fields = fwmail::setup_fields(cSmtp);
@@ -121,6 +120,7 @@ std::string SMTPSETTINGS(const std::string &cSmtp, bool lLogFile, std::source_lo
             oOk->Enable(on);
     };
     oTest = &kit::TButton::New(oDlg, 124, 53, "Test", 50, 12, nullptr, [&] {
+        RT_BLOCK("(b)SMTPSETTINGS");
         if (!take())
             return;
         MailRows aNoFiles;
@@ -128,6 +128,7 @@ std::string SMTPSETTINGS(const std::string &cSmtp, bool lLogFile, std::source_lo
                     cTitle, {}, lLogFile);
     });
     oOk = &kit::TButton::New(oDlg, 124, 116, "OK", 50, 12, nullptr, [&] {
+        RT_BLOCK("(b)SMTPSETTINGS");
         if (!take())
             return;
         cResult = ASMTPTOCSMTP(aSmtp, &aSender);
@@ -136,6 +137,7 @@ std::string SMTPSETTINGS(const std::string &cSmtp, bool lLogFile, std::source_lo
     kit::TButton::New(oDlg, 124, 179, LOADMESS(10), 50, 12, nullptr, {}, false, IDCANCEL);
 
     oAuth.bChange = [&] {
+        RT_BLOCK("(b)SMTPSETTINGS");
         bool on = oAuth.Checked();
         if (on && rt::is_blank(oUser.value()))
             oUser.SetText(rt::trim(oAddr.value()));
@@ -143,6 +145,7 @@ std::string SMTPSETTINGS(const std::string &cSmtp, bool lLogFile, std::source_lo
         oPass.Enable(on);
     };
     oSSL.bChange = [&] {
+        RT_BLOCK("(b)SMTPSETTINGS");
         if (oSSL.Checked() && !kit::ISWINNT()) {
             kit::MSGALERT(LOADMESS(147), LOADMESS(8));
             oSSL.SetCheck(false);
@@ -171,12 +174,14 @@ std::string SMTPSETTINGS(const std::string &cSmtp, bool lLogFile, std::source_lo
     oAddr.bChange = refresh_buttons;
     oServer.bLostFocus = check_server;
     oServer.bChange = [&] {
+        RT_BLOCK("(b)SMTPSETTINGS");
         refresh_buttons();
         check_address();
         check_server();
     };
 
     oDlg.Activate(true, [&] {
+        RT_BLOCK("(b)SMTPSETTINGS");
         oUser.Enable(aSmtp.auth);
         oPass.Enable(aSmtp.auth);
         refresh_buttons();
@@ -185,9 +190,8 @@ std::string SMTPSETTINGS(const std::string &cSmtp, bool lLogFile, std::source_lo
 }
 
 void MAILERSETTINGS(std::string &cSmtp, int &nOption, bool lForce, bool lLogFile, bool lFromClick,
-                    std::source_location at) {
-    RT_FRAME_AT("MAILERSETTINGS", at);
-    RT_PARAMS(rt::secret(cSmtp), nOption, lForce, lLogFile, lFromClick);
+                    rt::Site rt_site) {
+    RT_FRAME("MAILERSETTINGS", rt::secret(cSmtp), nOption, lForce, lLogFile, lFromClick);
     auto unset = [&] { return cSmtp.size() <= 5 || rt::is_blank(std::string_view(cSmtp).substr(5)); };
     if (!(lFromClick || lForce) || nOption != 3 || !(lForce || unset()))
         return;

@@ -45,18 +45,17 @@ void show_progress(kit::TDialog *oWnd, const std::string &text) {
 
 } // namespace
 
-void QELSMTPSTART(kit::TDialog *oWnd, std::source_location at) {
-    RT_FRAME_AT("QELSMTPSTART", at);
+void QELSMTPSTART(kit::TDialog *oWnd, rt::Site rt_site) {
+    RT_FRAME("QELSMTPSTART", oWnd);
     if (!oWnd || !oWnd->hWnd)
         return;
     oWnd->SetCursor(IDC_WAIT);
-    oWnd->EnableControls(false);
+    RT_CALL(oWnd->EnableControls(false));
 }
 
 void QELSMTPEND(bool lOk, const std::string &cMailer, kit::TDialog *oWnd, const std::string &cErr,
-                std::source_location at) {
-    RT_FRAME_AT("QELSMTPEND", at);
-    RT_PARAMS(lOk, cMailer, cErr);
+                rt::Site rt_site) {
+    RT_FRAME("QELSMTPEND", lOk, cMailer, oWnd, cErr);
     if (lOk) {
         kit::MSGINFO(LOADMESS(158), cMailer);
         if (oWnd && oWnd->hWnd)
@@ -66,38 +65,40 @@ void QELSMTPEND(bool lOk, const std::string &cMailer, kit::TDialog *oWnd, const 
     kit::MSGSTOP(LOADMESS(159) + "\r\n" + cErr, cMailer);
     if (oWnd && oWnd->hWnd) {
         oWnd->SetCursor(IDC_ARROW);
-        oWnd->EnableControls(true);
+        RT_CALL(oWnd->EnableControls(true));
     }
 }
 
 void QELSMTPSEND(kit::TDialog *oWnd, const std::string &cMailer, const fwmail::SmtpSetup &aSmtp,
                  std::vector<std::string> aTo, const std::string &cBody, const std::string &cSubject,
-                 const std::vector<std::string> &aFiles, bool lLogFile, std::source_location at) {
-    RT_FRAME_AT("QELSMTPSEND", at);
-    rt::Value aSmtpShown = fwmail::to_value(aSmtp);
-    RT_PARAMS(cMailer, aSmtpShown, aTo, cBody, cSubject, aFiles, lLogFile);
+                 const std::vector<std::string> &aFiles, bool lLogFile, rt::Site rt_site) {
+    RT_FRAME("QELSMTPSEND");
+    const rt::Value aSmtpShown = fwmail::to_value(aSmtp);
+    RT_PARAMS(oWnd, cMailer, aSmtpShown, aTo, cBody, cSubject, aFiles, lLogFile);
+    std::string cIP, cErr;
+    std::shared_ptr<smtp::TSmtp> oSmtp;
+    RT_LOCALS(cIP, cErr, oSmtp);
     if (aTo.empty() || rt::is_blank(aTo[0])) {
         kit::MSGALERT(LOADMESS(8) + " - " + LOADMESS(100) + " " + LOADMESS(141), cMailer);
         return;
     }
     const bool show = aSmtp.show;
     if (aSmtp.ssl) {
-        std::string cIP = aSmtp.server;
+        cIP = aSmtp.server;
         if (!cIP.empty() && std::isalpha(static_cast<unsigned char>(cIP[0])))
             QELINTERNET(aSmtp.server, &cIP);
-        RT_LOCALS(cIP);
         if (cIP == "0.0.0.0") {
             kit::MSGSTOP(fwmail::unresolved_text(aSmtp.server, cIP), cMailer);
             return;
         }
         if (show)
             QELSMTPSTART(oWnd);
-        std::string cErr = CDOSENDMAIL(cMailer, aSmtp, aTo, cSubject, cBody, aFiles);
+        cErr = CDOSENDMAIL(cMailer, aSmtp, aTo, cSubject, cBody, aFiles);
         if (show)
             QELSMTPEND(cErr.empty(), cMailer, oWnd, cErr);
         return;
     }
-    auto oSmtp = smtp::TSmtp::New(aSmtp.server, aSmtp.port, aSmtp.auth, aSmtp.user, aSmtp.password);
+    oSmtp = smtp::TSmtp::New(aSmtp.server, aSmtp.port, aSmtp.auth, aSmtp.user, aSmtp.password);
     if (lLogFile) {
         oSmtp->oSocket->lDebug = true;
         oSmtp->oSocket->cLogFile = fwmail::smtp_log_path();
@@ -112,23 +113,28 @@ void QELSMTPSEND(kit::TDialog *oWnd, const std::string &cMailer, const fwmail::S
         QELSMTPSTART(oWnd);
     oSmtp->cClient = fwmail::client_name(rt::NETNAME(), settings::client_suffix);
     oSmtp->cMailer = cMailer;
-    const std::string cIP = oSmtp->cIPServer;
+    cIP = oSmtp->cIPServer;
     std::weak_ptr<smtp::TSmtp> me = oSmtp;
     const smtp::TSmtp *id = oSmtp.get();
+    // The message bar is a window: its new text is sent to it.
     oSmtp->bConnecting = [show, oWnd, cIP] {
+        RT_BLOCK("(b)QELSMTPSEND");
         if (show)
-            show_progress(oWnd, LOADMESS(156) + " " + cIP + " ...");
+            RT_CALL(show_progress(oWnd, LOADMESS(156) + " " + cIP + " ..."));
     };
     oSmtp->bConnected = [show, oWnd, cIP] {
+        RT_BLOCK("(b)QELSMTPSEND");
         if (show)
-            show_progress(oWnd, LOADMESS(157) + " " + cIP);
+            RT_CALL(show_progress(oWnd, LOADMESS(157) + " " + cIP));
     };
     oSmtp->bDone = [show, oWnd, cMailer, id] {
+        RT_BLOCK("(b)QELSMTPSEND");
         if (show)
             QELSMTPEND(true, cMailer, oWnd, "");
         release(id);
     };
     oSmtp->bFailure = [show, oWnd, cMailer, me, id](smtp::TSocket *, int, const std::string &) {
+        RT_BLOCK("(b)QELSMTPSEND");
         auto p = me.lock();
         if (show)
             QELSMTPEND(false, cMailer, oWnd, p ? p->cError : "");

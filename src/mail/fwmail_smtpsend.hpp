@@ -1,11 +1,12 @@
 // The SMTP road of the mail front end: the program's own SMTP client, or CDO when the setup's
 // SSL flag is on.
 #pragma once
-#include <source_location>
 #include <string>
 #include <vector>
 
 #include "mail/fwmail_setup.hpp"
+
+#include "rt/frame.hpp"
 
 namespace kit {
 class TDialog;
@@ -27,18 +28,18 @@ void abandon_dialogues(kit::TDialog *oWnd);
 void QELSMTPSEND(kit::TDialog *oWnd, const std::string &cMailer, const fwmail::SmtpSetup &aSmtp,
                  std::vector<std::string> aTo, const std::string &cBody, const std::string &cSubject,
                  const std::vector<std::string> &aFiles, bool lLogFile,
-                 std::source_location at = std::source_location::current());
+                 RT_SITE);
 // The compose window busy (wait cursor, controls off) while a message goes.
-void QELSMTPSTART(kit::TDialog *oWnd, std::source_location at = std::source_location::current());
+void QELSMTPSTART(kit::TDialog *oWnd, RT_SITE);
 // The outcome: success closes the window, a failure shows cErr and gives the window back.
 void QELSMTPEND(bool lOk, const std::string &cMailer, kit::TDialog *oWnd, const std::string &cErr = "",
-                std::source_location at = std::source_location::current());
+                RT_SITE);
 
 // The paths of the attachment rows {path, name shown} whose path is not blank, in row order.
 std::vector<std::string> SMTPATTACH(const std::vector<std::vector<std::string>> &aFiles,
-                                    std::source_location at = std::source_location::current());
+                                    RT_SITE);
 // Sends through the system's CDO objects; "" when CDO took the message, else the failure's
 // description. cMailer is not used.
 std::string CDOSENDMAIL(const std::string &cMailer, const fwmail::SmtpSetup &aSmtp, const std::vector<std::string> &aTo,
                         const std::string &cSubject, const std::string &cBody, const std::vector<std::string> &aFiles,
-                        std::source_location at = std::source_location::current());
+                        RT_SITE);

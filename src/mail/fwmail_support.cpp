@@ -35,9 +35,8 @@ std::string read_text(const std::string &path) {
 
 } // namespace
 
-void EMAILSUPPORT(const std::string &cText, bool xEnd, std::source_location at) {
-    RT_FRAME_AT("EMAILSUPPORT", at);
-    RT_PARAMS(cText, xEnd);
+void EMAILSUPPORT(const std::string &cText, bool xEnd, rt::Site rt_site) {
+    RT_FRAME("EMAILSUPPORT", cText, xEnd);
     std::string cStatus = "Status       : " + fwmail::support_status(cText);
     std::string cCfgFile = QELTEMPFILE("txt");
     std::string cIniFile;
@@ -64,15 +63,14 @@ void EMAILSUPPORT(const std::string &cText, bool xEnd, std::source_location at) 
                 std::nullopt, bValid);
     if (xEnd)
         return;
-    kit::SYSWAIT(5);
+    RT_CALL(kit::SYSWAIT(5));
     rt::erase_file(cCfgFile);
     if (!cIniFile.empty())
         rt::erase_file(cIniFile);
 }
 
-std::string QELPCINFO(const std::string &cLine, std::source_location at) {
-    RT_FRAME_AT("QELPCINFO", at);
-    RT_PARAMS(cLine);
+std::string QELPCINFO(const std::string &cLine, rt::Site rt_site) {
+    RT_FRAME("QELPCINFO", cLine);
     fwmail::PcFacts f;
     f.program = rt::arg(0);
     f.arg1 = rt::arg(1);
@@ -88,17 +86,16 @@ std::string QELPCINFO(const std::string &cLine, std::source_location at) {
     return fwmail::compose_pcinfo(f, cLine);
 }
 
-std::string QELSERIAL(std::optional<std::string> cRoot, std::source_location at) {
-    RT_FRAME_AT("QELSERIAL", at);
+std::string QELSERIAL(std::optional<std::string> cRoot, rt::Site rt_site) {
+    RT_FRAME("QELSERIAL");
     std::string root = cRoot ? *cRoot : fwmail::serial_root_of(kit::GETSYSDIR());
     RT_PARAMS(root);
     return fwmail::ticket_of(NOLDSERHD(root));
 }
 
 // A volume that cannot be read gives 0: the serial is cleared before the call.
-std::int32_t NOLDSERHD(const std::string &cRoot, std::source_location at) {
-    RT_FRAME_AT("NOLDSERHD", at);
-    RT_PARAMS(cRoot);
+std::int32_t NOLDSERHD(const std::string &cRoot, rt::Site rt_site) {
+    RT_FRAME("NOLDSERHD", cRoot);
     char name[100], fs[100];
     DWORD nSerial = 0;
     GetVolumeInformationA(cRoot.c_str(), name, sizeof name, &nSerial, nullptr, nullptr, fs, sizeof fs);

@@ -84,6 +84,12 @@ template <class T>
 Value to_value(const T &) {
     return Value::object(T::class_name);
 }
+// A pointer to an object shows the object's class (nothing is read through it).
+template <class T>
+    requires requires { T::class_name; }
+Value to_value(T *const &p) {
+    return p ? Value::object(T::class_name) : Value();
+}
 inline Value to_value(const Value &v) { return v; }
 inline Value to_value(const std::string &s) { return Value(s); }
 inline Value to_value(const std::string_view &s) {

@@ -11,7 +11,6 @@
 #include "kit/msgbox.hpp"
 #include "kit/net.hpp"
 #include "rt/callback.hpp"
-#include "rt/classes.hpp"
 #include "rt/frame.hpp"
 #include "rt/text.hpp"
 #include "smtp/tsmtp_data.hpp"
@@ -43,18 +42,18 @@ std::string host_or_address(const std::string &ip) {
 
 } // namespace
 
-void QELSMTPLOG(const TSocket *oSocket, int nStatus, const std::string &cText) {
+void QELSMTPLOG(const TSocket *oSocket, int nStatus, const std::string &cText, rt::Site rt_site) {
+    RT_FRAME("QELSMTPLOG", oSocket, nStatus, cText);
     if (!oSocket || !oSocket->lDebug || oSocket->cLogFile.empty())
         return;
     kit::LOGFILE(oSocket->cLogFile, {std::to_string(nStatus), cText});
 }
 
 std::shared_ptr<TSmtp> TSmtp::New(std::string cIPServer, int nPort, bool lAuth, std::string cUser,
-                                  std::string cPassword) {
-    RT_FRAME("TSMTP:NEW");
-    RT_PARAMS(cIPServer, nPort, lAuth, cUser, rt::secret(cPassword));
-    RT_CLASS("TSMTP");
+                                  std::string cPassword, rt::Site rt_site) {
+    RT_FRAME("TSMTP:NEW", cIPServer, nPort, lAuth, cUser, rt::secret(cPassword));
     auto o = std::shared_ptr<TSmtp>(new TSmtp);
+    RT_LOCALS(o);
     o->nStepTimeOut = settings::smtp_step_timeout_ms;
     if (cIPServer.empty())
         cIPServer = "0.0.0.0";
@@ -65,19 +64,23 @@ std::shared_ptr<TSmtp> TSmtp::New(std::string cIPServer, int nPort, bool lAuth, 
     o->oSocket = TSocket::New(nPort);
     std::weak_ptr<TSmtp> me = o;
     o->oSocket->bRead = [me](TSocket &s) {
+        RT_BLOCK("(b)TSMTP:NEW");
         if (auto p = me.lock())
             p->OnRead(&s);
     };
     o->oSocket->bConnect = [me](TSocket &s, int err) {
+        RT_BLOCK("(b)TSMTP:NEW");
         if (auto p = me.lock())
             p->OnConnect(&s, err);
     };
     o->oSocket->bClose = [me](TSocket &s) {
+        RT_BLOCK("(b)TSMTP:NEW");
         if (auto p = me.lock())
             p->OnClose(&s);
     };
     // The server takes the message piece by piece: each piece is a sign of life.
     o->oSocket->bWrite = [me](TSocket &) {
+        RT_BLOCK("(b)TSMTP:NEW");
         if (auto p = me.lock(); p && p->timer_)
             p->arm_timer();
     };
@@ -86,12 +89,14 @@ std::shared_ptr<TSmtp> TSmtp::New(std::string cIPServer, int nPort, bool lAuth, 
     o->cIPServer = is_dotted_ipv4(server) ? server : kit::GETHOSTBYNAME(server);
     o->nStatus = ST_INIT;
     o->bDone = [me] {
+        RT_BLOCK("(b)TSMTP:NEW");
         if (auto p = me.lock())
             kit::MSGINFO("Message successfully sent through " + p->cIPServer + "\r\n" +
                              kit::GETHOSTBYADDRESS(p->cIPServer),
                          k_title);
     };
     o->bFailure = [me](TSocket *, int, const std::string &) {
+        RT_BLOCK("(b)TSMTP:NEW");
         if (auto p = me.lock())
             kit::MSGSTOP("Session did not complete successfully\r\n\r\n" + p->cError, k_title);
     };
@@ -103,14 +108,15 @@ std::shared_ptr<TSmtp> TSmtp::New(std::string cIPServer, int nPort, bool lAuth, 
 
 TSmtp::~TSmtp() { stop_timer(); }
 
-void TSmtp::End() {
+void TSmtp::End(rt::Site rt_site) {
     RT_FRAME("TSMTP:END");
     stop_timer();
     if (oSocket)
         oSocket->End();
 }
 
-int TSmtp::Priority() const {
+int TSmtp::Priority(rt::Site rt_site) const {
+    RT_FRAME("TSMTP:PRIORITY");
     const std::string p = rt::upper(cPriority.value_or(""));
     return p == "HIGH" ? 1 : p == "LOW" ? 5 : 3;
 }
@@ -118,23 +124,23 @@ int TSmtp::Priority() const {
 void TSmtp::SendMail(const std::string &cFromIn, std::vector<std::string> aToIn, std::optional<std::string> cMsgIn,
                      std::optional<std::string> cSubjectIn, std::vector<std::string> aFilesIn,
                      std::vector<std::string> aCCIn, std::vector<std::string> aBCCIn, bool lReceiptIn,
-                     std::optional<std::string> cHTMLIn) {
-    RT_FRAME("TSMTP:SENDMAIL");
-    RT_PARAMS(cFromIn, aToIn, cSubjectIn, aFilesIn, aCCIn, aBCCIn, lReceiptIn);
+                     std::optional<std::string> cHTMLIn, rt::Site rt_site) {
+    RT_FRAME("TSMTP:SENDMAIL", cFromIn, aToIn, cMsgIn, cSubjectIn, aFilesIn, aCCIn, aBCCIn, lReceiptIn, cHTMLIn);
     auto keep = shared_from_this();
     // A control byte would end the command early: the name loses them.
     cClient = clean_client(cClient.value_or(settings::smtp_client_name));
     if (!cMailer)
         cMailer = "Pelvo Mailer";
     cFrom = rt::trim(cFromIn);
-    aTo = std::move(aToIn);
-    cMsg = std::move(cMsgIn);
-    cSubject = std::move(cSubjectIn);
-    aFiles = std::move(aFilesIn);
-    aCC = std::move(aCCIn);
-    aBCC = std::move(aBCCIn);
+    // Copies: the arguments stay as the call chain shows them.
+    aTo = aToIn;
+    cMsg = cMsgIn;
+    cSubject = cSubjectIn;
+    aFiles = aFilesIn;
+    aCC = aCCIn;
+    aBCC = aBCCIn;
     lReceipt = lReceiptIn;
-    cHTML = std::move(cHTMLIn);
+    cHTML = cHTMLIn;
     auto stop = [&](const std::string &text) {
         if (oSocket)
             oSocket->End();
@@ -149,7 +155,7 @@ void TSmtp::SendMail(const std::string &cFromIn, std::vector<std::string> aToIn,
                     " could not be resolved\r\nMake sure you're connected to the internet and\r\n"
                     "check the firewall settings if applicable");
     if (bConnecting)
-        bConnecting();
+        RT_CALL(bConnecting());
     nStatus = ST_INIT;
     acReply.clear();
     cReceived.clear();
@@ -174,17 +180,16 @@ void TSmtp::SendMail(const std::string &cFromIn, std::vector<std::string> aToIn,
     }
 }
 
-void TSmtp::OnConnect(TSocket *s, int nWSAError) {
-    RT_FRAME("TSMTP:ONCONNECT");
-    RT_PARAMS(nWSAError);
+void TSmtp::OnConnect(TSocket *s, int nWSAError, rt::Site rt_site) {
+    RT_FRAME("TSMTP:ONCONNECT", s, nWSAError);
     if (nWSAError == 0 || nStatus == ST_DONE || nStatus == ST_ERROR)
         return;
     acReply.push_back("Could not establish connection to " + host_or_address(cIPServer));
     Failure(s, nWSAError);
 }
 
-void TSmtp::OnRead(TSocket *s) {
-    RT_FRAME("TSMTP:ONREAD");
+void TSmtp::OnRead(TSocket *s, rt::Site rt_site) {
+    RT_FRAME("TSMTP:ONREAD", s);
     if (!s)
         return Failure();
     auto keep = shared_from_this();
@@ -198,7 +203,7 @@ void TSmtp::OnRead(TSocket *s) {
 }
 
 // One complete reply in acReply: the step of the current state.
-void TSmtp::take_reply() {
+void TSmtp::take_reply(rt::Site rt_site) {
     RT_FRAME("TSMTP:STEP");
     for (const auto &l : acReply)
         if (rt::begins_with(l, "221"))
@@ -236,11 +241,11 @@ void TSmtp::take_reply() {
     for (const auto &c : st.send)
         send_command(c);
     if (st.connected && bConnected)
-        bConnected();
+        RT_CALL(bConnected());
     if (st.outcome == Step::done) {
         stop_timer();
         if (bDone)
-            bDone();
+            RT_CALL(bDone());
         if (oSocket)
             oSocket->End();
     } else if (st.outcome == Step::content) {
@@ -261,7 +266,7 @@ void TSmtp::take_reply() {
     acReply.clear();
 }
 
-void TSmtp::send_command(const Command &c) {
+void TSmtp::send_command(const Command &c, rt::Site rt_site) {
     RT_FRAME("TSMTP:COMMAND");
     std::string line = c.line;
     if (c.kind == Command::user)
@@ -275,23 +280,24 @@ void TSmtp::send_command(const Command &c) {
 }
 
 namespace {
-// The DATA step's pieces go to the dialogue's socket for as long as the dialogue runs.
+// The DATA step's pieces go to the dialogue's socket for as long as the dialogue runs. They are
+// steps of the DATA call in progress: their sends leave the line of SendContent alone.
 class SocketSink : public mime::DataSink {
 public:
     SocketSink(TSmtp &o) : o_(o) {}
     bool send_text(const std::string &cData) override {
         if (!alive())
             return false;
-        o_.oSocket->SendData(cData);
+        o_.oSocket->SendData(cData, rt::Site{});
         return alive();
     }
     bool send_file(const std::string &cFileName) override {
         if (!alive())
             return false;
-        o_.oSocket->SendFile(cFileName);
+        o_.oSocket->SendFile(cFileName, TSocket::k_block_size, rt::Site{});
         return alive();
     }
-    void log(const std::string &cText) override { QELSMTPLOG(o_.oSocket.get(), ST_DATA, cText); }
+    void log(const std::string &cText) override { QELSMTPLOG(o_.oSocket.get(), ST_DATA, cText, rt::Site{}); }
 
 private:
     bool alive() const {
@@ -301,7 +307,7 @@ private:
 };
 } // namespace
 
-void TSmtp::SendContent() {
+void TSmtp::SendContent(rt::Site rt_site) {
     RT_FRAME("TSMTP:SENDCONTENT");
     if (!oSocket)
         return;
@@ -336,7 +342,7 @@ void TSmtp::SendContent() {
     m.aFiles = aFiles;
     m.lTxtAsAttach = lTxtAsAttach;
     SocketSink sink(*this);
-    const mime::DataOutcome out = mime::send_message(m, sink);
+    const mime::DataOutcome out = RT_CALL(mime::send_message(m, sink));
     RT_LOCALS(out.cPath);
     if (out.what == mime::DataOutcome::unreadable && nStatus == ST_DATA) {
         // A message without the part would go out as if complete: the dialogue ends instead.
@@ -345,8 +351,8 @@ void TSmtp::SendContent() {
     }
 }
 
-void TSmtp::OnClose(TSocket *s) {
-    RT_FRAME("TSMTP:ONCLOSE");
+void TSmtp::OnClose(TSocket *s, rt::Site rt_site) {
+    RT_FRAME("TSMTP:ONCLOSE", s);
     auto keep = shared_from_this();
     // The close can come with the last reply still unread.
     while (s && nStatus != ST_DONE && nStatus != ST_ERROR && s->nSocket != 0) {
@@ -362,7 +368,7 @@ void TSmtp::OnClose(TSocket *s) {
         nStatus = ST_DONE;
         stop_timer();
         if (bDone)
-            bDone();
+            RT_CALL(bDone());
         if (oSocket)
             oSocket->End();
         return;
@@ -398,13 +404,13 @@ void TSmtp::stop_timer() {
     timer_ = 0;
 }
 
-void TSmtp::Failure() { Failure(oSocket.get()); }
+void TSmtp::Failure(rt::Site rt_site) { Failure(oSocket.get(), std::nullopt, "", rt_site); }
 
-void TSmtp::Failure(TSocket *s, std::optional<int> nWSAErrorIn, const std::string &cReply) {
+void TSmtp::Failure(TSocket *s, std::optional<int> nWSAErrorIn, const std::string &cReply, rt::Site rt_site) {
     RT_FRAME("TSMTP:FAILURE");
     auto keep = shared_from_this();
     const int nWSAError = nWSAErrorIn.value_or(WSAGetLastError());
-    RT_PARAMS(nWSAError, cReply);
+    RT_PARAMS(s, nWSAError, cReply);
     stop_timer();
     cError = nStatus >= 0 && nStatus <= 13 ? std::string("Stage: ") + state_name(nStatus) + "\r\n" : "";
     nStatus = ST_ERROR;
@@ -414,7 +420,7 @@ void TSmtp::Failure(TSocket *s, std::optional<int> nWSAErrorIn, const std::strin
     if (nWSAError != 0)
         cError += "WSA Error Code: " + std::to_string(nWSAError);
     if (bFailure)
-        bFailure(s, nWSAError, cReply);
+        RT_CALL(bFailure(s, nWSAError, cReply));
     if (s)
         s->End();
     else if (oSocket)

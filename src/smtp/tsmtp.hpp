@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "rt/classes.hpp"
 #include "rt/date.hpp"
+#include "rt/frame.hpp"
 #include "smtp/tsmtp_dialogue.hpp"
 #include "smtp/tsocket.hpp"
 
@@ -16,9 +18,9 @@ namespace smtp {
 
 class TSmtp : public std::enable_shared_from_this<TSmtp> {
 public:
-    static constexpr const char *class_name = "TSMTP";
+    RT_OBJECT("TSMTP");
     static std::shared_ptr<TSmtp> New(std::string cIPServer, int nPort = 25, bool lAuth = false,
-                                      std::string cUser = "", std::string cPassword = "");
+                                      std::string cUser = "", std::string cPassword = "", RT_SITE);
     ~TSmtp();
     TSmtp(const TSmtp &) = delete;
     TSmtp &operator=(const TSmtp &) = delete;
@@ -51,29 +53,30 @@ public:
     // the message the server takes. 0: no limit.
     unsigned nStepTimeOut;
 
-    void End();
-    void OnRead(TSocket *oSocket);
-    void OnConnect(TSocket *oSocket, int nWSAError);
+    void End(RT_SITE);
+    void OnRead(TSocket *oSocket, RT_SITE);
+    void OnConnect(TSocket *oSocket, int nWSAError, RT_SITE);
     // The peer closed: what came with the close is read first; after the reply to QUIT the
     // dialogue has succeeded, at any other point it has failed.
-    void OnClose(TSocket *oSocket);
+    void OnClose(TSocket *oSocket, RT_SITE);
     void SendMail(const std::string &cFrom, std::vector<std::string> aTo = {}, std::optional<std::string> cMsg = {},
                   std::optional<std::string> cSubject = {}, std::vector<std::string> aFiles = {},
                   std::vector<std::string> aCC = {}, std::vector<std::string> aBCC = {}, bool lReceipt = false,
-                  std::optional<std::string> cHTML = {});
-    int Priority() const;
+                  std::optional<std::string> cHTML = {}, RT_SITE);
+    int Priority(RT_SITE) const;
     // The DATA step: the composed message and its end line through the socket's send path;
     // an attachment that cannot be read ends the dialogue through Failure.
-    void SendContent();
+    void SendContent(RT_SITE);
 
 private:
     TSmtp() = default;
-    void Failure(TSocket *oSocket, std::optional<int> nWSAError = std::nullopt, const std::string &cReply = "");
-    void Failure();
-    void take_reply();
+    void Failure(TSocket *oSocket, std::optional<int> nWSAError = std::nullopt, const std::string &cReply = "",
+                 RT_SITE);
+    void Failure(RT_SITE);
+    void take_reply(RT_SITE);
     void arm_timer();
     void stop_timer();
-    void send_command(const Command &c);
+    void send_command(const Command &c, RT_SITE);
 
 public: // for the timer's callback
     void on_timeout();
@@ -84,6 +87,6 @@ private:
 };
 
 // One SMTP log line when the socket's log is on: date, time, the state number, the text.
-void QELSMTPLOG(const TSocket *oSocket, int nStatus, const std::string &cText);
+void QELSMTPLOG(const TSocket *oSocket, int nStatus, const std::string &cText, RT_SITE);
 
 } // namespace smtp

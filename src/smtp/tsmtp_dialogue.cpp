@@ -49,9 +49,8 @@ std::string reply_code(const std::vector<std::string> &acReply) {
     return acReply.empty() ? std::string() : acReply.back().substr(0, 3);
 }
 
-std::string CLEANEMAIL(const std::string &cAddress) {
-    RT_FRAME("CLEANEMAIL");
-    RT_PARAMS(cAddress);
+std::string CLEANEMAIL(const std::string &cAddress, rt::Site rt_site) {
+    RT_FRAME("CLEANEMAIL", cAddress);
     const std::string_view a = cAddress;
     size_t lt = a.find('<');
     if (lt == std::string_view::npos)

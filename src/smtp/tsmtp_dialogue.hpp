@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "rt/frame.hpp"
+
 namespace smtp {
 
 enum State {
@@ -37,7 +39,7 @@ std::string reply_code(const std::vector<std::string> &acReply);
 
 // The bare address of an address text: between the first "<" and the first ">", or after the
 // "<" when there is no ">", or the whole text; trimmed.
-std::string CLEANEMAIL(const std::string &cAddress);
+std::string CLEANEMAIL(const std::string &cAddress, RT_SITE);
 // True when the text holds a byte below 32 or DEL: it would cut a command short.
 bool has_control(std::string_view s);
 // An address text that must not be used: a control byte inside it (blanks, TAB, CR and LF at

@@ -13,7 +13,7 @@
 
 namespace smtp {
 
-int QELTIMEZONE() {
+int QELTIMEZONE(rt::Site rt_site) {
     RT_FRAME("QELTIMEZONE");
     long nBias = 0;
     {
@@ -30,9 +30,8 @@ int QELTIMEZONE() {
     return mime::zone_of_bias(nBias);
 }
 
-std::string TODAY(int nGMT) {
-    RT_FRAME("TODAY");
-    RT_PARAMS(nGMT);
+std::string TODAY(int nGMT, rt::Site rt_site) {
+    RT_FRAME("TODAY", nGMT);
     rt::Date d;
     std::string t;
     mime::local_now(d, t);
@@ -44,7 +43,7 @@ std::string TODAY(int nGMT) {
 
 // CREATE_NEW makes taking a name and creating the file one step: a file that appears under that
 // name in between is never taken over.
-std::string TMPFILE() {
+std::string TMPFILE(rt::Site rt_site) {
     RT_FRAME("TMPFILE");
     const std::string cDir = rt::env("TEMP") + "\\";
     RT_LOCALS(cDir);

@@ -4,16 +4,17 @@
 #include <string>
 
 #include "rt/date.hpp"
+#include "rt/frame.hpp"
 
 namespace smtp {
 
 // The local zone in whole hours east of UTC from the registry's active bias; 0 without it.
-int QELTIMEZONE();
+int QELTIMEZONE(RT_SITE);
 // Today's date and time as a mail date; the zone text only when nGMT is not 0.
-std::string TODAY(int nGMT);
+std::string TODAY(int nGMT, RT_SITE);
 // The path of a new, empty file "__nnnnn.tmp" in the folder that TEMP names; never a file that
 // existed before. "" when none can be created.
-std::string TMPFILE();
+std::string TMPFILE(RT_SITE);
 
 namespace mime {
 

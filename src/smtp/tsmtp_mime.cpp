@@ -84,9 +84,8 @@ std::string quoted(std::string_view s) {
 std::string delimiter() { return "--" + QELNEXTPART() + crlf; }
 } // namespace
 
-std::string DOCTYPE(const std::string &cExt) {
-    RT_FRAME("DOCTYPE");
-    RT_PARAMS(cExt);
+std::string DOCTYPE(const std::string &cExt, rt::Site rt_site) {
+    RT_FRAME("DOCTYPE", cExt);
     for (const TypeRow &row : type_rows()) {
         for (const char *ext : row.exts)
             if (row.exact ? cExt == ext : rt::begins_with(ext, cExt))
@@ -95,9 +94,8 @@ std::string DOCTYPE(const std::string &cExt) {
     return "application/octet-stream; ";
 }
 
-std::string DTTOEDT(rt::Date dDate, const std::string &cTime, int nGMT) {
-    RT_FRAME("DTTOEDT");
-    RT_PARAMS(dDate, cTime, nGMT);
+std::string DTTOEDT(rt::Date dDate, const std::string &cTime, int nGMT, rt::Site rt_site) {
+    RT_FRAME("DTTOEDT", dDate, cTime, nGMT);
     std::string zone = " -0000";
     if (nGMT != 0) {
         char z[16];
@@ -111,9 +109,8 @@ std::string DTTOEDT(rt::Date dDate, const std::string &cTime, int nGMT) {
            " " + std::to_string(dDate.year) + " " + cTime + zone;
 }
 
-std::string ATOSTR(const std::vector<std::string> &aList, const std::string &cPrefix) {
-    RT_FRAME("ATOSTR");
-    RT_PARAMS(aList, cPrefix);
+std::string ATOSTR(const std::vector<std::string> &aList, const std::string &cPrefix, rt::Site rt_site) {
+    RT_FRAME("ATOSTR", aList, cPrefix);
     if (aList.empty())
         return "";
     std::string r = cPrefix;
@@ -125,9 +122,9 @@ std::string ATOSTR(const std::vector<std::string> &aList, const std::string &cPr
     return r + crlf;
 }
 
-std::string FORMHTML(const std::string &cHTML, const std::string &cTitle, const std::string &cGenerator) {
-    RT_FRAME("FORMHTML");
-    RT_PARAMS(cHTML, cTitle, cGenerator);
+std::string FORMHTML(const std::string &cHTML, const std::string &cTitle, const std::string &cGenerator,
+                     rt::Site rt_site) {
+    RT_FRAME("FORMHTML", cHTML, cTitle, cGenerator);
     if (lower(cHTML).find("<html>") != std::string::npos)
         return cHTML;
     std::string head;
@@ -143,19 +140,18 @@ std::string FORMHTML(const std::string &cHTML, const std::string &cTitle, const 
     return head + cHTML + "\r\n</body>\r\n</html>";
 }
 
-std::string CHARSETISO8859() {
+std::string CHARSETISO8859(rt::Site rt_site) {
     RT_FRAME("CHARSETISO8859");
     return "charset=iso-8859-1";
 }
 
-std::string QELFILENAME(const std::string &cPath) {
-    RT_FRAME("QELFILENAME");
-    RT_PARAMS(cPath);
+std::string QELFILENAME(const std::string &cPath, rt::Site rt_site) {
+    RT_FRAME("QELFILENAME", cPath);
     size_t bs = cPath.rfind('\\');
     return bs == std::string::npos ? cPath : cPath.substr(bs + 1);
 }
 
-std::string QELNEXTPART() {
+std::string QELNEXTPART(rt::Site rt_site) {
     RT_FRAME("QELNEXTPART");
     return "------------050000060800070301070609";
 }

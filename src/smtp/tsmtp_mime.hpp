@@ -7,21 +7,23 @@
 #include <vector>
 
 #include "rt/date.hpp"
+#include "rt/frame.hpp"
 
 namespace smtp {
 
 // The content type by upper-case extension, followed by "; ".
-std::string DOCTYPE(const std::string &cExt);
+std::string DOCTYPE(const std::string &cExt, RT_SITE);
 // "Tue, 7 Dec 2021 14:05:09 +0100": day name, day, month name, year, cTime and the zone.
-std::string DTTOEDT(rt::Date dDate, const std::string &cTime, int nGMT);
+std::string DTTOEDT(rt::Date dDate, const std::string &cTime, int nGMT, RT_SITE);
 // "" for an empty list, else cPrefix, the entries trimmed and joined by ", ", and CR LF.
-std::string ATOSTR(const std::vector<std::string> &aList, const std::string &cPrefix = "");
+std::string ATOSTR(const std::vector<std::string> &aList, const std::string &cPrefix = "", RT_SITE);
 // cHTML as it is when it holds "<html>" in any case, else wrapped into a page.
-std::string FORMHTML(const std::string &cHTML, const std::string &cTitle, const std::string &cGenerator);
-std::string CHARSETISO8859();
+std::string FORMHTML(const std::string &cHTML, const std::string &cTitle, const std::string &cGenerator,
+                     RT_SITE);
+std::string CHARSETISO8859(RT_SITE);
 // The text after the last "\" of the path, the whole text when it has none.
-std::string QELFILENAME(const std::string &cPath);
-std::string QELNEXTPART();
+std::string QELFILENAME(const std::string &cPath, RT_SITE);
+std::string QELNEXTPART(RT_SITE);
 
 namespace mime {
 

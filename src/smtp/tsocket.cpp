@@ -10,7 +10,6 @@
 #include "kit/net.hpp"
 #include "kit/pump.hpp"
 #include "kit/window.hpp"
-#include "rt/classes.hpp"
 #include "rt/frame.hpp"
 #include "rt/text.hpp"
 
@@ -33,16 +32,15 @@ constexpr unsigned k_passes_per_drain = 8;
 
 const std::vector<std::shared_ptr<TSocket>> &TSocket::aSockets() { return g_sockets; }
 
-TSocket::TSocket() { RT_CLASS("TSOCKET"); }
+TSocket::TSocket() = default;
 
 TSocket::~TSocket() {
     if (!closed_ && nSocket != -1 && nSocket != 0)
         closesocket(sock_of(nSocket));
 }
 
-std::shared_ptr<TSocket> TSocket::New(std::optional<int> nPort, kit::TWindow *oWnd) {
-    RT_FRAME("TSOCKET:NEW");
-    RT_PARAMS(nPort);
+std::shared_ptr<TSocket> TSocket::New(std::optional<int> nPort, kit::TWindow *oWnd, rt::Site rt_site) {
+    RT_FRAME("TSOCKET:NEW", nPort);
     if (!oWnd)
         oWnd = kit::main_window();
     if (g_sockets.empty() && kit::WSASTARTUP() != 0)
@@ -68,6 +66,7 @@ std::shared_ptr<TSocket> TSocket::New(std::optional<int> nPort, kit::TWindow *oW
     if (oWnd && oWnd->hWnd) {
         std::weak_ptr<TSocket> installer = o;
         oWnd->bSocket = [installer](WPARAM w, LPARAM l) {
+            RT_BLOCK("(b)TSOCKET:NEW");
             if (auto me = installer.lock()) {
                 me->HandleEvent(std::uintptr_t(w), LOWORD(l), HIWORD(l));
             } else {
@@ -84,9 +83,8 @@ std::shared_ptr<TSocket> TSocket::New(std::optional<int> nPort, kit::TWindow *oW
     return o;
 }
 
-std::shared_ptr<TSocket> TSocket::Accept(std::intptr_t nListen) {
-    RT_FRAME("TSOCKET:ACCEPT");
-    RT_PARAMS(nListen);
+std::shared_ptr<TSocket> TSocket::Accept(std::intptr_t nListen, rt::Site rt_site) {
+    RT_FRAME("TSOCKET:ACCEPT", nListen);
     auto o = std::shared_ptr<TSocket>(new TSocket);
     SOCKET s = accept(sock_of(nListen), nullptr, nullptr);
     o->nSocket = s == INVALID_SOCKET ? -1 : std::intptr_t(s);
@@ -120,7 +118,7 @@ void TSocket::unhook() {
 // While a send of this socket is suspended in a pass, End and Close come from a callback
 // nested in that pass: they do not wait (the send could only go on after they return). They
 // close at once, and the suspended send stops at its next look at the socket.
-void TSocket::End() {
+void TSocket::End(rt::Site rt_site) {
     RT_FRAME("TSOCKET:END");
     auto keep = shared_from_this();
     unhook();
@@ -138,7 +136,7 @@ void TSocket::End() {
     }
 }
 
-int TSocket::Close() {
+int TSocket::Close(rt::Site rt_site) {
     RT_FRAME("TSOCKET:CLOSE");
     if (closed_)
         return -1;
@@ -148,9 +146,8 @@ int TSocket::Close() {
     return r == 0 ? 0 : -1;
 }
 
-void TSocket::HandleEvent(std::uintptr_t nSock, int nOperation, int nErrorCode) {
-    RT_FRAME("TSOCKET:HANDLEEVENT");
-    RT_PARAMS(nSock, nOperation, nErrorCode);
+void TSocket::HandleEvent(std::uintptr_t nSock, int nOperation, int nErrorCode, rt::Site rt_site) {
+    RT_FRAME("TSOCKET:HANDLEEVENT", nSock, nOperation, nErrorCode);
     std::shared_ptr<TSocket> target;
     for (const auto &s : g_sockets)
         if (!s->closed_ && std::uintptr_t(s->nSocket) == nSock) {
@@ -188,7 +185,7 @@ void TSocket::HandleEvent(std::uintptr_t nSock, int nOperation, int nErrorCode) 
     }
 }
 
-std::string TSocket::GetData() {
+std::string TSocket::GetData(rt::Site rt_site) {
     RT_FRAME("TSOCKET:GETDATA");
     char buf[k_recv_size];
     int n = closed_ ? SOCKET_ERROR : recv(sock_of(nSocket), buf, k_recv_size, 0);
@@ -200,16 +197,15 @@ std::string TSocket::GetData() {
     return text;
 }
 
-int TSocket::SendBin(const void *p, int nLen) {
-    RT_FRAME("TSOCKET:SENDBIN");
-    RT_PARAMS(nLen);
+int TSocket::SendBin(const void *p, int nLen, rt::Site rt_site) {
+    RT_FRAME("TSOCKET:SENDBIN", nLen);
     if (closed_ || !p || nLen < 0)
         return -1;
     int n = send(sock_of(nSocket), static_cast<const char *>(p), nLen, 0);
     return n == SOCKET_ERROR ? -1 : n;
 }
 
-size_t TSocket::SendData(std::string cData) {
+size_t TSocket::SendData(std::string cData, rt::Site rt_site) {
     RT_FRAME("TSOCKET:SENDDATA");
     const size_t nLen = cData.size();
     if (lSending) {
@@ -227,16 +223,17 @@ size_t TSocket::SendData(std::string cData) {
     // one copy however many pieces it takes.
     std::string cur = std::move(cData);
     size_t off = 0;
+    size_t nLeft = 0;
     long long nSent = 0;
     int nError = 0;
-    RT_LOCALS(nSent, nError);
+    RT_LOCALS(nLen, nLeft, nSent, nError);
     unsigned passes = 0;
     for (;;) {
         if (closed_) { // ended from a callback during the pass
             aBuffer.clear();
             break;
         }
-        size_t nLeft = cur.size() - off;
+        nLeft = cur.size() - off;
         bool pass;
         if (nLeft > 0) {
             int n = send(sock_of(nSocket), cur.data() + off, int(std::min<size_t>(nLeft, k_send_max)), 0);
@@ -281,26 +278,26 @@ size_t TSocket::SendData(std::string cData) {
             kit::Wait w;
             w.until = [this] { return writable_ || closed_; };
             w.timeout_ms = k_blocked_wait_ms;
-            if (kit::wait(w) == kit::WaitEnd::quit) {
+            if (RT_CALL(kit::wait(w)) == kit::WaitEnd::quit) {
                 nSendError = WSAEINTR; // the program is ending
                 break;
             }
         } else if (++passes % k_passes_per_drain == 0) {
-            kit::drain_messages();
+            RT_CALL(kit::drain_messages());
         }
     }
     return nLen;
 }
 
-int TSocket::SendChunk(int nBlockSize) {
-    RT_FRAME("TSOCKET:SENDCHUNK");
-    RT_PARAMS(nBlockSize);
+int TSocket::SendChunk(int nBlockSize, rt::Site rt_site) {
+    RT_FRAME("TSOCKET:SENDCHUNK", nBlockSize);
     if (nBlockSize <= 0)
         nBlockSize = k_block_size;
     if (!hFile)
         return 0;
     std::string block(size_t(nBlockSize), '\0');
     size_t got = 0;
+    RT_LOCALS(got);
     while (got < block.size()) {
         size_t n = hFile->read(block.data() + got, block.size() - got);
         if (n == 0)
@@ -314,9 +311,8 @@ int TSocket::SendChunk(int nBlockSize) {
     return int(got);
 }
 
-void TSocket::SendFile(const std::string &cFileName, int nBlockSize) {
-    RT_FRAME("TSOCKET:SENDFILE");
-    RT_PARAMS(cFileName, nBlockSize);
+void TSocket::SendFile(const std::string &cFileName, int nBlockSize, rt::Site rt_site) {
+    RT_FRAME("TSOCKET:SENDFILE", cFileName, nBlockSize);
     if (nBlockSize <= 0)
         nBlockSize = k_block_size;
     if (cFileName.empty() || GetFileAttributesA(cFileName.c_str()) == INVALID_FILE_ATTRIBUTES)
@@ -332,14 +328,13 @@ void TSocket::SendFile(const std::string &cFileName, int nBlockSize) {
     hFile.reset();
 }
 
-bool TSocket::Listen() {
+bool TSocket::Listen(rt::Site rt_site) {
     RT_FRAME("TSOCKET:LISTEN");
     return listen(sock_of(nSocket), nBackLog) == 0;
 }
 
-int TSocket::Connect(const std::string &cAddr, std::optional<int> nPortTo) {
-    RT_FRAME("TSOCKET:CONNECT");
-    RT_PARAMS(cAddr, nPortTo);
+int TSocket::Connect(const std::string &cAddr, std::optional<int> nPortTo, rt::Site rt_site) {
+    RT_FRAME("TSOCKET:CONNECT", cAddr, nPortTo);
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_port = htons(u_short(nPortTo.value_or(nPort)));
@@ -347,7 +342,7 @@ int TSocket::Connect(const std::string &cAddr, std::optional<int> nPortTo) {
     return connect(sock_of(nSocket), reinterpret_cast<sockaddr *>(&a), sizeof a) == 0 ? 0 : -1;
 }
 
-int TSocket::Refresh() {
+int TSocket::Refresh(rt::Site rt_site) {
     RT_FRAME("TSOCKET:REFRESH");
     fd_set w;
     FD_ZERO(&w);
@@ -356,32 +351,40 @@ int TSocket::Refresh() {
     return r == SOCKET_ERROR ? -1 : r;
 }
 
-void TSocket::OnAccept() {
+// Each event's callback is a code block: the call takes no call site.
+void TSocket::OnAccept(rt::Site rt_site) {
+    RT_FRAME("TSOCKET:ONACCEPT");
     if (bAccept)
-        bAccept(*this);
+        RT_CALL(bAccept(*this));
 }
-void TSocket::OnRead() {
+void TSocket::OnRead(rt::Site rt_site) {
+    RT_FRAME("TSOCKET:ONREAD");
     if (bRead)
-        bRead(*this);
+        RT_CALL(bRead(*this));
 }
-void TSocket::OnWrite() {
+void TSocket::OnWrite(rt::Site rt_site) {
+    RT_FRAME("TSOCKET:ONWRITE");
     if (bWrite)
-        bWrite(*this);
+        RT_CALL(bWrite(*this));
 }
-void TSocket::OnClose() {
+void TSocket::OnClose(rt::Site rt_site) {
+    RT_FRAME("TSOCKET:ONCLOSE");
     if (bClose)
-        bClose(*this);
+        RT_CALL(bClose(*this));
 }
-void TSocket::OnConnect(int nError) {
+void TSocket::OnConnect(int nError, rt::Site rt_site) {
+    RT_FRAME("TSOCKET:ONCONNECT", nError);
     if (bConnect)
-        bConnect(*this, nError);
+        RT_CALL(bConnect(*this, nError));
 }
-void TSocket::OnOOB() {
+void TSocket::OnOOB(rt::Site rt_site) {
+    RT_FRAME("TSOCKET:ONOOB");
     if (bOOB)
-        bOOB(*this);
+        RT_CALL(bOOB(*this));
 }
 
-std::string TSocket::ClientIP() {
+std::string TSocket::ClientIP(rt::Site rt_site) {
+    RT_FRAME("TSOCKET:CLIENTIP");
     sockaddr_in a{};
     int len = sizeof a;
     if (closed_ || getpeername(sock_of(nSocket), reinterpret_cast<sockaddr *>(&a), &len) != 0)
@@ -389,7 +392,7 @@ std::string TSocket::ClientIP() {
     return inet_ntoa(a.sin_addr);
 }
 
-std::string SHOWIP() {
+std::string SHOWIP(rt::Site rt_site) {
     RT_FRAME("SHOWIP");
     auto s = TSocket::New(2000);
     std::string ip = s->cIPAddr;

@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "rt/classes.hpp"
 #include "rt/file.hpp"
+#include "rt/frame.hpp"
 
 namespace kit {
 class TWindow;
@@ -20,16 +22,17 @@ namespace smtp {
 
 class TSocket : public std::enable_shared_from_this<TSocket> {
 public:
-    static constexpr const char *class_name = "TSOCKET";
+    RT_OBJECT("TSOCKET");
     static constexpr int k_recv_size = 8192;  // bytes asked for by one receive
     static constexpr int k_send_max = 32350;  // most bytes offered to one send call
     static constexpr int k_block_size = 30000; // default block of SendChunk and SendFile
 
     // Creates the socket, binds it to nPort when one is given, registers it and hooks it to
     // oWnd (default the kit's main window).
-    static std::shared_ptr<TSocket> New(std::optional<int> nPort = std::nullopt, kit::TWindow *oWnd = nullptr);
+    static std::shared_ptr<TSocket> New(std::optional<int> nPort = std::nullopt, kit::TWindow *oWnd = nullptr,
+                                       RT_SITE);
     // A socket for the next incoming connection of the listening socket nListen.
-    static std::shared_ptr<TSocket> Accept(std::intptr_t nListen);
+    static std::shared_ptr<TSocket> Accept(std::intptr_t nListen, RT_SITE);
 
     int nPort = 0;
     std::string cIPAddr;
@@ -50,27 +53,27 @@ public:
     // Every live socket object; events are looked up here by handle.
     static const std::vector<std::shared_ptr<TSocket>> &aSockets();
 
-    void End();
-    void HandleEvent(std::uintptr_t nSocket, int nOperation, int nErrorCode);
-    std::string GetData();
+    void End(RT_SITE);
+    void HandleEvent(std::uintptr_t nSocket, int nOperation, int nErrorCode, RT_SITE);
+    std::string GetData(RT_SITE);
     // Sends nLen bytes from p as one send call; the count taken or -1.
-    int SendBin(const void *p, int nLen);
-    int SendChunk(int nBlockSize = k_block_size);
-    void SendFile(const std::string &cFileName, int nBlockSize = k_block_size);
+    int SendBin(const void *p, int nLen, RT_SITE);
+    int SendChunk(int nBlockSize = k_block_size, RT_SITE);
+    void SendFile(const std::string &cFileName, int nBlockSize = k_block_size, RT_SITE);
     // Sends the whole text, or queues it behind a send of this socket in progress. Always the
     // length of cData.
-    size_t SendData(std::string cData);
-    bool Listen();
-    int Close();
-    int Connect(const std::string &cIPAddr, std::optional<int> nPort = std::nullopt);
-    int Refresh();
-    void OnAccept();
-    void OnRead();
-    void OnWrite();
-    void OnClose();
-    void OnConnect(int nError);
-    void OnOOB();
-    std::string ClientIP();
+    size_t SendData(std::string cData, RT_SITE);
+    bool Listen(RT_SITE);
+    int Close(RT_SITE);
+    int Connect(const std::string &cIPAddr, std::optional<int> nPort = std::nullopt, RT_SITE);
+    int Refresh(RT_SITE);
+    void OnAccept(RT_SITE);
+    void OnRead(RT_SITE);
+    void OnWrite(RT_SITE);
+    void OnClose(RT_SITE);
+    void OnConnect(int nError, RT_SITE);
+    void OnOOB(RT_SITE);
+    std::string ClientIP(RT_SITE);
 
     // The error of the last send that failed for good in SendData (0 when everything went out):
     // the owner learns so that its data was cut short.
@@ -95,6 +98,6 @@ private:
 };
 
 // The local host's IPv4 address in dotted form, "0.0.0.0" when its name does not resolve.
-std::string SHOWIP();
+std::string SHOWIP(RT_SITE);
 
 } // namespace smtp

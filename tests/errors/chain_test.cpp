@@ -258,7 +258,8 @@ TEST(ChainLog, AnErrorInsideTheDialogsList) {
     std::vector<std::string> stack = run.victim_stack(log);
     expect_in_order(
         stack,
-        {called("src/kit/tasks.cpp", "GETTASKS", line_of("src/kit/tasks.cpp", "RT_CALL(GetWindowTextA(")),
+        {called("src/kit/tasks.cpp", "GETWINDOWTEXT", line_of("src/kit/tasks.cpp", "RT_CALL(GetWindowTextA(h, buf")),
+         called("src/kit/tasks.cpp", "GETTASKS", line_of("src/kit/tasks.cpp", "for_each_top_window([&]")),
          called("src/core/tovix_kill.cpp", "LISTALL", line_of("src/core/tovix_kill.cpp", "kit::GETTASKS()")),
          called("src/core/tovix_logo.cpp", "(b)QELLOGO", line_of("src/core/tovix_logo.cpp", "LISTALL();")),
          called("src/kit/dialog.cpp", "TDIALOG:COMMAND", line_of("src/kit/dialog.cpp", "RT_CALL(c->command(code))")),
@@ -286,4 +287,43 @@ TEST(ChainLog, AnErrorInsideTheDialogsList) {
               (std::vector<std::string>{"     1 TMUTEX", "     2 TWINDOW", "     3 TFONT", "     4 TBRUSH",
                                         "     5 TDIALOG", "     6 TBITMAP", "     7 TSAY", "     8 TBUTTON",
                                         "     9 TGET", "    10 TREG32"}));
+}
+
+// On the SMTP road a window raises while the SMTP client's stop box (no sender) waits: the client
+// and the front end's routines stand at their calls; their parameters show, the password never.
+TEST(ChainLog, AnErrorOnTheSmtpRoad) {
+    ChainRun run("smtp");
+    std::string log = run.log_after_quit();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.find("Sw0rdf1sh"), std::string::npos) << "the password is in the log";
+    std::vector<std::string> stack = run.victim_stack(log);
+    ASSERT_GE(stack.size(), 6u);
+    const std::vector<std::string> want = {
+        called("src/kit/msgbox.cpp", "MSGSTOP", line_of("src/kit/msgbox.cpp", "MB_ICONSTOP")),
+        called("src/smtp/tsmtp.cpp", "TSMTP:SENDMAIL", line_of("src/smtp/tsmtp.cpp", "kit::MSGSTOP(text, k_title)")),
+        called("src/mail/fwmail_smtpsend.cpp", "QELSMTPSEND",
+               line_of("src/mail/fwmail_smtpsend.cpp", "oSmtp->SendMail(")),
+        called("src/mail/fwmail_send.cpp", "QELSENDMAIL",
+               line_of("src/mail/fwmail_send.cpp", "RT_CALL(fwmail::smtp_road(")),
+        called("errfix.cpp", "FIXSCENARIO", run.number("scenario_line"))};
+    EXPECT_EQ(std::vector<std::string>(stack.begin() + 1, stack.begin() + 6), want);
+    // The setup string with its password masked, the parsed setup, the client's arguments.
+    std::vector<std::string> send = variables_of(log, "QELSENDMAIL");
+    ASSERT_GE(send.size(), 7u) << ::testing::PrintToString(send);
+    EXPECT_EQ(send[5], "     Param   6:    C    \"SMTP|   |127.0.0.1|2525|.T.|alice|********|.F.\"");
+    EXPECT_EQ(send.back(), "     Local   1:    A    Len:    8");
+    EXPECT_EQ(variables_of(log, "QELSMTPSEND"),
+              (std::vector<std::string>{"     Param   1:    U    ", "     Param   2:    C    \"errfix mailer\"",
+                                        "     Param   3:    A    Len:    8", "     Param   4:    A    Len:    1",
+                                        "     Param   5:    C    \"Body\"", "     Param   6:    C    \"Chain\"",
+                                        "     Param   7:    A    Len:    0", "     Param   8:    L    .F.",
+                                        "     Local   1:    C    \"127.0.0.1\"", "     Local   2:    C    \"\"",
+                                        "     Local   3:    O    Class: TSMTP"}));
+    std::vector<std::string> client = variables_of(log, "TSMTP:SENDMAIL");
+    ASSERT_EQ(client.size(), 9u) << ::testing::PrintToString(client);
+    EXPECT_EQ(client[0], "     Param   1:    C    \"   \"");
+    EXPECT_EQ(client[1], "     Param   2:    A    Len:    1");
+    // The program's classes, then the SMTP client's and its socket's, in the order they were made.
+    EXPECT_EQ(section(log, "Classes in use:"), (std::vector<std::string>{"     1 TMUTEX", "     2 TWINDOW", "     3 TSMTP",
+                                                                         "     4 TSOCKET", "     5 TREG32"}));
 }
