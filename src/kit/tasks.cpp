@@ -21,10 +21,16 @@ std::string window_caption(HWND h, rt::Site rt_site) {
 
 // The caller's call site passes through: the caption is read on its behalf.
 std::optional<std::string> live_caption(HWND h, rt::Site rt_site) {
+    SetLastError(ERROR_SUCCESS);
     std::string c = window_caption(h, rt_site);
-    // A caption read is proof enough that the window was there; only "" needs the question.
-    if (c.empty() && !IsWindow(h))
-        return std::nullopt;
+    // A caption read is proof enough that the window was there. For "" the read's error code
+    // tells a window gone from an empty caption (a kill reads every closed window once more);
+    // only another error needs the question.
+    if (c.empty()) {
+        DWORD e = GetLastError();
+        if (e == ERROR_INVALID_WINDOW_HANDLE || (e != ERROR_SUCCESS && !IsWindow(h)))
+            return std::nullopt;
+    }
     return c;
 }
 
