@@ -6,6 +6,7 @@
 #include <winsock2.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <functional>
@@ -310,7 +311,8 @@ TEST(Compose, AMailTypedInArrivesWithCopiesAndBlindCopies) {
         EXPECT_TRUE(c.type_cell(c.to, "CC:bob@b.example"));
         EXPECT_TRUE(c.type_cell(c.to, "Cy"));
         EXPECT_TRUE(c.type_cell(c.to, "BCC: cy@c.example"));
-        drive::set_text(c.subject, "Typed subject");
+        // A line break pasted into the subject goes as blanks.
+        drive::set_text(c.subject, "Typed\r\nsubject");
         drive::set_text(c.body, "First line\r\nSecond line\r\n\r\nFourth line\r\n");
         EXPECT_TRUE(c.add_file(a));
         EXPECT_TRUE(c.add_file(b));
@@ -346,6 +348,7 @@ TEST(Compose, AMailTypedInArrivesWithCopiesAndBlindCopies) {
     }
     for (const std::string &h : m.headers)
         EXPECT_EQ(h.find("cy@c.example"), std::string::npos) << h;
+    EXPECT_NE(std::find(m.headers.begin(), m.headers.end(), "Subject: Typed  subject"), m.headers.end());
     // The caller's lists hold what the window left: the rows typed (the unnamed one named
     // after its address), the empty row that waits at the end, and the two files.
     ASSERT_EQ(aTo.size(), 4u);
