@@ -74,8 +74,8 @@ DEFAULT_REPLIES = {
 
 
 class Recorder:
-    def __init__(self, spec):
-        self.spec = spec
+    def __init__(self, plan):
+        self.plan = plan
         self.lock = threading.Lock()
         self.raw = bytearray()
         self.nbytes = 0
@@ -86,10 +86,10 @@ class Recorder:
         self.messages = []
         self.sock = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
         self.sock.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-        slow = spec.get("slow")
+        slow = plan.get("slow")
         if slow:
             self.sock.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, int(slow.get("rcvbuf", 4096)))
-        self.sock.bind((spec.get("host", "127.0.0.1"), int(spec.get("port", 0))))
+        self.sock.bind((plan.get("host", "127.0.0.1"), int(plan.get("port", 0))))
         self.sock.listen(8)
         self.port = self.sock.getsockname()[1]
         self.stopped = False
@@ -137,7 +137,7 @@ class Stop(Exception):
 
 class Session:
     def __init__(self, rec, conn):
-        self.rec, self.conn, self.spec = rec, conn, rec.spec
+        self.rec, self.conn, self.plan = rec, conn, rec.plan
         self.buf = bytearray()
         self.rcpts = 0
         self.auth_step = None  # "USER" / "PASS" while AUTH LOGIN runs
@@ -145,16 +145,16 @@ class Session:
     def record(self, data, in_message=False):
         with self.rec.lock:
             self.rec.nbytes += len(data)
-            if self.spec.get("record", True) or not in_message:
+            if self.plan.get("record", True) or not in_message:
                 self.rec.raw += data
 
     def reply_text(self, verb):
-        t = self.spec.get("replies", {}).get(verb, DEFAULT_REPLIES.get(verb, DEFAULT_REPLIES["UNKNOWN"]))
+        t = self.plan.get("replies", {}).get(verb, DEFAULT_REPLIES.get(verb, DEFAULT_REPLIES["UNKNOWN"]))
         return t if t.endswith("\r\n") or t == "" else t + "\r\n"
 
     def send(self, text):
         data = text.encode("latin-1")
-        if self.spec.get("split"):
+        if self.plan.get("split"):
             i, n = 0, 1
             while i < len(data):
                 self.conn.sendall(data[i:i + n])
@@ -166,7 +166,7 @@ class Session:
 
     def silent(self):
         # Reads on (recording) but never answers, until the client goes.
-        slow = self.spec.get("slow")
+        slow = self.plan.get("slow")
         while True:
             if slow:
                 time.sleep(int(slow.get("delay_ms", 5)) / 1000.0)
@@ -179,13 +179,13 @@ class Session:
 
     def answer(self, verb, fault_here):
         if fault_here:
-            action = self.spec.get("action", "close")
+            action = self.plan.get("action", "close")
             if action == "silent":
                 self.silent()
             if action == "close":
                 raise Stop()
             if action == "reply":
-                self.send(self.spec.get("text", "451 4.3.0 Try again later") + "\r\n")
+                self.send(self.plan.get("text", "451 4.3.0 Try again later") + "\r\n")
                 return
             if action == "close_after":
                 self.send(self.reply_text(verb))
@@ -193,9 +193,9 @@ class Session:
         self.send(self.reply_text(verb))
 
     def fault(self, stage, nth=None):
-        if self.spec.get("stage") != stage:
+        if self.plan.get("stage") != stage:
             return False
-        return nth is None or nth == int(self.spec.get("nth", 1))
+        return nth is None or nth == int(self.plan.get("nth", 1))
 
     def read_more(self):
         d = self.conn.recv(65536)
@@ -216,7 +216,7 @@ class Session:
 
     def strict_check(self):
         # Anything more already here, or arriving at once, was sent before our reply.
-        if not self.spec.get("strict"):
+        if not self.plan.get("strict"):
             return False
         if not self.buf:
             r, _, _ = select.select([self.conn], [], [], 0.05)
@@ -231,12 +231,12 @@ class Session:
 
     def message(self):
         # The message: its end is looked for only in the tail of what has come.
-        slow = self.spec.get("slow")
-        keep = self.spec.get("record", True)
+        slow = self.plan.get("slow")
+        keep = self.plan.get("record", True)
         data = bytearray(b"\r\n") + self.buf  # the DATA line's end may begin the end line
         self.buf.clear()
         count = len(data) - 2
-        after = int(self.spec.get("after_bytes", 0))
+        after = int(self.plan.get("after_bytes", 0))
         start = 0
         while True:
             if self.fault("MESSAGE") and count >= after:
@@ -273,7 +273,7 @@ class Session:
     def loop(self):
         if self.fault("CONNECT"):
             self.answer("GREETING", True)
-        greeting = self.spec.get("greeting")
+        greeting = self.plan.get("greeting")
         self.send((greeting + "\r\n") if greeting else self.reply_text("GREETING"))
         mail_from, rcpts = None, []
         while True:
@@ -317,7 +317,7 @@ class Session:
 class AioPeer:
     """Debian's aiosmtpd, keeping every message it accepts."""
 
-    def __init__(self, spec):
+    def __init__(self, plan):
         from aiosmtpd.controller import Controller
         from aiosmtpd.smtp import AuthResult, LoginPassword
 
@@ -332,18 +332,18 @@ class AioPeer:
                 return "250 OK"
 
         def authenticator(server, session, envelope, mechanism, auth_data):
-            ok = (isinstance(auth_data, LoginPassword) and auth_data.login == spec.get("user", "").encode()
-                  and auth_data.password == spec.get("password", "").encode())
+            ok = (isinstance(auth_data, LoginPassword) and auth_data.login == plan.get("user", "").encode()
+                  and auth_data.password == plan.get("password", "").encode())
             peer.auth_ok = peer.auth_ok or ok
             return AuthResult(success=ok)
 
         kwargs = {}
-        if spec.get("esmtp", True):
+        if plan.get("esmtp", True):
             kwargs["ident"] = "ESMTP aiosmtpd"
-        if spec.get("auth"):
+        if plan.get("auth"):
             kwargs.update(auth_require_tls=False, authenticator=authenticator, auth_required=True)
-        host = spec.get("host", "127.0.0.1")
-        self.port = int(spec.get("port", 0))
+        host = plan.get("host", "127.0.0.1")
+        self.port = int(plan.get("port", 0))
         if not self.port:
             probe = socket.socket()
             probe.bind((host, 0))

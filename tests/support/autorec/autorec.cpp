@@ -75,14 +75,14 @@ std::map<std::string, int> g_uses;
 
 // True when this use of the member is the one to refuse.
 bool refused(const std::string &path) {
-    std::string spec = env("TOVIX_AUTOREC_FAIL");
-    if (spec.empty())
+    std::string rule = env("TOVIX_AUTOREC_FAIL");
+    if (rule.empty())
         return false;
     int nth = ++g_uses[path];
-    size_t hash = spec.find('#');
+    size_t hash = rule.find('#');
     if (hash == std::string::npos)
-        return spec == path;
-    return spec.substr(0, hash) == path && std::atoi(spec.c_str() + hash + 1) == nth;
+        return rule == path;
+    return rule.substr(0, hash) == path && std::atoi(rule.c_str() + hash + 1) == nth;
 }
 
 // One COM interface with its reference count; the object goes with its last reference.
