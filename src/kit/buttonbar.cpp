@@ -16,20 +16,6 @@ constexpr int first_id = 1; // button i has the command id first_id + i
 constexpr int group_gap = 8;
 constexpr int classic_margin = 3;
 
-void register_class(WNDPROC proc) {
-    static bool done = false;
-    if (done)
-        return;
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = proc;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-    wc.hbrBackground = HBRUSH(COLOR_BTNFACE + 1);
-    wc.lpszClassName = TButtonBar::class_name;
-    RegisterClassA(&wc);
-    done = true;
-}
-
 // A bitmap resource with its transparent pixels in the colour given.
 HBITMAP picture(const std::string &name, COLORREF back) {
     HBITMAP bmp = HBITMAP(LoadImageA(GetModuleHandleA(nullptr), name.c_str(), IMAGE_BITMAP, 0, 0,
@@ -73,7 +59,8 @@ TButtonBar::TButtonBar(TDialog &dlg, bool themed) : TControl(dlg, 0, 0, 0, 0, nu
 TButtonBar::~TButtonBar() = default;
 
 void TButtonBar::create() {
-    register_class(&TButtonBar::proc);
+    [[maybe_unused]] static const ATOM cls =
+        register_window_class(class_name, &TButtonBar::proc, 0, HBRUSH(COLOR_BTNFACE + 1));
     init_bar_classes();
     RECT c{0, 0, 0, 0};
     GetClientRect(dlg_.hWnd, &c);

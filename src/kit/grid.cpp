@@ -15,28 +15,6 @@ namespace {
 
 void delete_dc(HDC dc) { DeleteDC(dc); }
 
-void register_class(WNDPROC proc) {
-    static bool done = false;
-    if (done)
-        return;
-    WNDCLASSA wc{};
-    wc.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
-    wc.lpfnWndProc = proc;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-    wc.lpszClassName = TGrid::class_name;
-    RegisterClassA(&wc);
-    done = true;
-}
-
-// What an edit takes: one line, so a CR or LF that came in by pasting becomes a blank.
-std::string one_line(std::string s) {
-    for (char &c : s)
-        if (c == '\r' || c == '\n')
-            c = ' ';
-    return s;
-}
-
 } // namespace
 
 TGrid &TGrid::New(TDialog &dlg, int top, int left, int width, int height, GridRows &rows,
@@ -49,7 +27,8 @@ TGrid &TGrid::New(TDialog &dlg, int top, int left, int width, int height, GridRo
 }
 
 void TGrid::create() {
-    register_class(&TGrid::proc);
+    [[maybe_unused]] static const ATOM cls =
+        register_window_class(class_name, &TGrid::proc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW);
     make(class_name, "", WS_TABSTOP | WS_VSCROLL | WS_CLIPCHILDREN, WS_EX_CLIENTEDGE);
     if (!hWnd)
         return;
@@ -301,7 +280,7 @@ void TGrid::finish_edit(bool save, bool advance) {
     std::string typed(size_t(n) + 1, '\0');
     n = GetWindowTextA(e, typed.data(), n + 1);
     typed.resize(size_t(std::max(0, n)));
-    typed = one_line(typed);
+    typed = rt::one_line(typed); // a CR or LF that came in by pasting becomes a blank
     const bool had_focus = GetFocus() == e;
     edit_ = nullptr;
     DestroyWindow(e);

@@ -10,27 +10,14 @@ namespace kit {
 namespace {
 const char *const k_class = "TovixWindow";
 TWindow *g_main = nullptr;
-
-void register_class() {
-    static bool done = false;
-    if (done)
-        return;
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-    wc.hbrBackground = HBRUSH(COLOR_WINDOW + 1);
-    wc.lpszClassName = k_class;
-    RegisterClassA(&wc);
-    done = true;
-}
 } // namespace
 
 TWindow *main_window() { return g_main; }
 
 std::shared_ptr<TWindow> TWindow::New(const std::string &title, DWORD style, rt::Site rt_site) {
     RT_FRAME("TWINDOW:NEW", title, style);
-    register_class();
+    [[maybe_unused]] static const ATOM cls =
+        register_window_class(k_class, DefWindowProcA, 0, HBRUSH(COLOR_WINDOW + 1));
     auto w = std::shared_ptr<TWindow>(new TWindow);
     HWND h = CreateWindowExA(0, k_class, title.c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
                              CW_USEDEFAULT, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);

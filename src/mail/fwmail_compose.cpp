@@ -29,14 +29,6 @@ std::string without_ampersands(std::string s) {
     return s;
 }
 
-// A subject is one line: CR and LF that came in by pasting become blanks.
-std::string one_line(std::string s) {
-    for (char &c : s)
-        if (c == '\r' || c == '\n')
-            c = ' ';
-    return s;
-}
-
 bool same_file(const std::string &a, const std::string &b) {
     std::string sa = kit::LFN2SFN(rt::trim(a)), sb = kit::LFN2SFN(rt::trim(b));
     return !sa.empty() && _stricmp(sa.c_str(), sb.c_str()) == 0;
@@ -177,7 +169,7 @@ void compose_window(std::string cSubject, std::string cBody, MailRows &aTo, Mail
 
     oGetSub.bLostFocus = [&] {
         RT_BLOCK("(b)QELSENDMAIL");
-        cSubject = one_line(oGetSub.value());
+        cSubject = rt::one_line(oGetSub.value());
     };
     oGetBody.bLostFocus = [&] {
         RT_BLOCK("(b)QELSENDMAIL");

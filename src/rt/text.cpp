@@ -55,4 +55,12 @@ std::string pad_left(std::string_view s, size_t width) {
     return std::string(width - s.size(), ' ') + std::string(s);
 }
 
+std::string one_line(std::string_view s) {
+    std::string r(s);
+    for (char &c : r)
+        if (c == '\r' || c == '\n')
+            c = ' ';
+    return r;
+}
+
 } // namespace rt

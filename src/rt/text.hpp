@@ -18,5 +18,7 @@ std::string upper(std::string_view s);
 std::string pad_right(std::string_view s, size_t width);
 // s padded on the left with blanks to width (never shortened).
 std::string pad_left(std::string_view s, size_t width);
+// s as one line: each CR and LF becomes a blank.
+std::string one_line(std::string_view s);
 
 } // namespace rt

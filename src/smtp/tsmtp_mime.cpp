@@ -180,13 +180,7 @@ void fill_defaults(Mail &m, rt::Date today, const std::string &now, int zone) {
         m.cPriority = "Normal";
 }
 
-std::string header_text(std::string_view s) {
-    std::string r(s);
-    for (char &c : r)
-        if (c == '\r' || c == '\n')
-            c = ' ';
-    return r;
-}
+std::string header_text(std::string_view s) { return rt::one_line(s); }
 
 bool is_multipart(const Mail &m) { return !m.aFiles.empty() || !m.cHTML.value_or("").empty(); }
 
