@@ -12,9 +12,7 @@
 namespace kit {
 
 namespace {
-
 void delete_dc(HDC dc) { DeleteDC(dc); }
-
 } // namespace
 
 TGrid &TGrid::New(TDialog &dlg, int top, int left, int width, int height, GridRows &rows,

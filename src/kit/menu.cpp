@@ -1,6 +1,5 @@
 #include "kit/menu.hpp"
 
-
 namespace kit {
 
 namespace {

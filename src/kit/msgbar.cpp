@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include "kit/bars.hpp"
+#include "kit/tasks.hpp"
 #include "rt/callback.hpp"
 #include "rt/classes.hpp"
 
@@ -23,8 +25,7 @@ TMsgBar &TMsgBar::New(TDialog &dlg, const std::string &cMsgDef, bool lKeybrd, in
 }
 
 void TMsgBar::create() {
-    INITCOMMONCONTROLSEX icc{sizeof icc, ICC_BAR_CLASSES};
-    InitCommonControlsEx(&icc);
+    init_bar_classes();
     make(STATUSCLASSNAMEA, cMsgDef, SBARS_SIZEGRIP);
     if (!hWnd)
         return;
@@ -64,11 +65,7 @@ void TMsgBar::SetMsg(const std::string &cText) {
 }
 
 std::string TMsgBar::Msg() const {
-    if (!hWnd)
-        return "";
-    char buf[1024] = "";
-    GetWindowTextA(hWnd, buf, sizeof buf);
-    return buf;
+    return hWnd ? window_caption(hWnd) : "";
 }
 
 void TMsgBar::show_keys() {
