@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "kit/tasks.hpp"
 #include "kit/window.hpp"
 #include "rt/callback.hpp"
 #include "rt/classes.hpp"
@@ -56,11 +57,7 @@ void TControl::make(const char *cls, const std::string &text, DWORD style, DWORD
 std::string TControl::padded_text(const std::string &room) const {
     if (!hWnd)
         return room;
-    int n = GetWindowTextLengthA(hWnd);
-    std::string s(size_t(n) + 1, '\0');
-    n = GetWindowTextA(hWnd, s.data(), n + 1);
-    s.resize(n > 0 ? size_t(n) : 0);
-    return rt::pad_right(s, room.size());
+    return rt::pad_right(window_caption(hWnd), room.size());
 }
 
 void TControl::Enable(bool on) {
