@@ -8,6 +8,7 @@ as 32-bit code would otherwise show:
   library instead of jumping to whatever the slot holds;
 - every imported name, loaded at start or at the first call, is exported by the 32-bit DLL of
   that name that Wine ships, so that the loader or the first call finds it;
+- a DLL of the build exports its functions under their plain names;
 - the program itself loads only the libraries every run needs at start.
 
 usage: check_imports.py BUILD_DIR [WINE_DLL_DIR]
@@ -199,27 +200,27 @@ def check_delay_slots(img, problems):
     return delayed
 
 
+def exports(img):
+    """(names, ordinals) that the image exports."""
+    names, ordinals = set(), set()
+    rva, _ = img.dirs[0]
+    if rva:
+        (_, _, _, _, _, obase, nfun, nnames, funcs, namep, _) = struct.unpack("<IIHHIIIIIII", img.read(rva, 40))
+        for i in range(nfun):
+            if img.u32(funcs + 4 * i):
+                ordinals.add(obase + i)
+        for i in range(nnames):
+            names.add(img.cstr(img.u32(namep + 4 * i)))
+    return names, ordinals
+
+
 _exports = {}
 
 
 def exports_of(dll_dir, dll):
     if dll not in _exports:
         path = os.path.join(dll_dir, dll)
-        if not os.path.exists(path):
-            _exports[dll] = None
-        else:
-            img = Image(path)
-            names, ordinals = set(), set()
-            rva, _ = img.dirs[0]
-            if rva:
-                (_, _, _, _, _, obase, nfun, nnames, funcs, namep, _) = struct.unpack(
-                    "<IIHHIIIIIII", img.read(rva, 40))
-                for i in range(nfun):
-                    if img.u32(funcs + 4 * i):
-                        ordinals.add(obase + i)
-                for i in range(nnames):
-                    names.add(img.cstr(img.u32(namep + 4 * i)))
-            _exports[dll] = (names, ordinals)
+        _exports[dll] = exports(Image(path)) if os.path.exists(path) else None
     return _exports[dll]
 
 
@@ -271,6 +272,11 @@ def main(argv):
         start = img.imports()
         check_names(dll_dir, "start", start, problems)
         check_names(dll_dir, "delayed", delayed, problems)
+        # The loader and Wine's mail and COM libraries look a stand-in's functions up by their
+        # plain names; a 32-bit stdcall export keeps its "@bytes" unless the link drops it.
+        decorated = sorted(n for n in exports(img)[0] if re.search(r"@\d+$", n))
+        if decorated:
+            problems.append("exports decorated names: %s" % ", ".join(decorated))
         if os.path.basename(path) == "tovix.exe":
             extra = set(start) - START_LIBS
             if extra:
