@@ -13,6 +13,8 @@
 #include "kit/timer.hpp"
 #include "kit/window.hpp"
 #include "proc.hpp"
+#include "refuse.hpp"
+#include "rt/error.hpp"
 #include "serve.hpp"
 #include "system/fwvarie.hpp"
 #include "system/fwvarie_format.hpp"
@@ -278,14 +280,16 @@ TEST_F(Tray, TheTimedEndClosesTheProgramThroughItsExitProceduresAfterTheDelay) {
         const char *mode;
         double at_least, at_most;
     };
-    for (const Case &c : {Case{"2", 1.8, 6.0}, Case{"now", 0, 1.8}, Case{"early", 0, 1.8}}) {
+    // A delay of 0 is none; a second request does not put off the end asked for first.
+    for (const Case &c : {Case{"2", 1.8, 6.0}, Case{"now", 0, 1.8}, Case{"early", 0, 1.8}, Case{"0", 0, 1.8},
+                          Case{"2,8", 1.8, 6.0}}) {
         SCOPED_TRACE(c.mode);
         std::string file = temp_path(std::string("trayend_") + c.mode + ".txt");
         DeleteFileA(file.c_str());
         auto t0 = steady_clock::now();
         Proc p(quote(helper_exe("trayend")) + " " + c.mode + " " + quote(file));
         ASSERT_TRUE(p.started());
-        if (std::string(c.mode) == "2") {
+        if (std::string(c.mode).rfind("2", 0) == 0) {
             // Its loop answers while it waits.
             HWND main = nullptr;
             ASSERT_TRUE(wait_until([&] { return (main = FindWindowA(nullptr, "trayend main")) != nullptr; }, 5000));
@@ -309,4 +313,31 @@ TEST_F(Tray, TheTimedEndClosesTheProgramThroughItsExitProceduresAfterTheDelay) {
         EXPECT_TRUE(rt::begins_with(read_file(file), "exit procedures ran, mutex gone")) << read_file(file);
         DeleteFileA(file.c_str());
     }
+}
+
+// The popups and the end asked for go with the program when it returns from its start
+// procedure (as a test program does): before the last function run at the return, cleanly.
+TEST(TrayEnd, APopupOpenWhenTheProgramReturnsEndsWithIt) {
+    std::string file = temp_path("trayend_return.txt");
+    DeleteFileA(file.c_str());
+    Proc p(quote(helper_exe("trayend")) + " return " + quote(file));
+    ASSERT_TRUE(p.started());
+    EXPECT_EQ(p.wait(15000), 0);
+    EXPECT_TRUE(rt::begins_with(read_file(file), "returned, popup gone")) << read_file(file);
+    DeleteFileA(file.c_str());
+}
+
+TEST_F(Tray, APopupWhoseWindowIsRefusedHoldsNothing) {
+    int gdi = kit::gdi_objects_alive();
+    testsupport::RefuseWindows refuse("#32770", "");
+    ASSERT_TRUE(refuse.hooked());
+    // The kit reports the refusal as a run-time error: taken here as its default, then broken
+    // out of.
+    MSGTRAY("Refused", {}, {}, std::nullopt, 1);
+    EXPECT_EQ(fwvarie::open_trays(), 0);
+    EXPECT_EQ(kit::gdi_objects_alive(), gdi);
+    EXPECT_FALSE(rt::guard_errors([] { MSGTRAY("Refused", {}, {}, std::nullopt, 1); }));
+    EXPECT_EQ(fwvarie::open_trays(), 0);
+    EXPECT_EQ(kit::gdi_objects_alive(), gdi);
+    EXPECT_EQ(refuse.refused, 2);
 }
