@@ -2,6 +2,7 @@
 // the windows; the timed end in a program of its own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <mutex>
@@ -15,6 +16,7 @@
 #include "proc.hpp"
 #include "refuse.hpp"
 #include "rt/error.hpp"
+#include "rt/frame.hpp"
 #include "serve.hpp"
 #include "system/fwvarie.hpp"
 #include "system/fwvarie_format.hpp"
@@ -234,8 +236,10 @@ TEST_F(Tray, AClickClosesItWhenValidAllowsAndThenRunsTheAction) {
 TEST_F(Tray, WhileValidRefusesTheTimerAsksAgainAtEveryTick) {
     std::atomic<bool> allow{false};
     std::atomic<int> asked{0};
+    std::vector<rt::FrameInfo> chain;
     MSGTRAY("Refuse", {}, [&] {
-        ++asked;
+        if (++asked == 1)
+            chain = rt::call_chain();
         return allow.load();
     }, std::nullopt, 0.5);
     HWND h = nullptr;
@@ -245,6 +249,12 @@ TEST_F(Tray, WhileValidRefusesTheTimerAsksAgainAtEveryTick) {
     // Asked at every tick from the tenth: about 20 times in the second after it.
     EXPECT_GE(asked.load(), 12);
     EXPECT_LE(asked.load(), 24);
+    // Asked by the timer's block, whose step counter stands at the tenth tick.
+    auto tick = std::find_if(chain.begin(), chain.end(), [](const rt::FrameInfo &f) { return f.name == "(b)MSGTRAYTIMER"; });
+    ASSERT_NE(tick, chain.end());
+    ASSERT_EQ(tick->locals.size(), 1u);
+    EXPECT_EQ(tick->locals[0].number(), 10);
+    EXPECT_EQ(chain[0].name, "TDIALOG:END");
     allow = true;
     auto t0 = steady_clock::now();
     EXPECT_TRUE(serve_until([&] { return !IsWindow(h); }, 2000));
@@ -333,7 +343,26 @@ TEST_F(Tray, APopupWhoseWindowIsRefusedHoldsNothing) {
     ASSERT_TRUE(refuse.hooked());
     // The kit reports the refusal as a run-time error: taken here as its default, then broken
     // out of.
-    MSGTRAY("Refused", {}, {}, std::nullopt, 1);
+    std::vector<rt::FrameInfo> chain;
+    {
+        rt::Handler old = rt::set_error_handler([&](const rt::ErrorRecord &) {
+            chain = rt::call_chain();
+            return rt::Value(false);
+        });
+        MSGTRAY("Refused", {}, {}, std::nullopt, 1);
+        rt::set_error_handler(std::move(old));
+    }
+    ASSERT_GE(chain.size(), 2u);
+    EXPECT_EQ(chain[0].name, "TDIALOG:ACTIVATE");
+    EXPECT_EQ(chain[1].name, "MSGTRAY");
+    // The work area's edges, the window active before, the font, the brush and the popup.
+    ASSERT_EQ(chain[1].locals.size(), 6u);
+    EXPECT_EQ(chain[1].locals[0].number(), work_right());
+    EXPECT_EQ(chain[1].locals[1].number(), work_bottom());
+    EXPECT_EQ(chain[1].locals[2].number(), double(reinterpret_cast<std::uintptr_t>(GetActiveWindow())));
+    EXPECT_EQ(chain[1].locals[3].text(), "TFONT");
+    EXPECT_EQ(chain[1].locals[4].text(), "TBRUSH");
+    EXPECT_EQ(chain[1].locals[5].text(), "TDIALOG");
     EXPECT_EQ(fwvarie::open_trays(), 0);
     EXPECT_EQ(kit::gdi_objects_alive(), gdi);
     EXPECT_FALSE(rt::guard_errors([] { MSGTRAY("Refused", {}, {}, std::nullopt, 1); }));
