@@ -15,7 +15,6 @@ kit::CallDesc GETPROC32(std::uintptr_t lib, const std::string &func, bool stdcal
                         std::vector<int> params = {}, RT_SITE);
 std::uintptr_t CALLDLL32(const kit::CallDesc &desc, const std::vector<kit::DllArg> &args = {}, RT_SITE);
 
-
 class TMutex {
 public:
     RT_OBJECT("TMUTEX");

@@ -58,7 +58,9 @@ void TWindow::Activate(const std::string &show, rt::Site rt_site) {
     // No window, nothing that could ever end a loop run for it.
     if (!hWnd)
         return;
-    ShowWindow(hWnd, show == "ICONIZED" ? SW_SHOWMINIMIZED : show == "MAXIMIZED" ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
+    ShowWindow(hWnd, show == "ICONIZED"    ? SW_SHOWMINIMIZED
+                     : show == "MAXIMIZED" ? SW_SHOWMAXIMIZED
+                                           : SW_SHOWNORMAL);
     UpdateWindow(hWnd);
     if (!g_main)
         g_main = this;

@@ -333,7 +333,9 @@ std::optional<std::string> IENAVIGATE(const std::string &cUrl, const std::string
             rt::Dispatch ole = oActiveX.oOle;
             rt::Dispatch doc, body;
             fwie::PageSource src;
-            src.complete = [&] { return control_call([&] { return long(ole.get("ReadyState").number()) == 4; }); };
+            src.complete = [&] {
+                return control_call([&] { return long(ole.get("ReadyState").number()) == 4; });
+            };
             src.read_document = [&] {
                 return control_call([&] {
                     rt::Variant d = ole.get("Document");

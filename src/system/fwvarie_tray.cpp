@@ -109,7 +109,9 @@ private:
 
 } // namespace
 
-int fwvarie::open_trays() { return int(trays().open.size() + trays().gone.size()); }
+int fwvarie::open_trays() {
+    return int(trays().open.size() + trays().gone.size());
+}
 
 // The popup opens out of sight below the work area; its timer lifts it into view.
 void MSGTRAY(const std::string &cMsg, std::function<void()> bAction, std::function<bool()> bValid,
@@ -159,10 +161,13 @@ void MSGTRAY(const std::string &cMsg, std::function<void()> bAction, std::functi
     };
     trays().open.push_back(popup);
     DropUnlessShown drop(raw);
-    dlg.Activate(false, [&dlg, secs, H, W, width, height, hWndPrev] {
-        RT_BLOCK("(b)MSGTRAY");
-        MSGTRAYTIMER(dlg, secs, H - height, W - width - 5, height, hWndPrev);
-    }, false);
+    dlg.Activate(
+        false,
+        [&dlg, secs, H, W, width, height, hWndPrev] {
+            RT_BLOCK("(b)MSGTRAY");
+            MSGTRAYTIMER(dlg, secs, H - height, W - width - 5, height, hWndPrev);
+        },
+        false);
 }
 
 void MSGTRAYTIMER(kit::TDialog &oDlg, double nSecs, int nTop, int nLeftPos, int nHeight, HWND hWndPrev,
@@ -220,10 +225,13 @@ void FINEPRGSEC(std::optional<double> nSecs, std::source_location at) {
         return;
     // One tick is enough: the main window's close ends the program.
     t.end_due = due;
-    t.end_timer = std::make_unique<kit::TTimer>(ms, [] {
-        RT_BLOCK("(b)FINEPRGSEC");
-        trays().end_timer->End();
-        FINEPROG();
-    }, main->hWnd);
+    t.end_timer = std::make_unique<kit::TTimer>(
+        ms,
+        [] {
+            RT_BLOCK("(b)FINEPRGSEC");
+            trays().end_timer->End();
+            FINEPROG();
+        },
+        main->hWnd);
     t.end_timer->Activate();
 }

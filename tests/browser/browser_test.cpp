@@ -9,19 +9,19 @@
 #include <thread>
 
 #include "drive.hpp"
-#include <commctrl.h>
 #include "kit/activex.hpp"
 #include "kit/bars.hpp"
 #include "kit/dialog.hpp"
 #include "kit/running.hpp"
 #include "kit/timer.hpp"
+#include "proc.hpp"
 #include "recorder.hpp"
 #include "refuse.hpp"
 #include "rt/error.hpp"
 #include "rt/exit.hpp"
-#include "proc.hpp"
 #include "serve.hpp"
 #include "system/fwie.hpp"
+#include <commctrl.h>
 
 using namespace std::chrono;
 using testsupport::serve_until;
@@ -363,7 +363,8 @@ TEST_F(Browser, EveryWayOutReleasesWhatTheWindowHeld) {
         kit::LoopScope running;
         int done = 0;
         auto t0 = steady_clock::now();
-        auto r = IENAVIGATE(rec.url("/e"), "out-e", "", 0, std::nullopt, {}, [&](const std::string &, int) { ++done; });
+        auto r = IENAVIGATE(rec.url("/e"), "out-e", "", 0, std::nullopt, {},
+                            [&](const std::string &, int) { ++done; });
         EXPECT_FALSE(r.has_value());
         EXPECT_EQ(done, 0);
         EXPECT_LT(duration<double>(steady_clock::now() - t0).count(), 1.0);
@@ -450,23 +451,27 @@ TEST_F(Browser, AnErrorOfAnotherCallbackDuringTheWaitMeetsTheHandler) {
         seen.push_back(e.operation);
         return rt::Value(false);
     });
-    kit::TTimer tick(200, [&] {
-        if (!seen.empty())
-            return;
-        rt::ErrorRecord e;
-        e.description = "Test failure";
-        e.operation = "TICK";
-        e.can_default = true;
-        rt::raise(e);
-    }, main_window()->hWnd);
+    kit::TTimer tick(
+        200,
+        [&] {
+            if (!seen.empty())
+                return;
+            rt::ErrorRecord e;
+            e.description = "Test failure";
+            e.operation = "TICK";
+            e.can_default = true;
+            rt::raise(e);
+        },
+        main_window()->hWnd);
     tick.Activate();
     std::vector<std::pair<std::string, int>> done;
     bool running = true;
     auto t0 = steady_clock::now();
-    auto r = IENAVIGATE(rec.url("/other"), "other", "", 1, std::nullopt, {}, [&](const std::string &html, int stage) {
-        done.push_back({html, stage});
-        running = kit::LWRUNNING();
-    });
+    auto r = IENAVIGATE(rec.url("/other"), "other", "", 1, std::nullopt, {},
+                        [&](const std::string &html, int stage) {
+                            done.push_back({html, stage});
+                            running = kit::LWRUNNING();
+                        });
     double secs = duration<double>(steady_clock::now() - t0).count();
     tick.End();
     EXPECT_EQ(seen, std::vector<std::string>{"TICK"});

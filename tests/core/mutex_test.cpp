@@ -87,7 +87,8 @@ BOOL CALLBACK look_at_the_chain(HWND, LPARAM) {
 void FIXDLLCALL() {
     RT_FRAME("FIXDLLCALL");
     kit::Library user32("user32.dll");
-    kit::CallDesc d = GETPROC32(user32.handle(), "EnumWindows", true, kit::DLL_INT32, {kit::DLL_INT32, kit::DLL_INT32});
+    kit::CallDesc d =
+        GETPROC32(user32.handle(), "EnumWindows", true, kit::DLL_INT32, {kit::DLL_INT32, kit::DLL_INT32});
     g_call_line = __LINE__ + 1;
     CALLDLL32(d, {reinterpret_cast<std::uintptr_t>(&look_at_the_chain), std::uintptr_t(0)});
 }

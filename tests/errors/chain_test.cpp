@@ -347,7 +347,8 @@ TEST(ChainLog, AnErrorInsideThePopupsClick) {
                          line_of("src/kit/dialog.cpp", "RT_CALL(bLClicked())")),
                   called("errfix.cpp", "FIXSCENARIO", run.number("scenario_line")),
                   called("errfix.cpp", "(b)FIXMAIN", run.number("call_line")),
-                  called("src/kit/window.cpp", "TWINDOW:ACTIVATE", line_of("src/kit/window.cpp", "RT_CALL(bInit())")),
+                  called("src/kit/window.cpp", "TWINDOW:ACTIVATE",
+                         line_of("src/kit/window.cpp", "RT_CALL(bInit())")),
                   called("errfix.cpp", "FIXMAIN",
                          line_of("tests/fixtures/errfix.cpp", "oMainWnd->Activate(\"ICONIZED\")"))}));
     EXPECT_EQ(variables_of(log, "FIXOP"),
@@ -377,7 +378,8 @@ TEST(ChainLog, AnErrorInsideThePageWaitsCompletion) {
                          line_of("src/system/fwie_browser.cpp", "RT_CALL(bOnDone(cResult, nStage))")),
                   called("errfix.cpp", "FIXSCENARIO", run.number("scenario_line")),
                   called("errfix.cpp", "(b)FIXMAIN", run.number("call_line")),
-                  called("src/kit/window.cpp", "TWINDOW:ACTIVATE", line_of("src/kit/window.cpp", "RT_CALL(bInit())")),
+                  called("src/kit/window.cpp", "TWINDOW:ACTIVATE",
+                         line_of("src/kit/window.cpp", "RT_CALL(bInit())")),
                   called("errfix.cpp", "FIXMAIN",
                          line_of("tests/fixtures/errfix.cpp", "oMainWnd->Activate(\"ICONIZED\")"))}));
     const std::string stage = std::to_string(run.number("stage"));
@@ -408,7 +410,7 @@ TEST(ChainLog, AnErrorInsideThePageWaitsCompletion) {
         << log;
     // The window's bar pieces, its control and the control's object, the wait's cursors.
     EXPECT_EQ(section(log, "Classes in use:"),
-              (std::vector<std::string>{"     1 TMUTEX", "     2 TWINDOW", "     3 TIMAGELIST", "     4 TREBAR",
-                                        "     5 TTOOLBAR", "     6 TACTIVEX", "     7 DISPATCH", "     8 TCURSOR",
-                                        "     9 TREG32"}));
+              (std::vector<std::string>{"     1 TMUTEX", "     2 TWINDOW", "     3 TIMAGELIST",
+                                        "     4 TREBAR", "     5 TTOOLBAR", "     6 TACTIVEX",
+                                        "     7 DISPATCH", "     8 TCURSOR", "     9 TREG32"}));
 }

@@ -33,8 +33,9 @@ private:
     }
     bool matches(const CREATESTRUCTA &cs) const {
         const bool atom = IS_INTRESOURCE(cs.lpszClass);
-        const bool cls = cls_ == "#32770" ? atom && LOWORD(ULONG_PTR(cs.lpszClass)) == 32770
-                                          : !atom && cs.lpszClass && _stricmp(cs.lpszClass, cls_.c_str()) == 0;
+        const bool cls = cls_ == "#32770"
+                             ? atom && LOWORD(ULONG_PTR(cs.lpszClass)) == 32770
+                             : !atom && cs.lpszClass && _stricmp(cs.lpszClass, cls_.c_str()) == 0;
         return cls && (caption_.empty() || (cs.lpszName && caption_ == cs.lpszName));
     }
     static LRESULT CALLBACK proc(int code, WPARAM w, LPARAM l) {

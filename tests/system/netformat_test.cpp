@@ -180,7 +180,8 @@ TEST(PageWait, StagesStepsAndResults) {
     Case cases[] = {
         {"never completes: 10 steps for 5 seconds", page(1000, 0), 5, std::nullopt, "", 3, 10},
         {"completes at once, document at once", page(0, 0), 5, std::nullopt, "<p>hi</p>", 8, 1},
-        {"completes after 3 steps, document on the third read", page(3, 2), 5, std::nullopt, "<p>hi</p>", 8, 6},
+        {"completes after 3 steps, document on the third read", page(3, 2), 5, std::nullopt, "<p>hi</p>", 8,
+         6},
         {"the count goes on: no steps left for the document", page(10, 0), 5, std::nullopt, "", 3, 10},
         {"document never comes", page(2, 1000), 5, std::nullopt, "", 3, 10},
         {"no body", page(0, 0, false), 5, std::nullopt, "", 6, 1},
@@ -206,7 +207,8 @@ TEST(PageWait, StagesStepsAndResults) {
         for (double w : c.page.waits)
             if (w != 0.5)
                 other.push_back(w);
-        EXPECT_EQ(other, c.extra && *c.extra != 0 && stage >= 2 ? std::vector<double>{*c.extra} : std::vector<double>{});
+        EXPECT_EQ(other, c.extra && *c.extra != 0 && stage >= 2 ? std::vector<double>{*c.extra}
+                                                                : std::vector<double>{});
     }
 }
 

@@ -237,11 +237,14 @@ TEST_F(Tray, WhileValidRefusesTheTimerAsksAgainAtEveryTick) {
     std::atomic<bool> allow{false};
     std::atomic<int> asked{0};
     std::vector<rt::FrameInfo> chain;
-    MSGTRAY("Refuse", {}, [&] {
-        if (++asked == 1)
-            chain = rt::call_chain();
-        return allow.load();
-    }, std::nullopt, 0.5);
+    MSGTRAY(
+        "Refuse", {},
+        [&] {
+            if (++asked == 1)
+                chain = rt::call_chain();
+            return allow.load();
+        },
+        std::nullopt, 0.5);
     HWND h = nullptr;
     ASSERT_TRUE(serve_until([&] { return (h = find_popup("Refuse")) != nullptr; }, 3000));
     kit::SYSWAIT(1.5);
@@ -250,7 +253,8 @@ TEST_F(Tray, WhileValidRefusesTheTimerAsksAgainAtEveryTick) {
     EXPECT_GE(asked.load(), 12);
     EXPECT_LE(asked.load(), 24);
     // Asked by the timer's block, whose step counter stands at the tenth tick.
-    auto tick = std::find_if(chain.begin(), chain.end(), [](const rt::FrameInfo &f) { return f.name == "(b)MSGTRAYTIMER"; });
+    auto tick = std::find_if(chain.begin(), chain.end(),
+                             [](const rt::FrameInfo &f) { return f.name == "(b)MSGTRAYTIMER"; });
     ASSERT_NE(tick, chain.end());
     ASSERT_EQ(tick->locals.size(), 1u);
     EXPECT_EQ(tick->locals[0].number(), 10);

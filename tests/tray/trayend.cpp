@@ -39,7 +39,7 @@ bool g_had_popup = false;
 
 // Runs after every static object made later is gone.
 void at_return() {
-    rt::write_whole_file(rt::arg(2), !g_had_popup  ? "no popup"
+    rt::write_whole_file(rt::arg(2), !g_had_popup   ? "no popup"
                                      : popup_open() ? "returned, popup open"
                                                     : "returned, popup gone");
 }
