@@ -408,7 +408,7 @@ TEST(ChainLog, AnErrorInsideThePageWaitsCompletion) {
                        "   FIXSCENARIO\r\n"),
               std::string::npos)
         << log;
-    // The window's bar pieces, its control and the control's object, the wait's cursors.
+    // The window's bars and image list, its control and the control's object, the wait's cursors.
     EXPECT_EQ(section(log, "Classes in use:"),
               (std::vector<std::string>{"     1 TMUTEX", "     2 TWINDOW", "     3 TIMAGELIST",
                                         "     4 TREBAR", "     5 TTOOLBAR", "     6 TACTIVEX",
