@@ -4,13 +4,24 @@
 #include "rt/classes.hpp"
 #include "rt/frame.hpp"
 
-std::uintptr_t LOADLIB32(const std::string &file) { return kit::LOADLIBRARY(file); }
-bool FREELIB32(std::uintptr_t lib) { return kit::FREELIBRARY(lib); }
-kit::CallDesc GETPROC32(std::uintptr_t lib, const std::string &func, bool stdcall, int result_type,
-                        std::vector<int> params) {
-    return kit::GETPROCADD(lib, func, stdcall, result_type, std::move(params));
+std::uintptr_t LOADLIB32(const std::string &file, rt::Site rt_site) {
+    RT_FRAME("LOADLIB32", file);
+    return kit::LOADLIBRARY(file);
 }
-std::uintptr_t CALLDLL32(const kit::CallDesc &desc, const std::vector<kit::DllArg> &args) {
+
+bool FREELIB32(std::uintptr_t lib, rt::Site rt_site) {
+    RT_FRAME("FREELIB32", lib);
+    return kit::FREELIBRARY(lib);
+}
+
+kit::CallDesc GETPROC32(std::uintptr_t lib, const std::string &func, bool stdcall, int result_type,
+                        std::vector<int> params, rt::Site rt_site) {
+    RT_FRAME("GETPROC32", lib, func, stdcall, result_type, params);
+    return kit::GETPROCADD(lib, func, stdcall, result_type, params);
+}
+
+std::uintptr_t CALLDLL32(const kit::CallDesc &desc, const std::vector<kit::DllArg> &args, rt::Site rt_site) {
+    RT_FRAME("CALLDLL32", desc, args);
     return kit::CALLDLL(desc, args);
 }
 
@@ -63,12 +74,23 @@ std::optional<std::uintptr_t> TMutex::Close(rt::Site rt_site) {
     return r;
 }
 
+TMutex &TMutex::New(kit::TStruct *oSecAttr, bool lInitialOwner, const std::string &name, rt::Site rt_site) {
+    RT_FRAME("TMUTEX:NEW", oSecAttr, lInitialOwner, name);
+    return Create(oSecAttr, lInitialOwner, name);
+}
+
+std::optional<std::uintptr_t> TMutex::End(rt::Site rt_site) {
+    RT_FRAME("TMUTEX:END");
+    return Close();
+}
+
 std::optional<std::uintptr_t> TMutex::Release(rt::Site rt_site) {
     RT_FRAME("TMUTEX:RELEASE");
     return call("ReleaseMutex", {kit::DLL_INT32}, {hMutex});
 }
 
-TMutex &TMutex::Failed(std::uintptr_t hLib, const std::string &cFunc) {
+TMutex &TMutex::Failed(std::uintptr_t hLib, const std::string &cFunc, rt::Site rt_site) {
+    RT_FRAME("TMUTEX:FAILED", hLib, cFunc);
     kit::MSGALERT("Error: " + std::to_string(static_cast<std::intptr_t>(hLib)) + " al cargar Kernel32.dll\r\n" +
                       "Funci\xA2n: " + cFunc,
                   "Clase TMUTEX");

@@ -9,12 +9,11 @@
 #include "rt/classes.hpp"
 #include "rt/frame.hpp"
 
-std::uintptr_t LOADLIB32(const std::string &file);
-bool FREELIB32(std::uintptr_t lib);
+std::uintptr_t LOADLIB32(const std::string &file, RT_SITE);
+bool FREELIB32(std::uintptr_t lib, RT_SITE);
 kit::CallDesc GETPROC32(std::uintptr_t lib, const std::string &func, bool stdcall, int result_type,
-                        std::vector<int> params = {});
-std::uintptr_t CALLDLL32(const kit::CallDesc &desc, const std::vector<kit::DllArg> &args = {});
-
+                        std::vector<int> params = {}, RT_SITE);
+std::uintptr_t CALLDLL32(const kit::CallDesc &desc, const std::vector<kit::DllArg> &args = {}, RT_SITE);
 
 class TMutex {
 public:
@@ -30,18 +29,16 @@ public:
     TMutex &Create(kit::TStruct *oSecAttr = nullptr, bool lInitialOwner = false,
                    const std::string &cName = "WinKit App", RT_SITE);
     TMutex &New(kit::TStruct *oSecAttr = nullptr, bool lInitialOwner = false,
-                const std::string &cName = "WinKit App") {
-        return Create(oSecAttr, lInitialOwner, cName);
-    }
+                const std::string &cName = "WinKit App", RT_SITE);
     TMutex &Open(std::uint32_t nAccess = 0x1F0001, bool lInherit = false,
                  const std::string &cName = "WinKit App", RT_SITE);
     // The result of CloseHandle, absent when Kernel32 cannot be loaded.
     std::optional<std::uintptr_t> Close(RT_SITE);
-    std::optional<std::uintptr_t> End() { return Close(); }
+    std::optional<std::uintptr_t> End(RT_SITE);
     std::optional<std::uintptr_t> Release(RT_SITE);
 
 private:
-    TMutex &Failed(std::uintptr_t hLib, const std::string &cFunc);
+    TMutex &Failed(std::uintptr_t hLib, const std::string &cFunc, RT_SITE);
     // Runs func of Kernel32 with args, or reports that the library could not be loaded.
     std::optional<std::uintptr_t> call(const std::string &func, std::vector<int> types,
                                        const std::vector<kit::DllArg> &args);

@@ -31,7 +31,7 @@ errsysw::FactsSource g_facts;
     rt::quit_request();
 }
 
-[[noreturn]] void DOBREAK() {
+[[noreturn]] void DOBREAK(RT_SITE) {
     RT_FRAME("DOBREAK");
     rt::break_guard();
 }
@@ -39,10 +39,9 @@ errsysw::FactsSource g_facts;
 // The error dialog; the result is absent after Quit or any other close. Its controls are laid
 // out in units of two pixels.
 std::optional<bool> show_dialog(const std::string &message, const std::vector<std::string> &stack_lines,
-                                bool can_retry, bool can_default, HBITMAP logo) {
+                                bool can_retry, bool can_default, int buttons, HBITMAP logo) {
     const bool nt = kit::ISWINNT();
     const int row = nt ? 161 : 137;
-    const int buttons = 1 + can_retry + can_default;
     std::optional<bool> result;
     kit::TDialog dlg(0, 0, 450, nt ? 350 : 300, "Error " + kit::GETMODULEFILENAME(kit::GETINSTANCE()),
                      WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME);
@@ -77,8 +76,14 @@ std::optional<bool> show_dialog(const std::string &message, const std::vector<st
     return result;
 }
 
-rt::Value ERRORDIALOG(const rt::ErrorRecord &e) {
-    RT_FRAME("ERRORDIALOG");
+rt::Value ERRORDIALOG(const rt::ErrorRecord &e, RT_SITE) {
+    RT_FRAME("ERRORDIALOG", e);
+    std::vector<std::string> aStack;
+    std::string cErrorLog;
+    int nButtons = 0;
+    std::optional<bool> lResult;
+    std::uintptr_t hLogo = 0;
+    RT_LOCALS(aStack, cErrorLog, nButtons, lResult, hLogo);
     if (e.gencode == rt::EG_ZERODIV)
         return rt::Value(0);
     if (e.gencode == rt::EG_OPEN && (e.oscode == 32 || e.oscode == 5) && e.can_default) {
@@ -96,18 +101,22 @@ rt::Value ERRORDIALOG(const rt::ErrorRecord &e) {
     const std::vector<rt::FrameInfo> chain = rt::call_chain();
     const errsysw::LogHead head =
         errsysw::compose_head(g_facts ? g_facts() : errsysw::real_machine_facts(), e, chain);
+    aStack = head.stack_lines;
     kit::FwBitmap logo(kit::FWBITMAP());
+    hLogo = reinterpret_cast<std::uintptr_t>(logo.get());
+    nButtons = 1 + e.can_retry + e.can_default;
     errsysw::ProgramFacts program{rt::classes_in_use(), rt::NSTATICS(), kit::MEMUSED(), kit::MEMMAX()};
-    const std::string text = head.text + errsysw::compose_tail(chain, program);
+    cErrorLog = head.text + errsysw::compose_tail(chain, program);
 
-    rt::guard_errors([&] { rt::write_whole_file(SETERRORFILE(), text); }, DOBREAK); // a failure is ignored
+    // A failure is ignored.
+    rt::guard_errors([&] { rt::write_whole_file(SETERRORFILE(), cErrorLog); }, [] { DOBREAK(); });
 
-    std::optional<bool> result =
-        show_dialog(head.message, head.stack_lines, e.can_retry, e.can_default, logo.get());
+    lResult = show_dialog(head.message, aStack, e.can_retry, e.can_default, nButtons, logo.get());
     logo.reset();
-    if (!result || (*result && !kit::LWRUNNING()))
+    hLogo = 0;
+    if (!lResult || (*lResult && !kit::LWRUNNING()))
         quit_sequence();
-    return rt::Value(*result);
+    return rt::Value(*lResult);
 }
 } // namespace
 
@@ -118,7 +127,7 @@ void ERRORSYS() {
     });
 }
 
-std::string seterrorfile_args(const std::vector<rt::Value> &args) {
+std::string seterrorfile_args(const std::vector<rt::Value> &args, rt::Site rt_site) {
     RT_FRAME("SETERRORFILE", args);
     std::string old = g_log_path;
     if (args.size() == 1 && args[0].type() == 'C')
@@ -126,7 +135,7 @@ std::string seterrorfile_args(const std::vector<rt::Value> &args) {
     return old;
 }
 
-void ERRORLINK() {
+void ERRORLINK(rt::Site rt_site) {
     RT_FRAME("ERRORLINK");
 }
 

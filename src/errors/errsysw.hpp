@@ -13,13 +13,22 @@ void ERRORSYS();
 
 // Returns the log path as it was on entry. Exactly one text argument (an empty one included)
 // becomes the new path; no argument, two or more, or one of another type change nothing.
-std::string seterrorfile_args(const std::vector<rt::Value> &args);
-template <class... A> std::string SETERRORFILE(const A &...args) {
-    return seterrorfile_args(std::vector<rt::Value>{rt::Value(args)...});
+std::string seterrorfile_args(const std::vector<rt::Value> &args, rt::Site rt_site);
+inline std::string SETERRORFILE(RT_SITE) {
+    return seterrorfile_args({}, rt_site);
+}
+template <class A> std::string SETERRORFILE(const A &a, RT_SITE) {
+    return seterrorfile_args({rt::Value(a)}, rt_site);
+}
+template <class A, class B> std::string SETERRORFILE(const A &a, const B &b, RT_SITE) {
+    return seterrorfile_args({rt::Value(a), rt::Value(b)}, rt_site);
+}
+template <class A, class B, class C> std::string SETERRORFILE(const A &a, const B &b, const C &c, RT_SITE) {
+    return seterrorfile_args({rt::Value(a), rt::Value(b), rt::Value(c)}, rt_site);
 }
 
 // Does nothing; nothing calls it.
-void ERRORLINK();
+void ERRORLINK(RT_SITE);
 
 // The processor's name from the registry, "" when it is not there.
 std::string GETCPU(RT_SITE);

@@ -28,9 +28,10 @@ template <class F> void for_each_depth(const std::vector<rt::FrameInfo> &chain, 
 }
 } // namespace
 
-std::string ERRORMESSAGE(const rt::ErrorRecord &e) {
-    RT_FRAME("ERRORMESSAGE");
+std::string ERRORMESSAGE(const rt::ErrorRecord &e, rt::Site rt_site) {
+    RT_FRAME("ERRORMESSAGE", e);
     std::string s;
+    RT_LOCALS(s);
     if (e.oscode == 0)
         s = e.severity > 1 ? "Error " : "Warning ";
     else
@@ -47,7 +48,7 @@ std::string ERRORMESSAGE(const rt::ErrorRecord &e) {
     return s;
 }
 
-std::string CGETINFO(const rt::Value &v) {
+std::string CGETINFO(const rt::Value &v, rt::Site rt_site) {
     RT_FRAME("CGETINFO", v);
     if (v.is_secret())
         return rt::secret_mask;

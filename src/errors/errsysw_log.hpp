@@ -8,9 +8,9 @@
 #include "rt/frame.hpp"
 
 // The error's one-line description: lead, subsystem, subcode, description, file or operation.
-std::string ERRORMESSAGE(const rt::ErrorRecord &e);
+std::string ERRORMESSAGE(const rt::ErrorRecord &e, RT_SITE);
 // The value text of the "Variables in use" section.
-std::string CGETINFO(const rt::Value &v);
+std::string CGETINFO(const rt::Value &v, RT_SITE);
 
 namespace errsysw {
 

@@ -331,7 +331,7 @@ bool TDialog::End(int result, rt::Site rt_site) {
     RT_FRAME("TDIALOG:END", result);
     if (ended_)
         return true;
-    if (bValid && !bValid())
+    if (bValid && !RT_CALL(bValid()))
         return false;
     close(result);
     return true;
@@ -481,11 +481,11 @@ INT_PTR TDialog::handle(UINT m, WPARAM w, LPARAM l) {
         return TRUE;
     case WM_LBUTTONDOWN:
         if (bLClicked)
-            bLClicked(); // may end the dialog and free it: nothing after touches it
+            RT_CALL(bLClicked()); // may end the dialog and free it: nothing after touches it
         return TRUE;
     case WM_SIZE:
         if (bResized && w != SIZE_MINIMIZED)
-            bResized(LOWORD(l), HIWORD(l));
+            RT_CALL(bResized(LOWORD(l), HIWORD(l)));
         return TRUE;
     case WM_SETCURSOR:
         if (!cursor_)
@@ -535,7 +535,7 @@ INT_PTR TDialog::handle(UINT m, WPARAM w, LPARAM l) {
         }
         if (bEnded) {
             auto ended = std::move(bEnded); // may free this dialog: nothing after touches it
-            ended();
+            RT_CALL(ended());
         }
         return FALSE;
     }

@@ -11,9 +11,10 @@
 namespace kit {
 
 namespace {
-// The timers that are running, by the identifier the system gave them.
+// The timers that are running, by the identifier the system gave them. Never destroyed: a timer
+// may end while the program's static objects are destroyed, in whatever order that comes.
 std::map<UINT_PTR, TTimer *> &running() {
-    static std::map<UINT_PTR, TTimer *> m;
+    static auto &m = *new std::map<UINT_PTR, TTimer *>;
     return m;
 }
 } // namespace

@@ -55,18 +55,21 @@ TWindow::~TWindow() {
 
 void TWindow::Activate(const std::string &show, rt::Site rt_site) {
     RT_FRAME("TWINDOW:ACTIVATE", show);
-    if (hWnd) {
-        ShowWindow(hWnd, show == "ICONIZED" ? SW_SHOWMINIMIZED : show == "MAXIMIZED" ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
-        UpdateWindow(hWnd);
-        if (!g_main)
-            g_main = this;
-    }
+    // No window, nothing that could ever end a loop run for it.
+    if (!hWnd)
+        return;
+    ShowWindow(hWnd, show == "ICONIZED"    ? SW_SHOWMINIMIZED
+                     : show == "MAXIMIZED" ? SW_SHOWMAXIMIZED
+                                           : SW_SHOWNORMAL);
+    UpdateWindow(hWnd);
+    if (!g_main)
+        g_main = this;
     auto keep = shared_from_this();
     if (bInit)
         RT_CALL(bInit());
     if (LWRUNNING())
         return;
-    if (g_main == this || !hWnd)
+    if (g_main == this)
         RT_CALL(message_loop());
     else
         RT_CALL(modal_loop(nullptr, gone_));

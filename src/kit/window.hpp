@@ -35,7 +35,7 @@ public:
     // "MAXIMIZED" maximised, else normally; then updates it, records it as the main window when
     // there is none and runs bInit. When a loop of the kit runs already it returns; otherwise
     // it runs the window-message loop: the main window's until the quit message, another
-    // window's until that window is gone.
+    // window's until that window is gone. A window the system did not make returns at once.
     void Activate(const std::string &show, RT_SITE);
     // Asks the window to close (a posted WM_CLOSE); nothing when it is already gone.
     void End(RT_SITE);

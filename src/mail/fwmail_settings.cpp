@@ -170,9 +170,18 @@ std::string SMTPSETTINGS(const std::string &cSmtp, bool lLogFile, rt::Site rt_si
             oSSL.SetCheck(true);
         }
     };
-    oAddr.bLostFocus = check_address;
-    oAddr.bChange = refresh_buttons;
-    oServer.bLostFocus = check_server;
+    oAddr.bLostFocus = [&] {
+        RT_BLOCK("(b)SMTPSETTINGS");
+        check_address();
+    };
+    oAddr.bChange = [&] {
+        RT_BLOCK("(b)SMTPSETTINGS");
+        refresh_buttons();
+    };
+    oServer.bLostFocus = [&] {
+        RT_BLOCK("(b)SMTPSETTINGS");
+        check_server();
+    };
     oServer.bChange = [&] {
         RT_BLOCK("(b)SMTPSETTINGS");
         refresh_buttons();

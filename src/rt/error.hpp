@@ -37,6 +37,7 @@ enum : int {
 enum : int { ES_WARNING = 1, ES_ERROR = 2, ES_CATASTROPHIC = 3 };
 
 struct ErrorRecord {
+    static constexpr const char *class_name = "ERROR"; // as the call chain shows it
     int gencode = 0;
     int oscode = 0; // the system error behind the failure, 0 when none
     int severity = ES_ERROR;

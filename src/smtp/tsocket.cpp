@@ -206,7 +206,7 @@ int TSocket::SendBin(const void *p, int nLen, rt::Site rt_site) {
 }
 
 size_t TSocket::SendData(std::string cData, rt::Site rt_site) {
-    RT_FRAME("TSOCKET:SENDDATA");
+    RT_FRAME("TSOCKET:SENDDATA", rt::secret(cData));
     const size_t nLen = cData.size();
     if (lSending) {
         aBuffer.push_back(std::move(cData));

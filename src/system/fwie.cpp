@@ -32,12 +32,14 @@ private:
 // wininet is loaded for each call and unloaded after it.
 std::optional<bool> INTERNETST(std::uint32_t *nFlags, std::uint32_t nReserved, rt::Site rt_site) {
     RT_FRAME("INTERNETST", nFlags, nReserved);
+    std::uint32_t cell = nFlags ? *nFlags : 0;
+    bool connected = false;
+    RT_LOCALS(cell, connected);
     fwvarie::Library lib("wininet.dll");
     if (!lib.loaded())
         return std::nullopt;
     kit::CallDesc f = lib.proc("InternetGetConnectedState", true, kit::DLL_UINT32, {kit::DLL_INT32, kit::DLL_UINT32});
-    std::uint32_t cell = nFlags ? *nFlags : 0;
-    bool connected = kit::CALLDLL(f, {&cell, std::uintptr_t(nReserved)}) != 0;
+    connected = kit::CALLDLL(f, {&cell, std::uintptr_t(nReserved)}) != 0;
     if (nFlags)
         *nFlags = cell;
     return connected;
@@ -46,9 +48,11 @@ std::optional<bool> INTERNETST(std::uint32_t *nFlags, std::uint32_t nReserved, r
 // No name is looked up while Windows reports no connection.
 bool QELINTERNET(const std::string &cHost, std::string *cIP, rt::Site rt_site) {
     RT_FRAME("QELINTERNET", cHost, cIP);
-    std::optional<bool> connected = INTERNETST();
+    std::optional<bool> connected;
     std::string ip = "0.0.0.0";
     std::string host = fwie::host_of(cHost);
+    RT_LOCALS(connected, ip, host);
+    connected = INTERNETST();
     if (connected.value_or(false) && !rt::is_blank(host)) {
         Winsock ws;
         ip = kit::GETHOSTBYNAME(host);

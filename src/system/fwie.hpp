@@ -40,7 +40,10 @@ struct PostData {
     PostData(const rt::Variant &v);
     rt::Variant value;
     bool blank = true;
+    std::optional<std::string> text; // when it was given as a text
 };
+// As the call chain shows it: the text given, a byte array as the list of its bytes.
+rt::Value to_value(const PostData &p);
 } // namespace fwie
 
 // Opens a maximised window showing cUrl in the system's web-browser control, the form data (if

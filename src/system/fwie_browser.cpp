@@ -3,12 +3,14 @@
 #include <windows.h>
 #include <oleauto.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "core/fwmsg.hpp"
 #include "kit/activex.hpp"
 #include "kit/bars.hpp"
 #include "kit/cursor.hpp"
+#include "kit/look.hpp"
 #include "kit/msgbox.hpp"
 #include "kit/running.hpp"
 #include "kit/timer.hpp"
@@ -94,11 +96,13 @@ void layout(BrowserState &st) {
 void make_bar(kit::TWindow &w, const std::shared_ptr<BrowserState> &st) {
     std::weak_ptr<BrowserState> weak = st;
     auto print = [weak] {
+        RT_BLOCK("(b)IENAVIGATE");
         if (auto s = weak.lock(); s && s->oActiveX)
             ACTIVEPRINT(*s->oActiveX, s->oOldOle);
     };
     std::weak_ptr<kit::TWindow> wk = st->wnd;
     auto close = [wk] {
+        RT_BLOCK("(b)IENAVIGATE");
         if (auto p = wk.lock())
             p->End();
     };
@@ -133,13 +137,65 @@ bool has_object(const rt::Variant &v) {
     return (v.type() == VT_DISPATCH || v.type() == VT_UNKNOWN) && V_UNKNOWN(&v.raw()) != nullptr;
 }
 
+// One call of the control's own automation: nothing when it failed. Only these failures end the
+// page wait; an error of anything else served meanwhile meets the error handler.
+template <class F> auto control_call(F f) -> std::optional<decltype(f())> {
+    std::optional<decltype(f())> r;
+    if (!rt::guard_errors([&] { r = f(); }))
+        r.reset();
+    return r;
+}
+
+// The page wait's hold on the window, given back on every way out: the hourglass, the controls
+// taking no input, the close refused.
+class WaitingWindow {
+public:
+    WaitingWindow(kit::TWindow &w, BrowserState &st) : w_(w), st_(st) {
+        st_.lWaiting = true;
+        w_.hCursor = kit::TCursor("WAIT").hCursor;
+        SetCursor(w_.hCursor);
+        enable_controls(w_, false);
+    }
+    ~WaitingWindow() {
+        if (w_.hWnd) {
+            w_.hCursor = nullptr;
+            SetCursor(kit::TCursor("ARROW").hCursor);
+            enable_controls(w_, true);
+        }
+        st_.lWaiting = false;
+    }
+    WaitingWindow(const WaitingWindow &) = delete;
+    WaitingWindow &operator=(const WaitingWindow &) = delete;
+
+private:
+    kit::TWindow &w_;
+    BrowserState &st_;
+};
+
+// Until it is shown, the window goes with the call that made it, whichever way the call is
+// left: it holds itself, and nobody else would ever close it.
+class UnlessShown {
+public:
+    explicit UnlessShown(const std::shared_ptr<kit::TWindow> &w) : w_(w) {}
+    ~UnlessShown() {
+        if (!shown && w_ && w_->hWnd)
+            DestroyWindow(w_->hWnd);
+    }
+    UnlessShown(const UnlessShown &) = delete;
+    UnlessShown &operator=(const UnlessShown &) = delete;
+    bool shown = false;
+
+private:
+    const std::shared_ptr<kit::TWindow> &w_;
+};
+
 } // namespace
 
 namespace fwie {
 
-PostData::PostData(const std::string &text) : blank(rt::is_blank(text)) {
+PostData::PostData(const std::string &t) : blank(rt::is_blank(t)), text(t) {
     if (!blank) {
-        value = byte_array(text.data(), text.size());
+        value = byte_array(t.data(), t.size());
         if (value.is_empty())
             value = out_of_memory();
     }
@@ -156,13 +212,33 @@ PostData::PostData(const rt::Variant &v) : value(v) {
         blank = false;
 }
 
+rt::Value to_value(const PostData &p) {
+    if (p.text)
+        return *p.text;
+    if (is_byte_array(p.value)) {
+        std::vector<rt::Value> bytes;
+        SAFEARRAY *sa = V_ARRAY(&p.value.raw());
+        void *data = nullptr;
+        if (SUCCEEDED(SafeArrayAccessData(sa, &data))) {
+            for (long i = 0, n = element_count(p.value); i < n; ++i)
+                bytes.push_back(int(static_cast<const unsigned char *>(data)[i]));
+            SafeArrayUnaccessData(sa);
+        }
+        return bytes;
+    }
+    if (p.value.type() == VT_I4)
+        return rt::Value(double(V_I4(&p.value.raw())));
+    return rt::Value();
+}
+
 } // namespace fwie
 
 rt::Variant STRTOBYTEARRAY(const std::string &cText, std::source_location at) {
     RT_FRAME_AT("STRTOBYTEARRAY", at);
     RT_PARAMS(cText);
-    size_t n = cText.find('\0');
-    rt::Variant v = byte_array(cText.data(), n == std::string::npos ? cText.size() : n);
+    const size_t nLen = std::min(cText.find('\0'), cText.size());
+    RT_LOCALS(nLen);
+    rt::Variant v = byte_array(cText.data(), nLen);
     return v.is_empty() ? out_of_memory() : v;
 }
 
@@ -176,20 +252,25 @@ void ACTIVEPRINT(kit::TActiveX &oActiveX, const rt::Dispatch &oOldOle, std::sour
 
 // Without a running loop of the kit, a window opened with no wait runs its own loop until it
 // closes; with a wait, the wait itself keeps it alive, and the function returns after it with
-// the window open, for the program's loop to serve.
+// the window open, for the program's loop to serve. A time-out of 0, like none, asks for no wait.
 std::optional<std::string> IENAVIGATE(const std::string &cUrl, const std::string &cTitle,
                                       const fwie::PostData &cPostData, std::optional<double> nTimeOut,
                                       std::optional<double> nExtraWait, std::function<bool()> bValid,
                                       std::function<void(const std::string &, int)> bOnDone,
                                       std::source_location at) {
     RT_FRAME_AT("IENAVIGATE", at);
-    RT_PARAMS(cUrl, cTitle, nTimeOut, nExtraWait, bValid, bOnDone);
+    RT_PARAMS(cUrl, cTitle, cPostData, nTimeOut, nExtraWait, bValid, bOnDone);
     if (rt::is_blank(cUrl))
         return std::nullopt;
+    const bool lWait = nTimeOut && *nTimeOut != 0;
     std::string cCaption = cTitle;
-    std::string cResult;
+    const std::string cHeader = cPostData.blank ? "" : fwie::form_header;
+    std::shared_ptr<kit::TWindow> oWnd;
+    auto st = std::make_shared<BrowserState>();
     int nStage = 0;
-    RT_LOCALS(cCaption, cResult, nStage);
+    long nSteps = 0;
+    std::string cResult;
+    RT_LOCALS(cCaption, cHeader, oWnd, st->oActiveX, st->lWaiting, nStage, nSteps, cResult, st->oOldOle);
     if (rt::is_blank(cCaption)) {
         kit::TWindow *main = kit::main_window();
         cCaption = main && main->hWnd ? window_text(main->hWnd) : cUrl;
@@ -198,12 +279,12 @@ std::optional<std::string> IENAVIGATE(const std::string &cUrl, const std::string
         kit::MSGINFO(fwie::unreachable_text(LOADMESS(156), *host, LOADMESS(168)), cCaption);
     if (!bValid)
         bValid = [] { return true; };
-    rt::Variant header = cPostData.blank ? rt::Variant() : rt::Variant(fwie::form_header);
+    rt::Variant header = cHeader.empty() ? rt::Variant() : rt::Variant(cHeader);
     rt::Variant post = cPostData.blank ? rt::Variant() : cPostData.value;
 
-    auto oWnd = kit::TWindow::New(cCaption, WS_OVERLAPPED | WS_BORDER | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX |
-                                                WS_MAXIMIZEBOX | WS_CLIPCHILDREN);
-    auto st = std::make_shared<BrowserState>();
+    oWnd = kit::TWindow::New(cCaption, WS_OVERLAPPED | WS_BORDER | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX |
+                                           WS_MAXIMIZEBOX | WS_CLIPCHILDREN);
+    UnlessShown unless_shown(oWnd);
     st->wnd = oWnd;
     make_bar(*oWnd, st);
     RECT rc{0, 0, 0, 0};
@@ -211,9 +292,9 @@ std::optional<std::string> IENAVIGATE(const std::string &cUrl, const std::string
         GetClientRect(oWnd->hWnd, &rc);
     kit::TActiveX &oActiveX = oWnd->add(std::make_unique<kit::TActiveX>(oWnd->hWnd, "Shell.Explorer", rc));
     st->oActiveX = &oActiveX;
-    RT_LOCALS(oActiveX, st->oOldOle);
     layout(*st);
     oWnd->bResized = [weak = std::weak_ptr<BrowserState>(st)] {
+        RT_BLOCK("(b)IENAVIGATE");
         if (auto s = weak.lock())
             layout(*s);
     };
@@ -222,7 +303,8 @@ std::optional<std::string> IENAVIGATE(const std::string &cUrl, const std::string
 
     // The window holds the state through its close permission; the state does not hold it.
     oWnd->bValid = [st, bValid] {
-        if (st->lWaiting || !bValid())
+        RT_BLOCK("(b)IENAVIGATE");
+        if (st->lWaiting || !RT_CALL(bValid()))
             return false;
         if (st->oActiveX)
             st->oActiveX->End();
@@ -230,54 +312,58 @@ std::optional<std::string> IENAVIGATE(const std::string &cUrl, const std::string
     };
     HWND h = oWnd->hWnd;
     oWnd->bInit = [h] {
-        SetWindowPos(h, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-        SetWindowPos(h, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        RT_BLOCK("(b)IENAVIGATE");
+        kit::SETWINDOWPOS(h, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        kit::SETWINDOWPOS(h, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     };
-    std::optional<kit::LoopScope> served_by_wait;
-    if (nTimeOut)
-        served_by_wait.emplace();
-    oWnd->Activate("MAXIMIZED");
+    unless_shown.shown = true;
+    {
+        // The wait that follows serves the window: its activation returns. Only the activation:
+        // after it, a loop runs only where one really runs.
+        std::optional<kit::LoopScope> served_by_wait;
+        if (lWait)
+            served_by_wait.emplace();
+        oWnd->Activate("MAXIMIZED");
+    }
 
-    if (nTimeOut) {
-        st->lWaiting = true;
-        oWnd->hCursor = kit::TCursor("WAIT").hCursor;
-        SetCursor(oWnd->hCursor);
-        enable_controls(*oWnd, false);
-        // Held for the wait whatever becomes of the window.
-        rt::Dispatch ole = oActiveX.oOle;
-        rt::Dispatch doc, body;
-        fwie::PageSource src;
-        src.complete = [&] { return long(ole.get("ReadyState").number()) == 4; };
-        src.read_document = [&] {
-            rt::Variant d = ole.get("Document");
-            if (!has_object(d))
-                return false;
-            doc = d.object();
-            return bool(doc);
-        };
-        src.read_body = [&] {
-            rt::Variant b = doc.get("body");
-            if (!has_object(b))
-                return false;
-            body = b.object();
-            return bool(body);
-        };
-        src.html = [&] { return body.get("innerHTML").text(); };
-        src.wait = [](double secs) { kit::SYSWAIT(secs); };
-        if (!rt::guard_errors([&] { cResult = fwie::page_wait(src, *nTimeOut, nExtraWait, nStage); }))
-            cResult = "";
-        if (oWnd->hWnd) {
-            oWnd->hCursor = nullptr;
-            SetCursor(kit::TCursor("ARROW").hCursor);
-            enable_controls(*oWnd, true);
+    if (lWait) {
+        {
+            WaitingWindow waiting(*oWnd, *st);
+            // Held for the wait whatever becomes of the window.
+            rt::Dispatch ole = oActiveX.oOle;
+            rt::Dispatch doc, body;
+            fwie::PageSource src;
+            src.complete = [&] {
+                return control_call([&] { return long(ole.get("ReadyState").number()) == 4; });
+            };
+            src.read_document = [&] {
+                return control_call([&] {
+                    rt::Variant d = ole.get("Document");
+                    if (!has_object(d))
+                        return false;
+                    doc = d.object();
+                    return bool(doc);
+                });
+            };
+            src.read_body = [&] {
+                return control_call([&] {
+                    rt::Variant b = doc.get("body");
+                    if (!has_object(b))
+                        return false;
+                    body = b.object();
+                    return bool(body);
+                });
+            };
+            src.html = [&] { return control_call([&] { return body.get("innerHTML").text(); }); };
+            src.wait = [](double secs) { RT_CALL(kit::SYSWAIT(secs)); };
+            cResult = RT_CALL(fwie::page_wait(src, *nTimeOut, nExtraWait, nStage, nSteps));
         }
-        st->lWaiting = false;
         if (bOnDone)
-            bOnDone(cResult, nStage);
+            RT_CALL(bOnDone(cResult, nStage));
     }
     if (oWnd->hWnd)
         st->oOldOle = std::move(oActiveX.oOle);
-    if (!nTimeOut)
+    if (!lWait)
         return std::nullopt;
     return cResult;
 }

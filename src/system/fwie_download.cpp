@@ -18,11 +18,15 @@ std::int64_t DOWNWGET(const std::string &cUrl, rt::Site rt_site) {
     RT_FRAME("DOWNWGET", cUrl);
     std::string tool = ESTRAIPATH(rt::arg(0)) + "wget.exe";
     KeepCurPath keep;
+    std::string temp, cmd, log;
+    std::int64_t code = 0;
+    RT_LOCALS(tool, keep.path(), temp, cmd, code, log);
     if (kit::ISWIN95() || !rt::file_exists(tool) || !fwie::address_ok(cUrl))
         return 0;
-    std::string temp = QELTEMPDIR();
+    temp = QELTEMPDIR();
     kit::LCHDIR(temp);
-    std::int64_t code = kit::WAITRUN(fwie::wget_command_line(tool, cUrl), 0);
+    cmd = fwie::wget_command_line(tool, cUrl);
+    code = kit::WAITRUN(cmd, 0);
     if (code == 0)
         code = 33;
     if (code < 32)
@@ -38,7 +42,6 @@ std::int64_t DOWNWGET(const std::string &cUrl, rt::Site rt_site) {
         if (kit::COPYFILE(rows.front().name, temp + "\\" + *local))
             rt::erase_file(rows.front().name);
     }
-    std::string log;
     rt::read_whole_file(temp + "\\wget.out", log);
     return fwie::wget_length(log);
 }

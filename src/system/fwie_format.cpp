@@ -73,37 +73,51 @@ std::string unreachable_text(const std::string &connecting, const std::string &h
     return connecting + " http://" + host + " ...\r\n\r\n" + advice;
 }
 
-std::string page_wait(const PageSource &src, double nTimeOut, std::optional<double> nExtraWait, int &nStage) {
+std::string page_wait(const PageSource &src, double nTimeOut, std::optional<double> nExtraWait, int &nStage,
+                      long &nSteps) {
     // Twice a number is exact, and so is its ceiling: the limit is a whole count of steps.
     const long limit = long(std::ceil(nTimeOut * 2));
-    long steps = 0;
+    nSteps = 0;
     nStage = STAGE_LOADING;
-    while (!src.complete() && steps < limit) {
+    for (;;) {
+        std::optional<bool> complete = src.complete();
+        if (!complete)
+            return "";
+        if (*complete || nSteps >= limit)
+            break;
         src.wait(0.5);
-        ++steps;
+        ++nSteps;
     }
-    if (nExtraWait)
+    if (nExtraWait && *nExtraWait != 0)
         src.wait(*nExtraWait);
     nStage = STAGE_DOCUMENT;
     bool have = false;
-    while (!have && steps < limit) {
-        have = src.read_document();
+    while (!have && nSteps < limit) {
+        std::optional<bool> got = src.read_document();
+        if (!got)
+            return "";
+        have = *got;
         src.wait(0.5);
-        ++steps;
+        ++nSteps;
     }
     if (!have) {
         nStage = STAGE_NO_DOCUMENT;
         return "";
     }
     nStage = STAGE_HAVE_DOCUMENT;
-    if (!src.read_body()) {
+    std::optional<bool> body = src.read_body();
+    if (!body)
+        return "";
+    if (!*body) {
         nStage = STAGE_NO_BODY;
         return "";
     }
     nStage = STAGE_READING;
-    std::string html = src.html();
+    std::optional<std::string> html = src.html();
+    if (!html)
+        return "";
     nStage = STAGE_DONE;
-    return html;
+    return *html;
 }
 
 } // namespace fwie

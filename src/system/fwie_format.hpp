@@ -33,13 +33,14 @@ std::string unreachable_text(const std::string &connecting, const std::string &h
 // Sent with the request whenever form data is given.
 inline constexpr const char *form_header = "Content-type: application/x-www-form-urlencoded\r\n";
 
-// What the page wait asks of the browser control. Each may raise an automation error.
+// What the page wait asks of the browser control. Each answers nothing when the control's own
+// call failed: that ends the wait.
 struct PageSource {
-    std::function<bool()> complete;      // the page is loaded (ReadyState 4)
-    std::function<bool()> read_document; // reads Document; true once a document was had
-    std::function<bool()> read_body;     // reads the document's body; false when it has none
-    std::function<std::string()> html;   // the body's innerHTML
-    std::function<void(double)> wait;    // waits seconds while the windows stay alive
+    std::function<std::optional<bool>()> complete;      // the page is loaded (ReadyState 4)
+    std::function<std::optional<bool>()> read_document; // reads Document; true once a document was had
+    std::function<std::optional<bool>()> read_body;     // reads the document's body; false when it has none
+    std::function<std::optional<std::string>()> html;   // the body's innerHTML
+    std::function<void(double)> wait;                   // waits seconds while the windows stay alive
 };
 // The page wait's stages, as bOnDone gets them (4 does not occur).
 enum PageStage : int {
@@ -52,8 +53,10 @@ enum PageStage : int {
     STAGE_DONE = 8,
 };
 // Waits for the page in half-second steps, at most nTimeOut x 2 of them over the load and the
-// document together, with nExtraWait seconds between the two; the body's HTML, "" when the
-// page gave none in time. nStage follows the wait, so that it names the step a failure broke.
-std::string page_wait(const PageSource &src, double nTimeOut, std::optional<double> nExtraWait, int &nStage);
+// document together, with nExtraWait seconds (none when it is blank: absent or 0) between the
+// two; the body's HTML, "" when the page gave none in time or a call of the control failed.
+// nStage follows the wait, so that it names the step a failure broke; nSteps counts the steps.
+std::string page_wait(const PageSource &src, double nTimeOut, std::optional<double> nExtraWait, int &nStage,
+                      long &nSteps);
 
 } // namespace fwie

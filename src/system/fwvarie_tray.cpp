@@ -21,8 +21,10 @@ struct Popup {
         if (!brush.hBrush)
             plain = kit::GdiObject<HBRUSH>(CreateSolidBrush(fwvarie::tray_plain_background));
     }
-    ~Popup() {
-        // The window and its timer go before what they draw with.
+    ~Popup() { end_now(); }
+    // The window and its timer go now, without asking the close permission; before what they
+    // draw with.
+    void end_now() {
         timer.reset();
         dlg.reset();
     }
@@ -35,27 +37,53 @@ struct Popup {
     std::unique_ptr<kit::TTimer> timer;
 };
 
-// Popups on screen, and those whose window is gone, freed from a later tick of the queue: a
-// popup ends inside its own window's and timer's callbacks.
-std::vector<std::shared_ptr<Popup>> g_open, g_gone;
-UINT_PTR g_sweep = 0;
+// The popups and the timed end, with one owner: made at their first use and gone at the end of
+// the program, after the popups still open have ended while the lists they leave are still here.
+struct Trays {
+    ~Trays() {
+        ending = true;
+        end_timer.reset();
+        while (!open.empty()) {
+            std::shared_ptr<Popup> p = open.back();
+            p->end_now(); // its window's end takes it off the list
+            std::erase(open, p);
+        }
+        gone.clear();
+        if (sweep)
+            KillTimer(nullptr, sweep);
+    }
+    // Popups on screen, and those whose window is gone, freed from a later tick of the queue: a
+    // popup ends inside its own window's and timer's callbacks.
+    std::vector<std::shared_ptr<Popup>> open, gone;
+    UINT_PTR sweep = 0;
+    // The one timer of the program's timed end.
+    std::unique_ptr<kit::TTimer> end_timer;
+    long long end_due = 0; // when it ends the program, by GetTickCount64
+    bool ending = false;
+};
+
+Trays &trays() {
+    static Trays t;
+    return t;
+}
 
 void CALLBACK sweep(HWND, UINT, UINT_PTR id, DWORD) {
     KillTimer(nullptr, id);
-    g_sweep = 0;
-    auto gone = std::move(g_gone);
+    trays().sweep = 0;
+    auto gone = std::move(trays().gone);
     gone.clear();
 }
 
 void forget(Popup *p) {
-    for (auto it = g_open.begin(); it != g_open.end(); ++it)
+    Trays &t = trays();
+    for (auto it = t.open.begin(); it != t.open.end(); ++it)
         if (it->get() == p) {
-            g_gone.push_back(std::move(*it));
-            g_open.erase(it);
+            t.gone.push_back(std::move(*it));
+            t.open.erase(it);
             break;
         }
-    if (!g_sweep)
-        g_sweep = SetTimer(nullptr, 0, 0, sweep);
+    if (!t.sweep && !t.ending && !t.gone.empty())
+        t.sweep = SetTimer(nullptr, 0, 0, sweep);
 }
 
 // A close request: granted or refused by the dialog's close permission.
@@ -64,12 +92,26 @@ void ask_close(kit::TDialog &dlg) {
         SendMessageA(dlg.hWnd, WM_CLOSE, 0, 0);
 }
 
-// The one timer of the program's timed end.
-std::unique_ptr<kit::TTimer> g_end_timer;
+// A popup whose window was not made is no popup on screen: it goes with its caller's references.
+class DropUnlessShown {
+public:
+    explicit DropUnlessShown(Popup *p) : p_(p) {}
+    ~DropUnlessShown() {
+        if (!p_->dlg->hWnd)
+            std::erase_if(trays().open, [this](const std::shared_ptr<Popup> &q) { return q.get() == p_; });
+    }
+    DropUnlessShown(const DropUnlessShown &) = delete;
+    DropUnlessShown &operator=(const DropUnlessShown &) = delete;
+
+private:
+    Popup *p_;
+};
 
 } // namespace
 
-int fwvarie::open_trays() { return int(g_open.size() + g_gone.size()); }
+int fwvarie::open_trays() {
+    return int(trays().open.size() + trays().gone.size());
+}
 
 // The popup opens out of sight below the work area; its timer lifts it into view.
 void MSGTRAY(const std::string &cMsg, std::function<void()> bAction, std::function<bool()> bValid,
@@ -85,7 +127,8 @@ void MSGTRAY(const std::string &cMsg, std::function<void()> bAction, std::functi
     const int W = work.right;
     const int H = work.bottom;
     HWND hWndPrev = kit::GETACTIVEWINDOW();
-    RT_LOCALS(W, H);
+    const auto nWndPrev = reinterpret_cast<std::uintptr_t>(hWndPrev); // a handle shows as its number
+    RT_LOCALS(W, H, nWndPrev);
     if (!bAction)
         bAction = [] {};
     if (!bValid)
@@ -95,6 +138,7 @@ void MSGTRAY(const std::string &cMsg, std::function<void()> bAction, std::functi
     const int width = nWidth.value_or(300), height = nHeight.value_or(150), margin = nMargin.value_or(50);
 
     auto popup = std::make_shared<Popup>(cBmpRes.value_or("MsgTray"));
+    RT_LOCALS(popup->font, popup->brush, popup->dlg);
     fwvarie::TrayRect r = fwvarie::tray_start_rect(W, H, width, height);
     popup->dlg = std::make_unique<kit::TDialog>(r.top, r.left, r.right - r.left, r.bottom - r.top, caption,
                                                 WS_POPUP, popup->background(), popup->font.hFont, true);
@@ -105,34 +149,46 @@ void MSGTRAY(const std::string &cMsg, std::function<void()> bAction, std::functi
                    popup->font.hFont, true, RGB(0, 0, 128));
     dlg.bValid = bValid;
     dlg.bLClicked = [&dlg, bAction] {
+        RT_BLOCK("(b)MSGTRAY");
         auto action = bAction; // the close may free the popup with its copy
         ask_close(dlg);
-        action();
+        RT_CALL(action());
     };
     Popup *raw = popup.get();
-    dlg.bEnded = [raw] { forget(raw); };
-    g_open.push_back(popup);
-    dlg.Activate(false, [&dlg, secs, H, W, width, height, hWndPrev] {
-        MSGTRAYTIMER(dlg, secs, H - height, W - width - 5, height, hWndPrev);
-    }, false);
+    dlg.bEnded = [raw] {
+        RT_BLOCK("(b)MSGTRAY");
+        forget(raw);
+    };
+    trays().open.push_back(popup);
+    DropUnlessShown drop(raw);
+    dlg.Activate(
+        false,
+        [&dlg, secs, H, W, width, height, hWndPrev] {
+            RT_BLOCK("(b)MSGTRAY");
+            MSGTRAYTIMER(dlg, secs, H - height, W - width - 5, height, hWndPrev);
+        },
+        false);
 }
 
 void MSGTRAYTIMER(kit::TDialog &oDlg, double nSecs, int nTop, int nLeftPos, int nHeight, HWND hWndPrev,
                   std::source_location at) {
     RT_FRAME_AT("MSGTRAYTIMER", at);
-    RT_PARAMS(oDlg, nSecs, nTop, nLeftPos, nHeight);
+    const auto nWndPrev = reinterpret_cast<std::uintptr_t>(hWndPrev);
+    RT_PARAMS(oDlg, nSecs, nTop, nLeftPos, nHeight, nWndPrev);
+    auto k = std::make_shared<int>(0);
+    RT_LOCALS(k);
     Popup *owner = nullptr;
-    for (auto &p : g_open)
+    for (auto &p : trays().open)
         if (p->dlg.get() == &oDlg)
             owner = p.get();
     if (!owner || !oDlg.hWnd)
         return;
-    auto k = std::make_shared<int>(0);
     // Whole ticks: the close test compares integers.
     const long close_tick = long(std::ceil(nSecs * 20));
     kit::TDialog *dlg = &oDlg;
     owner->timer = std::make_unique<kit::TTimer>(50, [=] {
         RT_BLOCK("(b)MSGTRAYTIMER");
+        RT_LOCALS(k);
         int step = ++*k;
         fwvarie::TrayTick t = fwvarie::tray_tick(step, nTop, nHeight);
         if (t.move) {
@@ -145,24 +201,37 @@ void MSGTRAYTIMER(kit::TDialog &oDlg, double nSecs, int nTop, int nLeftPos, int 
                 kit::SETACTIVEWINDOW(hWndPrev);
         }
         if (step >= close_tick)
-            ask_close(*dlg);
+            RT_CALL(ask_close(*dlg));
     }, oDlg.hWnd);
     owner->timer->Activate();
 }
 
+// A blank delay (none, or 0) ends the program at once. An end asked for already stands: a later
+// request can bring it nearer, never put it off.
 void FINEPRGSEC(std::optional<double> nSecs, std::source_location at) {
     RT_FRAME_AT("FINEPRGSEC", at);
     RT_PARAMS(nSecs);
     kit::TWindow *main = kit::WNDMAIN();
-    if (!nSecs || !main || !main->hWnd) {
+    RT_LOCALS(main);
+    Trays &t = trays();
+    if (!nSecs || *nSecs == 0 || !main || !main->hWnd) {
+        t.end_timer.reset();
         FINEPROG();
         return;
     }
+    const int ms = int(std::lround(*nSecs * 1000));
+    const long long due = static_cast<long long>(GetTickCount64()) + ms;
+    if (t.end_timer && t.end_timer->active() && t.end_due <= due)
+        return;
     // One tick is enough: the main window's close ends the program.
-    g_end_timer = std::make_unique<kit::TTimer>(int(std::lround(*nSecs * 1000)), [] {
-        RT_BLOCK("(b)FINEPRGSEC");
-        g_end_timer->End();
-        FINEPROG();
-    }, main->hWnd);
-    g_end_timer->Activate();
+    t.end_due = due;
+    t.end_timer = std::make_unique<kit::TTimer>(
+        ms,
+        [] {
+            RT_BLOCK("(b)FINEPRGSEC");
+            trays().end_timer->End();
+            FINEPROG();
+        },
+        main->hWnd);
+    t.end_timer->Activate();
 }

@@ -9,17 +9,19 @@
 #include <thread>
 
 #include "drive.hpp"
-#include <commctrl.h>
 #include "kit/activex.hpp"
 #include "kit/bars.hpp"
 #include "kit/dialog.hpp"
 #include "kit/running.hpp"
 #include "kit/timer.hpp"
-#include "recorder.hpp"
-#include "rt/exit.hpp"
 #include "proc.hpp"
+#include "recorder.hpp"
+#include "refuse.hpp"
+#include "rt/error.hpp"
+#include "rt/exit.hpp"
 #include "serve.hpp"
 #include "system/fwie.hpp"
+#include <commctrl.h>
 
 using namespace std::chrono;
 using testsupport::serve_until;
@@ -357,6 +359,18 @@ TEST_F(Browser, EveryWayOutReleasesWhatTheWindowHeld) {
         EXPECT_TRUE(close_window(h));
     }
     {
+        // A time-out of 0 asks for no wait, as none does.
+        kit::LoopScope running;
+        int done = 0;
+        auto t0 = steady_clock::now();
+        auto r = IENAVIGATE(rec.url("/e"), "out-e", "", 0, std::nullopt, {},
+                            [&](const std::string &, int) { ++done; });
+        EXPECT_FALSE(r.has_value());
+        EXPECT_EQ(done, 0);
+        EXPECT_LT(duration<double>(steady_clock::now() - t0).count(), 1.0);
+        EXPECT_TRUE(close_window(find_top("out-e")));
+    }
+    {
         // Without a wait and without a loop: the window runs its own until it closes.
         std::thread user([&] {
             HWND h = nullptr;
@@ -370,6 +384,103 @@ TEST_F(Browser, EveryWayOutReleasesWhatTheWindowHeld) {
     }
     kit::SYSWAIT(0.3);
     EXPECT_EQ(held(), before);
+}
+
+TEST_F(Browser, AWindowTheSystemRefusesOpensNothingAndTheCallReturns) {
+    Held before = held();
+    {
+        testsupport::RefuseWindows refuse("TovixWindow", "refused");
+        ASSERT_TRUE(refuse.hooked());
+        // A loop run for a window that is not there would never end: this ends it after a while.
+        std::atomic<bool> returned{false};
+        const DWORD tid = GetCurrentThreadId();
+        std::thread watchdog([&] {
+            for (int i = 0; i < 100 && !returned; ++i)
+                std::this_thread::sleep_for(milliseconds(100));
+            if (!returned)
+                PostThreadMessageA(tid, WM_QUIT, 0, 0);
+        });
+        auto t0 = steady_clock::now();
+        auto r = IENAVIGATE(rec.url("/refused"), "refused");
+        returned = true;
+        watchdog.join();
+        EXPECT_LT(duration<double>(steady_clock::now() - t0).count(), 3.0);
+        EXPECT_FALSE(r.has_value());
+        EXPECT_EQ(refuse.refused, 1);
+    }
+    kit::SYSWAIT(0.3);
+    EXPECT_EQ(find_top("refused"), nullptr);
+    EXPECT_EQ(held(), before);
+}
+
+TEST_F(Browser, AnErrorThatBreaksOutAtTheRequestLeavesNoWindowBehind) {
+    // On a thread without OLE the control cannot be made: its request fails, after the window
+    // was made and before it was shown.
+    Held before, after;
+    bool left = false;
+    std::thread other([&] {
+        before = held();
+        left = !rt::guard_errors([&] { IENAVIGATE(rec.url("/broken"), "broken", "", 0.5); });
+        after = held();
+    });
+    other.join();
+    EXPECT_TRUE(left);
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(find_top("broken"), nullptr);
+}
+
+namespace {
+// The error handler for the lifetime of the object; the one before comes back after.
+class HandlerFor {
+public:
+    explicit HandlerFor(rt::Handler h) : old_(rt::set_error_handler(std::move(h))) {}
+    ~HandlerFor() { rt::set_error_handler(std::move(old_)); }
+    HandlerFor(const HandlerFor &) = delete;
+    HandlerFor &operator=(const HandlerFor &) = delete;
+
+private:
+    rt::Handler old_;
+};
+} // namespace
+
+// Only the control's own failures end the wait: an error of a timer served meanwhile meets the
+// handler, and the wait goes on. When it ends no loop runs around the call, as none did before.
+TEST_F(Browser, AnErrorOfAnotherCallbackDuringTheWaitMeetsTheHandler) {
+    std::vector<std::string> seen;
+    HandlerFor handler([&](const rt::ErrorRecord &e) {
+        seen.push_back(e.operation);
+        return rt::Value(false);
+    });
+    kit::TTimer tick(
+        200,
+        [&] {
+            if (!seen.empty())
+                return;
+            rt::ErrorRecord e;
+            e.description = "Test failure";
+            e.operation = "TICK";
+            e.can_default = true;
+            rt::raise(e);
+        },
+        main_window()->hWnd);
+    tick.Activate();
+    std::vector<std::pair<std::string, int>> done;
+    bool running = true;
+    auto t0 = steady_clock::now();
+    auto r = IENAVIGATE(rec.url("/other"), "other", "", 1, std::nullopt, {},
+                        [&](const std::string &html, int stage) {
+                            done.push_back({html, stage});
+                            running = kit::LWRUNNING();
+                        });
+    double secs = duration<double>(steady_clock::now() - t0).count();
+    tick.End();
+    EXPECT_EQ(seen, std::vector<std::string>{"TICK"});
+    EXPECT_EQ(r, std::optional<std::string>(""));
+    EXPECT_GE(secs, 0.9) << "the wait ran to its limit";
+    ASSERT_EQ(done.size(), 1u);
+    EXPECT_EQ(done[0], std::make_pair(std::string(""), 3));
+    EXPECT_FALSE(running);
+    EXPECT_TRUE(close_window(find_top("other")));
 }
 
 TEST_F(Browser, ABlankAddressOpensNothing) {

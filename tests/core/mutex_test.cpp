@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "core/tmutex.hpp"
+#include "rt/frame.hpp"
 
 namespace {
 bool mutex_exists(const char *name) {
@@ -72,4 +73,35 @@ TEST(TMutex, AHandleLeftOpenGoesWithTheObject) {
         EXPECT_TRUE(mutex_exists("TovixTestMutexC"));
     }
     EXPECT_FALSE(mutex_exists("TovixTestMutexC"));
+}
+
+namespace {
+std::vector<rt::FrameInfo> g_seen;
+unsigned g_call_line = 0;
+
+BOOL CALLBACK look_at_the_chain(HWND, LPARAM) {
+    g_seen = rt::call_chain();
+    return FALSE;
+}
+
+void FIXDLLCALL() {
+    RT_FRAME("FIXDLLCALL");
+    kit::Library user32("user32.dll");
+    kit::CallDesc d =
+        GETPROC32(user32.handle(), "EnumWindows", true, kit::DLL_INT32, {kit::DLL_INT32, kit::DLL_INT32});
+    g_call_line = __LINE__ + 1;
+    CALLDLL32(d, {reinterpret_cast<std::uintptr_t>(&look_at_the_chain), std::uintptr_t(0)});
+}
+} // namespace
+
+// A function that calls back shows both wrappers of the call in progress, its caller at the call.
+TEST(TMutex, ItsDllWrappersStandInTheCallChain) {
+    FIXDLLCALL();
+    ASSERT_GE(g_seen.size(), 3u);
+    EXPECT_EQ(g_seen[0].name, "CALLDLL");
+    EXPECT_EQ(g_seen[1].name, "CALLDLL32");
+    EXPECT_EQ(g_seen[1].file, "tmutex.cpp");
+    EXPECT_EQ(g_seen[1].params.size(), 2u);
+    EXPECT_EQ(g_seen[2].name, "FIXDLLCALL");
+    EXPECT_EQ(g_seen[2].line, g_call_line);
 }

@@ -327,3 +327,90 @@ TEST(ChainLog, AnErrorOnTheSmtpRoad) {
     EXPECT_EQ(section(log, "Classes in use:"), (std::vector<std::string>{"     1 TMUTEX", "     2 TWINDOW", "     3 TSMTP",
                                                                          "     4 TSOCKET", "     5 TREG32"}));
 }
+
+// The popup's click runs its action, which raises: the action's block stands at its call, the
+// popup's click block at the action, the popup's dialog at the click, the scenario at its wait.
+TEST(ChainLog, AnErrorInsideThePopupsClick) {
+    ChainRun run("tray");
+    HWND popup = run.window("errfix popup");
+    ASSERT_NE(popup, nullptr);
+    PostMessageA(popup, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 20));
+    std::string log = run.log_after_quit();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(section(log, "Stack Calls"),
+              (std::vector<std::string>{
+                  called("errfix.cpp", "FIXOP", run.number("raise_line")),
+                  called("errfix.cpp", "(b)FIXSCENARIO", run.number("action_line")),
+                  called("src/system/fwvarie_tray.cpp", "(b)MSGTRAY",
+                         line_of("src/system/fwvarie_tray.cpp", "RT_CALL(action())")),
+                  called("src/kit/dialog.cpp", "TDIALOG:HANDLEEVENT",
+                         line_of("src/kit/dialog.cpp", "RT_CALL(bLClicked())")),
+                  called("errfix.cpp", "FIXSCENARIO", run.number("scenario_line")),
+                  called("errfix.cpp", "(b)FIXMAIN", run.number("call_line")),
+                  called("src/kit/window.cpp", "TWINDOW:ACTIVATE",
+                         line_of("src/kit/window.cpp", "RT_CALL(bInit())")),
+                  called("errfix.cpp", "FIXMAIN",
+                         line_of("tests/fixtures/errfix.cpp", "oMainWnd->Activate(\"ICONIZED\")"))}));
+    EXPECT_EQ(variables_of(log, "FIXOP"),
+              (std::vector<std::string>{"     Param   1:    C    \"popup\"", "     Local   1:    N    1"}));
+    EXPECT_TRUE(variables_of(log, "(b)MSGTRAY").empty());
+    EXPECT_EQ(section(log, "Classes in use:"),
+              (std::vector<std::string>{"     1 TMUTEX", "     2 TWINDOW", "     3 TFONT", "     4 TBRUSH",
+                                        "     5 TDIALOG", "     6 TSAY", "     7 TTIMER", "     8 TREG32"}));
+}
+
+// The page wait's completion callback raises while no loop runs: IENAVIGATE stands at the
+// callback's call, with its parameters and the wait's values; Retry ends the program as Quit does.
+TEST(ChainLog, AnErrorInsideThePageWaitsCompletion) {
+    ChainRun run("page");
+    HWND d = run.window("Error ");
+    ASSERT_NE(d, nullptr);
+    click(d, "&Retry");
+    EXPECT_EQ(run.proc->wait(30000), 1);
+    EXPECT_EQ(read_file(run.result).find("answer retry"), std::string::npos) << "retried outside a loop";
+    std::string log = read_file(run.log);
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(section(log, "Stack Calls"),
+              (std::vector<std::string>{
+                  called("errfix.cpp", "FIXOP", run.number("raise_line")),
+                  called("errfix.cpp", "(b)FIXSCENARIO", run.number("done_line")),
+                  called("src/system/fwie_browser.cpp", "IENAVIGATE",
+                         line_of("src/system/fwie_browser.cpp", "RT_CALL(bOnDone(cResult, nStage))")),
+                  called("errfix.cpp", "FIXSCENARIO", run.number("scenario_line")),
+                  called("errfix.cpp", "(b)FIXMAIN", run.number("call_line")),
+                  called("src/kit/window.cpp", "TWINDOW:ACTIVATE",
+                         line_of("src/kit/window.cpp", "RT_CALL(bInit())")),
+                  called("errfix.cpp", "FIXMAIN",
+                         line_of("tests/fixtures/errfix.cpp", "oMainWnd->Activate(\"ICONIZED\")"))}));
+    const std::string stage = std::to_string(run.number("stage"));
+    EXPECT_EQ(variables_of(log, "(b)FIXSCENARIO"),
+              (std::vector<std::string>{"     Param   1:    C    \"\"", "     Param   2:    N    " + stage}));
+    // The header's line end is its own: the rest of its group follows it.
+    EXPECT_NE(log.find("\r\n   IENAVIGATE\r\n"
+                       "     Param   1:    C    \"HTTP://127.0.0.1:9/errfix\"\r\n"
+                       "     Param   2:    C    \"errfix page\"\r\n"
+                       "     Param   3:    C    \"q=1\"\r\n"
+                       "     Param   4:    N    0.5\r\n"
+                       "     Param   5:    U    \r\n"
+                       "     Param   6:    B    {|| ... }\r\n"
+                       "     Param   7:    B    {|| ... }\r\n"
+                       "     Local   1:    C    \"errfix page\"\r\n"
+                       "     Local   2:    C    \"Content-type: application/x-www-form-urlencoded\r\n\"\r\n"
+                       "     Local   3:    O    Class: TWINDOW\r\n"
+                       "     Local   4:    O    Class: TACTIVEX\r\n"
+                       "     Local   5:    L    .F.\r\n"
+                       "     Local   6:    N    " +
+                       stage +
+                       "\r\n"
+                       "     Local   7:    N    1\r\n"
+                       "     Local   8:    C    \"\"\r\n"
+                       "     Local   9:    O    Class: DISPATCH\r\n"
+                       "   FIXSCENARIO\r\n"),
+              std::string::npos)
+        << log;
+    // The window's bars and image list, its control and the control's object, the wait's cursors.
+    EXPECT_EQ(section(log, "Classes in use:"),
+              (std::vector<std::string>{"     1 TMUTEX", "     2 TWINDOW", "     3 TIMAGELIST",
+                                        "     4 TREBAR", "     5 TTOOLBAR", "     6 TACTIVEX",
+                                        "     7 DISPATCH", "     8 TCURSOR", "     9 TREG32"}));
+}

@@ -137,32 +137,21 @@ namespace {
 struct FakePage {
     int ready_after = 1000, doc_after = 1000;
     bool body = true;
-    int fail_at = 0; // the stage whose step raises an automation error
+    int fail_at = 0; // the stage whose call of the control fails
     int reads = 0, doc_reads = 0;
     std::vector<double> waits;
 
-    void fail(int stage) {
+    template <class T> std::optional<T> answer(int stage, T value) const {
         if (fail_at == stage)
-            rt::automation_error("GET x", "failed", E_FAIL);
+            return std::nullopt;
+        return value;
     }
     fwie::PageSource source() {
         fwie::PageSource s;
-        s.complete = [this] {
-            fail(1);
-            return ++reads > ready_after;
-        };
-        s.read_document = [this] {
-            fail(2);
-            return ++doc_reads > doc_after;
-        };
-        s.read_body = [this] {
-            fail(5);
-            return body;
-        };
-        s.html = [this] {
-            fail(7);
-            return std::string("<p>hi</p>");
-        };
+        s.complete = [this] { return answer(1, ++reads > ready_after); };
+        s.read_document = [this] { return answer(2, ++doc_reads > doc_after); };
+        s.read_body = [this] { return answer(5, body); };
+        s.html = [this] { return answer(7, std::string("<p>hi</p>")); };
         s.wait = [this](double secs) { waits.push_back(secs); };
         return s;
     }
@@ -191,12 +180,14 @@ TEST(PageWait, StagesStepsAndResults) {
     Case cases[] = {
         {"never completes: 10 steps for 5 seconds", page(1000, 0), 5, std::nullopt, "", 3, 10},
         {"completes at once, document at once", page(0, 0), 5, std::nullopt, "<p>hi</p>", 8, 1},
-        {"completes after 3 steps, document on the third read", page(3, 2), 5, std::nullopt, "<p>hi</p>", 8, 6},
+        {"completes after 3 steps, document on the third read", page(3, 2), 5, std::nullopt, "<p>hi</p>", 8,
+         6},
         {"the count goes on: no steps left for the document", page(10, 0), 5, std::nullopt, "", 3, 10},
         {"document never comes", page(2, 1000), 5, std::nullopt, "", 3, 10},
         {"no body", page(0, 0, false), 5, std::nullopt, "", 6, 1},
         {"a fractional limit rounds up", page(1000, 0), 1.2, std::nullopt, "", 3, 3},
         {"extra wait between the stages", page(0, 0), 2, 1.5, "<p>hi</p>", 8, 1},
+        {"an extra wait of 0 is none", page(0, 0), 2, 0.0, "<p>hi</p>", 8, 1},
         {"error while loading", page(1000, 0, true, 1), 5, std::nullopt, "", 1, 0},
         {"error reading the document", page(0, 0, true, 2), 5, std::nullopt, "", 2, 0},
         {"error reading the body", page(0, 0, true, 5), 5, std::nullopt, "", 5, 1},
@@ -206,14 +197,18 @@ TEST(PageWait, StagesStepsAndResults) {
         SCOPED_TRACE(c.name);
         fwie::PageSource src = c.page.source();
         int stage = 0;
-        std::string result = "unset";
-        if (!rt::guard_errors([&] { result = fwie::page_wait(src, c.timeout, c.extra, stage); }))
-            result = "";
-        EXPECT_EQ(result, c.result);
+        long steps = -1;
+        EXPECT_EQ(fwie::page_wait(src, c.timeout, c.extra, stage, steps), c.result);
         EXPECT_EQ(stage, c.stage);
         EXPECT_EQ(c.page.half_steps(), c.steps);
-        bool extra_waited = std::find(c.page.waits.begin(), c.page.waits.end(), 1.5) != c.page.waits.end();
-        EXPECT_EQ(extra_waited, c.extra.has_value() && stage >= 2);
+        EXPECT_EQ(steps, c.steps);
+        // Besides the steps, only an extra wait that is not blank.
+        std::vector<double> other;
+        for (double w : c.page.waits)
+            if (w != 0.5)
+                other.push_back(w);
+        EXPECT_EQ(other, c.extra && *c.extra != 0 && stage >= 2 ? std::vector<double>{*c.extra}
+                                                                : std::vector<double>{});
     }
 }
 

@@ -2,6 +2,7 @@
 // the windows; the timed end in a program of its own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <mutex>
@@ -13,6 +14,9 @@
 #include "kit/timer.hpp"
 #include "kit/window.hpp"
 #include "proc.hpp"
+#include "refuse.hpp"
+#include "rt/error.hpp"
+#include "rt/frame.hpp"
 #include "serve.hpp"
 #include "system/fwvarie.hpp"
 #include "system/fwvarie_format.hpp"
@@ -232,10 +236,15 @@ TEST_F(Tray, AClickClosesItWhenValidAllowsAndThenRunsTheAction) {
 TEST_F(Tray, WhileValidRefusesTheTimerAsksAgainAtEveryTick) {
     std::atomic<bool> allow{false};
     std::atomic<int> asked{0};
-    MSGTRAY("Refuse", {}, [&] {
-        ++asked;
-        return allow.load();
-    }, std::nullopt, 0.5);
+    std::vector<rt::FrameInfo> chain;
+    MSGTRAY(
+        "Refuse", {},
+        [&] {
+            if (++asked == 1)
+                chain = rt::call_chain();
+            return allow.load();
+        },
+        std::nullopt, 0.5);
     HWND h = nullptr;
     ASSERT_TRUE(serve_until([&] { return (h = find_popup("Refuse")) != nullptr; }, 3000));
     kit::SYSWAIT(1.5);
@@ -243,6 +252,13 @@ TEST_F(Tray, WhileValidRefusesTheTimerAsksAgainAtEveryTick) {
     // Asked at every tick from the tenth: about 20 times in the second after it.
     EXPECT_GE(asked.load(), 12);
     EXPECT_LE(asked.load(), 24);
+    // Asked by the timer's block, whose step counter stands at the tenth tick.
+    auto tick = std::find_if(chain.begin(), chain.end(),
+                             [](const rt::FrameInfo &f) { return f.name == "(b)MSGTRAYTIMER"; });
+    ASSERT_NE(tick, chain.end());
+    ASSERT_EQ(tick->locals.size(), 1u);
+    EXPECT_EQ(tick->locals[0].number(), 10);
+    EXPECT_EQ(chain[0].name, "TDIALOG:END");
     allow = true;
     auto t0 = steady_clock::now();
     EXPECT_TRUE(serve_until([&] { return !IsWindow(h); }, 2000));
@@ -278,14 +294,16 @@ TEST_F(Tray, TheTimedEndClosesTheProgramThroughItsExitProceduresAfterTheDelay) {
         const char *mode;
         double at_least, at_most;
     };
-    for (const Case &c : {Case{"2", 1.8, 6.0}, Case{"now", 0, 1.8}, Case{"early", 0, 1.8}}) {
+    // A delay of 0 is none; a second request does not put off the end asked for first.
+    for (const Case &c : {Case{"2", 1.8, 6.0}, Case{"now", 0, 1.8}, Case{"early", 0, 1.8}, Case{"0", 0, 1.8},
+                          Case{"2,8", 1.8, 6.0}}) {
         SCOPED_TRACE(c.mode);
         std::string file = temp_path(std::string("trayend_") + c.mode + ".txt");
         DeleteFileA(file.c_str());
         auto t0 = steady_clock::now();
         Proc p(quote(helper_exe("trayend")) + " " + c.mode + " " + quote(file));
         ASSERT_TRUE(p.started());
-        if (std::string(c.mode) == "2") {
+        if (std::string(c.mode).rfind("2", 0) == 0) {
             // Its loop answers while it waits.
             HWND main = nullptr;
             ASSERT_TRUE(wait_until([&] { return (main = FindWindowA(nullptr, "trayend main")) != nullptr; }, 5000));
@@ -309,4 +327,50 @@ TEST_F(Tray, TheTimedEndClosesTheProgramThroughItsExitProceduresAfterTheDelay) {
         EXPECT_TRUE(rt::begins_with(read_file(file), "exit procedures ran, mutex gone")) << read_file(file);
         DeleteFileA(file.c_str());
     }
+}
+
+// The popups and the end asked for go with the program when it returns from its start
+// procedure (as a test program does): before the last function run at the return, cleanly.
+TEST(TrayEnd, APopupOpenWhenTheProgramReturnsEndsWithIt) {
+    std::string file = temp_path("trayend_return.txt");
+    DeleteFileA(file.c_str());
+    Proc p(quote(helper_exe("trayend")) + " return " + quote(file));
+    ASSERT_TRUE(p.started());
+    EXPECT_EQ(p.wait(15000), 0);
+    EXPECT_TRUE(rt::begins_with(read_file(file), "returned, popup gone")) << read_file(file);
+    DeleteFileA(file.c_str());
+}
+
+TEST_F(Tray, APopupWhoseWindowIsRefusedHoldsNothing) {
+    int gdi = kit::gdi_objects_alive();
+    testsupport::RefuseWindows refuse("#32770", "");
+    ASSERT_TRUE(refuse.hooked());
+    // The kit reports the refusal as a run-time error: taken here as its default, then broken
+    // out of.
+    std::vector<rt::FrameInfo> chain;
+    {
+        rt::Handler old = rt::set_error_handler([&](const rt::ErrorRecord &) {
+            chain = rt::call_chain();
+            return rt::Value(false);
+        });
+        MSGTRAY("Refused", {}, {}, std::nullopt, 1);
+        rt::set_error_handler(std::move(old));
+    }
+    ASSERT_GE(chain.size(), 2u);
+    EXPECT_EQ(chain[0].name, "TDIALOG:ACTIVATE");
+    EXPECT_EQ(chain[1].name, "MSGTRAY");
+    // The work area's edges, the window active before, the font, the brush and the popup.
+    ASSERT_EQ(chain[1].locals.size(), 6u);
+    EXPECT_EQ(chain[1].locals[0].number(), work_right());
+    EXPECT_EQ(chain[1].locals[1].number(), work_bottom());
+    EXPECT_EQ(chain[1].locals[2].number(), double(reinterpret_cast<std::uintptr_t>(GetActiveWindow())));
+    EXPECT_EQ(chain[1].locals[3].text(), "TFONT");
+    EXPECT_EQ(chain[1].locals[4].text(), "TBRUSH");
+    EXPECT_EQ(chain[1].locals[5].text(), "TDIALOG");
+    EXPECT_EQ(fwvarie::open_trays(), 0);
+    EXPECT_EQ(kit::gdi_objects_alive(), gdi);
+    EXPECT_FALSE(rt::guard_errors([] { MSGTRAY("Refused", {}, {}, std::nullopt, 1); }));
+    EXPECT_EQ(fwvarie::open_trays(), 0);
+    EXPECT_EQ(kit::gdi_objects_alive(), gdi);
+    EXPECT_EQ(refuse.refused, 2);
 }
