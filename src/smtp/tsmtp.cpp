@@ -228,6 +228,17 @@ void TSmtp::take_reply(rt::Site rt_site) {
         acReply.clear();
         return;
     }
+    if (before == ST_QUIT && accepted_) {
+        std::string note;
+        if (st.outcome == Step::fail) {
+            note = "--- The reply to QUIT was not one of success:";
+            for (const auto &l : acReply)
+                note += " " + l;
+            note += " ---";
+        }
+        acReply.clear();
+        return succeed(note);
+    }
     if (st.outcome == Step::fail) {
         Failure(oSocket.get(), std::nullopt, reply_code(acReply));
         acReply.clear();
@@ -238,6 +249,8 @@ void TSmtp::take_reply(rt::Site rt_site) {
     nCC = d.nCC;
     nBCC = d.nBCC;
     lAuth = d.lAuth;
+    if (before == ST_SENT)
+        accepted_ = true;
     for (const auto &c : st.send)
         send_command(c);
     if (st.connected && bConnected)
@@ -291,11 +304,13 @@ public:
         o_.oSocket->SendData(cData, rt::Site{});
         return alive();
     }
-    bool send_file(const std::string &cFileName) override {
+    FileSent send_file(const std::string &cFileName) override {
         if (!alive())
-            return false;
+            return FileSent::stopped;
         o_.oSocket->SendFile(cFileName, TSocket::k_block_size, rt::Site{});
-        return alive();
+        if (!alive())
+            return FileSent::stopped;
+        return o_.oSocket->nFileError == 0 ? FileSent::whole : FileSent::cut_short;
     }
     void log(const std::string &cText) override { QELSMTPLOG(o_.oSocket.get(), ST_DATA, cText, rt::Site{}); }
 
@@ -373,8 +388,23 @@ void TSmtp::OnClose(TSocket *s, rt::Site rt_site) {
             oSocket->End();
         return;
     }
+    if (nStatus == ST_QUIT && accepted_)
+        return succeed("--- The server closed the connection before its reply to QUIT ---");
     acReply.push_back("The server closed the connection");
     Failure(s, std::nullopt, "");
+}
+
+void TSmtp::succeed(const std::string &note, rt::Site rt_site) {
+    RT_FRAME("TSMTP:SUCCEED", note);
+    auto keep = shared_from_this();
+    if (!note.empty())
+        QELSMTPLOG(oSocket.get(), ST_QUIT, note);
+    nStatus = ST_DONE;
+    stop_timer();
+    if (bDone)
+        RT_CALL(bDone());
+    if (oSocket)
+        oSocket->End();
 }
 
 void TSmtp::on_timeout() {
@@ -383,15 +413,29 @@ void TSmtp::on_timeout() {
     stop_timer();
     if (nStatus == ST_DONE || nStatus == ST_ERROR)
         return;
+    // Every piece handed to the socket, and every piece it takes, starts the wait anew.
+    unsigned long last = armed_tick_;
+    if (oSocket && long(oSocket->last_progress() - last) > 0)
+        last = oSocket->last_progress();
+    const unsigned long waited = GetTickCount() - last;
+    if (waited < nStepTimeOut)
+        return set_timer(unsigned(nStepTimeOut - waited));
+    if (nStatus == ST_QUIT && accepted_)
+        return succeed("--- No reply to QUIT within " + std::to_string(nStepTimeOut / 1000) + " seconds ---");
     acReply.push_back("No reply from the server within " + std::to_string(nStepTimeOut / 1000) + " seconds");
     Failure(oSocket.get(), WSAETIMEDOUT, "");
 }
 
 void TSmtp::arm_timer() {
+    armed_tick_ = GetTickCount();
+    set_timer(nStepTimeOut);
+}
+
+void TSmtp::set_timer(unsigned ms) {
     stop_timer();
     if (nStepTimeOut == 0)
         return;
-    timer_ = SetTimer(nullptr, 0, nStepTimeOut, step_timer_proc);
+    timer_ = SetTimer(nullptr, 0, ms, step_timer_proc);
     if (timer_)
         g_timers[timer_] = weak_from_this();
 }

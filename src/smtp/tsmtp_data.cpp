@@ -74,8 +74,11 @@ DataOutcome send_message(const Mail &m, DataSink &sink) {
             return {DataOutcome::stopped, "", ""};
         sink.log(std::string(arrow) + "'NextPart Attachment Header' " + cPath + " 'CRLF'");
         // Base64 lines never begin with "." and end with CR LF: they go out as written.
-        if (!sink.send_file(copy.path()))
+        const DataSink::FileSent sent = sink.send_file(copy.path());
+        if (sent == DataSink::FileSent::stopped)
             return {DataOutcome::stopped, "", ""};
+        if (sent == DataSink::FileSent::cut_short) // the part went out short: the end line must not follow
+            return {DataOutcome::unreadable, cPath, "The attachment " + cPath + " could not be read"};
         dots = file_dots;
         sink.log(std::string(arrow) + (kind == PartKind::base64 ? "'NextPart Attachment File MIME' "
                                                                  : "'NextPart Attachment File Plain' ") +

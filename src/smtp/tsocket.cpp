@@ -12,6 +12,7 @@
 #include "kit/window.hpp"
 #include "rt/frame.hpp"
 #include "rt/text.hpp"
+#include "smtp/tsmtp_dialogue.hpp"
 
 namespace smtp {
 
@@ -208,6 +209,7 @@ int TSocket::SendBin(const void *p, int nLen, rt::Site rt_site) {
 size_t TSocket::SendData(std::string cData, rt::Site rt_site) {
     RT_FRAME("TSOCKET:SENDDATA");
     const size_t nLen = cData.size();
+    progress_tick_ = GetTickCount();
     if (lSending) {
         aBuffer.push_back(std::move(cData));
         return nLen;
@@ -238,6 +240,8 @@ size_t TSocket::SendData(std::string cData, rt::Site rt_site) {
         if (nLeft > 0) {
             int n = send(sock_of(nSocket), cur.data() + off, int(std::min<size_t>(nLeft, k_send_max)), 0);
             nSent = n == SOCKET_ERROR ? -1 : n;
+            if (n > 0)
+                progress_tick_ = GetTickCount();
             pass = nSent < (long long)nLeft;
         } else {
             pass = false;
@@ -305,8 +309,14 @@ int TSocket::SendChunk(int nBlockSize, rt::Site rt_site) {
         got += n;
     }
     block.resize(got);
-    if (got < size_t(nBlockSize))
+    if (got < size_t(nBlockSize)) {
+        const unsigned long err = hFile->error();
         hFile.reset();
+        if (err != 0) { // not the end of the file: what was read of this block stays back
+            nFileError = err;
+            return int(got);
+        }
+    }
     SendData(std::move(block));
     return int(got);
 }
@@ -315,10 +325,16 @@ void TSocket::SendFile(const std::string &cFileName, int nBlockSize, rt::Site rt
     RT_FRAME("TSOCKET:SENDFILE", cFileName, nBlockSize);
     if (nBlockSize <= 0)
         nBlockSize = k_block_size;
-    if (cFileName.empty() || GetFileAttributesA(cFileName.c_str()) == INVALID_FILE_ATTRIBUTES)
+    nFileError = 0;
+    if (cFileName.empty() || GetFileAttributesA(cFileName.c_str()) == INVALID_FILE_ATTRIBUTES) {
+        nFileError = ERROR_FILE_NOT_FOUND;
         return;
+    }
     hFile = std::make_unique<rt::InFile>(cFileName);
     if (!hFile->is_open()) {
+        nFileError = GetLastError();
+        if (nFileError == 0)
+            nFileError = ERROR_OPEN_FAILED;
         hFile.reset();
         return;
     }
@@ -338,7 +354,9 @@ int TSocket::Connect(const std::string &cAddr, std::optional<int> nPortTo, rt::S
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_port = htons(u_short(nPortTo.value_or(nPort)));
-    a.sin_addr.s_addr = inet_addr(cAddr.c_str());
+    // Read as the SMTP client checks it: decimal numbers ("010" is ten, not eight).
+    std::uint32_t v = 0;
+    a.sin_addr.s_addr = dotted_ipv4_value(cAddr, v) ? htonl(v) : INADDR_NONE;
     return connect(sock_of(nSocket), reinterpret_cast<sockaddr *>(&a), sizeof a) == 0 ? 0 : -1;
 }
 
