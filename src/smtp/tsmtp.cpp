@@ -298,10 +298,10 @@ namespace {
 class SocketSink : public mime::DataSink {
 public:
     SocketSink(TSmtp &o) : o_(o) {}
-    bool send_text(const std::string &cData) override {
+    bool send_text(std::string cData) override {
         if (!alive())
             return false;
-        o_.oSocket->SendData(cData, rt::Site{});
+        o_.oSocket->SendData(std::move(cData), rt::Site{});
         return alive();
     }
     FileSent send_file(const std::string &cFileName) override {
@@ -334,7 +334,12 @@ void TSmtp::SendContent(rt::Site rt_site) {
     m.cReplyTo = cReplyTo;
     m.aTo = aTo;
     m.aCC = aCC;
-    m.cMsg = cMsg;
+    // The body is lent to the step, not copied: a large one would be held twice.
+    m.cMsg = std::move(cMsg);
+    struct GiveBack {
+        std::optional<std::string> &member, &lent;
+        ~GiveBack() { member = std::move(lent); }
+    } give_back{cMsg, m.cMsg};
     m.cSubject = cSubject;
     m.cHTML = cHTML;
     if (!dDate.empty())
@@ -343,8 +348,8 @@ void TSmtp::SendContent(rt::Site rt_site) {
     m.nGMT = nGMT;
     m.cPriority = cPriority;
     mime::fill_defaults(m, today, now, nGMT);
-    // The members hold what was sent, as after the defaults of the DATA step.
-    cMsg = m.cMsg;
+    // The members hold what was sent, as after the defaults of the DATA step (the body once the
+    // step gives it back).
     cSubject = m.cSubject;
     cHTML = m.cHTML;
     dDate = *m.dDate;

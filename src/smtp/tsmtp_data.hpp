@@ -17,7 +17,7 @@ public:
         cut_short // the file could not be opened or read to its end
     };
     // False when the dialogue has ended meanwhile; the step then stops.
-    virtual bool send_text(const std::string &cData) = 0;
+    virtual bool send_text(std::string cData) = 0;
     virtual FileSent send_file(const std::string &cFileName) = 0;
     // One SMTP log line of this step.
     virtual void log(const std::string &cText) = 0;

@@ -215,6 +215,12 @@ std::string header_address(std::string_view entry) {
 bool is_multipart(const Mail &m) { return !m.aFiles.empty() || !m.cHTML.value_or("").empty(); }
 
 std::string header_piece(const Mail &m) {
+    if (!m.cMsg || m.cMsg->empty())
+        return header_head(m);
+    return header_head(m) + *m.cMsg + crlf;
+}
+
+std::string header_head(const Mail &m) {
     const std::string from = header_address(m.cFrom);
     const std::string time = header_text(m.cTime.value_or(""));
     const std::string mailer = header_text(m.cMailer);
@@ -247,12 +253,10 @@ std::string header_piece(const Mail &m) {
     h += "X-Priority: " + std::to_string(m.nPriority) + crlf;
     h += "X-Mailer: " + mailer + crlf;
 
-    static const std::string none;
-    const std::string &msg = m.cMsg ? *m.cMsg : none;
     std::string text_part;
-    if (!msg.empty())
+    if (m.cMsg && !m.cMsg->empty())
         text_part = "Content-Type: text/plain; " + CHARSETISO8859() + crlf + "Content-Transfer-Encoding: 7bit\r\n" +
-                    crlf + msg + crlf;
+                    crlf;
     if (is_multipart(m)) {
         h += "Content-Type: multipart/mixed; boundary=\"" + QELNEXTPART() + "\"" + crlf;
         h += crlf;

@@ -229,7 +229,6 @@ size_t TSocket::SendData(std::string cData, rt::Site rt_site) {
     long long nSent = 0;
     int nError = 0;
     RT_LOCALS(nLen, nLeft, nSent, nError);
-    unsigned passes = 0;
     for (;;) {
         if (closed_) { // ended from a callback during the pass
             aBuffer.clear();
@@ -275,7 +274,8 @@ size_t TSocket::SendData(std::string cData, rt::Site rt_site) {
         }
         // A blocked send sleeps on the queue until the write notification; a send that goes on
         // drains the queue every few pieces, which keeps windows alive at a fraction of the
-        // cost of a drain per piece under Wine.
+        // cost of a drain per piece under Wine. The passes are counted across the calls: a long
+        // text handed over in pieces drains as often as one handed over whole.
         if (blocked) {
             // Sleeps on the queue, serving it, until this socket may take data again.
             writable_ = false;
@@ -286,7 +286,7 @@ size_t TSocket::SendData(std::string cData, rt::Site rt_site) {
                 nSendError = WSAEINTR; // the program is ending
                 break;
             }
-        } else if (++passes % k_passes_per_drain == 0) {
+        } else if (++passes_ % k_passes_per_drain == 0) {
             RT_CALL(kit::drain_messages());
         }
     }

@@ -101,6 +101,7 @@ private:
     int recv_error_ = 0;
     bool writable_ = false; // a write notification came since the send last blocked
     unsigned long progress_tick_ = 0;
+    unsigned passes_ = 0; // passes of SendData that went on, for the drains of the queue
 };
 
 // The local host's IPv4 address in dotted form, "0.0.0.0" when its name does not resolve.

@@ -157,7 +157,7 @@ struct Recorder : DataSink {
     int sends = 0;
     int short_file = -1; // the file (0-based) that goes out cut short
     bool next() { return stop_after < 0 || sends++ < stop_after; }
-    bool send_text(const std::string &s) override {
+    bool send_text(std::string s) override {
         if (!next())
             return false;
         data += s;

@@ -464,14 +464,14 @@ TEST_F(SmtpTest, EveryPieceHandedOverStartsTheStepsWaitAnew) {
     ScratchDir docs{"sp"};
     std::vector<std::string> files;
     std::string text;
-    while (text.size() < 10000000)
+    while (text.size() < 20000000)
         text += std::string(70, 'q') + "=\r\n"; // quoted-printable, byte by byte
     for (int i = 0; i < 2; ++i)
         files.push_back(docs.file("f" + std::to_string(i) + ".txt", text));
     int port = SmtpPeers::open(R"({"record": false})");
     auto o = make(port, Client::plain);
     o->lTxtAsAttach = false;
-    o->nStepTimeOut = 100;
+    o->nStepTimeOut = 60;
     small_send_buffer(*o->oSocket); // sends block, and the blocked send serves the queue
     Outcome r;
     o->bDone = [&] { r.done = true; };
@@ -484,6 +484,35 @@ TEST_F(SmtpTest, EveryPieceHandedOverStartsTheStepsWaitAnew) {
     pump_until([&] { return r.done || r.failed; }, 60000);
     const DWORD ms = GetTickCount() - t0;
     EXPECT_TRUE(r.done) << r.report;
-    EXPECT_GT(ms, 400u) << "the step was too short to outlast the time-out";
+    EXPECT_GT(ms, 300u) << "the step was too short to outlast the time-out";
+    SmtpPeers::close(port);
+}
+
+namespace {
+int g_state_at_timer = -1;
+smtp::TSmtp *g_timed = nullptr;
+void CALLBACK note_state(HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    g_state_at_timer = g_timed ? g_timed->nStatus : -1;
+}
+} // namespace
+
+// While a long message goes out, window messages are still served: a timer set when the 354
+// arrives runs before the message has gone.
+TEST_F(SmtpTest, ALongMessageKeepsTheQueueServed) {
+    int port = SmtpPeers::open(R"({"record": false})");
+    auto o = make(port, Client::plain);
+    g_timed = o.get();
+    g_state_at_timer = -1;
+    auto read = o->oSocket->bRead;
+    o->oSocket->bRead = [&, read](smtp::TSocket &s) {
+        if (o->nStatus == smtp::ST_DATA && g_state_at_timer == -1)
+            SetTimer(nullptr, 0, 0, note_state);
+        read(s);
+    };
+    Outcome out = run(o, big_body(8000000), 30000);
+    EXPECT_TRUE(out.done) << out.report;
+    EXPECT_EQ(g_state_at_timer, smtp::ST_DATA);
+    g_timed = nullptr;
     SmtpPeers::close(port);
 }
