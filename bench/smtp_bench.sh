@@ -18,12 +18,13 @@ for path, mb in ((sys.argv[1], 30), (sys.argv[2], 3)):
         f.write(b"From: from@x.test\r\nTo: to@x.test\r\nSubject: bench\r\n\r\n")
         f.write(line * (mb * 1000 * 1000 // len(line)))
 PY
-# The processor time of this prefix's wineserver (ticks), which the programs' own counters miss.
-server_dir=/tmp/.wine-$(id -u)/server-$(printf '%x-%x' $(stat -c '%d %i' "$WINEPREFIX"))
+# The processor time of this prefix's wineserver (ticks), which the programs' own counters miss;
+# it works in the folder named after the prefix's device and inode.
+server_dir=server-$(printf '%x-%x' $(stat -c '%d %i' "$WINEPREFIX"))
 server_pid=""
 for p in /proc/[0-9]*; do
     case "$(cat "$p/comm" 2>/dev/null)" in wineserver*) ;; *) continue ;; esac
-    [ "$(readlink "$p/cwd" 2>/dev/null)" = "$server_dir" ] && server_pid=${p#/proc/}
+    [ "$(basename "$(readlink "$p/cwd" 2>/dev/null)")" = "$server_dir" ] && server_pid=${p#/proc/}
 done
 export server_pid
 "$root/tests/support/with_smtp_peers.sh" bash -c '
