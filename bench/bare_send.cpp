@@ -1,6 +1,8 @@
 // The fair reference of the SMTP bench: a bare Winsock client under the same Wine, which walks
 // the sink through the envelope and then sends the message with blocking send calls in large
-// pieces. Prints the DATA step (from the 354 to the reply to the end line) of each run.
+// pieces. Prints the DATA step (from the 354 to the reply to the end line) of each run. With a
+// piece size and "notify" it sends as the client's socket does instead (see send_all), which
+// shows what that mode costs under Wine.
 #include <winsock2.h>
 #include <windows.h>
 
@@ -28,11 +30,31 @@ double now_ms() {
     return double(c.QuadPart) * 1000.0 / double(f.QuadPart);
 }
 
+void drain() {
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageA(&m);
+}
+
+// Notification mode: the socket is non-blocking and reports its events to a window, as the
+// client's socket does; a send that would block waits on the queue, and every eighth send the
+// queue is served.
+HWND g_events = nullptr;
+bool g_async = false;
+
 bool send_all(SOCKET s, const char *p, size_t n, size_t piece) {
+    unsigned sends = 0;
     while (n > 0) {
         int k = send(s, p, int(n < piece ? n : piece), 0);
-        if (k == SOCKET_ERROR)
-            return false;
+        if (k == SOCKET_ERROR) {
+            if (!g_async || WSAGetLastError() != WSAEWOULDBLOCK)
+                return false;
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
+            drain();
+            continue;
+        }
+        if (g_async && ++sends % 8 == 0)
+            drain();
         p += k;
         n -= size_t(k);
     }
@@ -51,6 +73,11 @@ std::string reply(SOCKET s) {
             start = eol + 2;
         }
         int n = recv(s, buf, sizeof buf, 0);
+        if (n == SOCKET_ERROR && g_async && WSAGetLastError() == WSAEWOULDBLOCK) {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
+            drain();
+            continue;
+        }
         if (n <= 0)
             return "";
         got.append(buf, size_t(n));
@@ -79,6 +106,8 @@ Run once(int port, const std::string &msg, size_t piece) {
     };
     if (command("EHLO bare.test\r\n", "250") && command("MAIL FROM:<from@x.test>\r\n", "250") &&
         command("RCPT TO:<to@x.test>\r\n", "250") && command("DATA\r\n", "354")) {
+        if (g_events)
+            g_async = WSAAsyncSelect(s, g_events, WM_USER + 1041, FD_READ | FD_WRITE | FD_CLOSE) == 0;
         const double t0 = now_ms();
         const unsigned long long c0 = cpu_ms();
         r.ok =
@@ -88,6 +117,7 @@ Run once(int port, const std::string &msg, size_t piece) {
         command("QUIT\r\n", "221");
     }
     closesocket(s);
+    g_async = false;
     return r;
 }
 
@@ -95,7 +125,7 @@ Run once(int port, const std::string &msg, size_t piece) {
 
 int main(int argc, char **argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: bare_send MESSAGE-FILE SINK-PORT [RUNS [PIECE-BYTES]]\n");
+        std::fprintf(stderr, "usage: bare_send MESSAGE-FILE SINK-PORT [RUNS [PIECE-BYTES [notify]]]\n");
         return 2;
     }
     const int port = std::atoi(argv[2]);
@@ -114,6 +144,8 @@ int main(int argc, char **argv) {
     }
     WSADATA w;
     WSAStartup(MAKEWORD(2, 2), &w);
+    if (argc > 5 && std::string(argv[5]) == "notify")
+        g_events = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
     double best = 1e18;
     unsigned long long best_cpu = 0;
     for (int i = 0; i < runs; ++i) {

@@ -51,6 +51,9 @@ export server_pid
     # The same sender with the client'"'"'s largest send call (32350 bytes): what the cap alone costs.
     bare_capped=$(timeout 600 "$wine" "$tests/bare_send.exe" "$(win "$big")" "$sink" 3 32350)
     echo "capped: $bare_capped"
+    # ... and in the notification mode of the client'"'"'s socket (non-blocking, events to a window).
+    bare_notify=$(timeout 600 "$wine" "$tests/bare_send.exe" "$(win "$big")" "$sink" 3 32350 notify)
+    echo "capped, notification mode: $bare_notify"
     s0=$(server_ticks)
     out=$(timeout 600 "$wine" "$tests/smtp_bench.exe" "$(win "$big")" "$sink")
     s1=$(server_ticks)
@@ -63,14 +66,16 @@ export server_pid
     val() { echo "$2" | sed -n "s/.*$1=\([0-9]*\).*/\1/p"; }
     /usr/bin/python3 -c "
 import sys
-t, tc, b, bc, k, kc, c, ms, mb, bs, bb, sm, sc = map(int, sys.argv[1:])
+t, tc, b, bc, k, kc, a, ac, c, ms, mb, bs, bb, sm, sc = map(int, sys.argv[1:])
 print(\"DATA step of 30 MB, best of 3: tovix %d ms (processor %d ms), bare Winsock sender %d ms (processor %d ms), curl (native, whole dialogue) %d ms\" % (t, tc, b, bc, c))
 print(\"ratio tovix/bare sender: time %.2f, processor time %.2f (goal: at most 1.2)\" % (t / max(b, 1), tc / max(bc, 1)))
 print(\"bare sender with sends of at most 32350 bytes: %d ms (processor %d ms); tovix against it: time %.2f, processor time %.2f\" % (k, kc, t / max(k, 1), tc / max(kc, 1)))
+print(\"... and in the notification mode of the client socket: %d ms (processor %d ms); tovix against it: time %.2f, processor time %.2f\" % (a, ac, t / max(a, 1), tc / max(ac, 1)))
 print(\"memory one dialogue adds to the text its caller holds: 3 MB message %.1f MB, 30 MB message %.1f MB; beyond the copy of the text it keeps (%.1f and %.1f MB): %.1f and %.1f MB\" % (ms / 1024, mb / 1024, bs / 1024, bb / 1024, (ms - bs) / 1024, (mb - bb) / 1024))
 print(\"slow reader: processor time %.1f%% of elapsed (%d of %d ms)\" % (100 * sc / max(sm, 1), sc, sm))
 " "$(val tovix_data_best_ms "$out")" "$(val tovix_data_best_cpu_ms "$out")" "$(val bare_best_ms "$bare")" \
-      "$(val bare_best_cpu_ms "$bare")" "$(val bare_best_ms "$bare_capped")" "$(val bare_best_cpu_ms "$bare_capped")" "$best" "$(val dialogue_kb "$mem_small")" "$(val dialogue_kb "$mem_big")" \
+      "$(val bare_best_cpu_ms "$bare")" "$(val bare_best_ms "$bare_capped")" "$(val bare_best_cpu_ms "$bare_capped")" \
+      "$(val bare_best_ms "$bare_notify")" "$(val bare_best_cpu_ms "$bare_notify")" "$best" "$(val dialogue_kb "$mem_small")" "$(val dialogue_kb "$mem_big")" \
       "$(val body_kb "$mem_small")" "$(val body_kb "$mem_big")" "$(val slow_ms "$out")" "$(val slow_cpu_ms "$out")"
 ' bench "$big" "$small" "$build/tests" "$TOVIX_WINE"
 rm -f "$big" "$small"
