@@ -3,6 +3,7 @@
 #include <winsock2.h>
 #include <windows.h>
 
+#include <cstdint>
 #include <map>
 
 #include "core/settings.hpp"
@@ -35,8 +36,18 @@ void CALLBACK step_timer_proc(HWND, UINT, UINT_PTR id, DWORD) {
     });
 }
 
+// The host name of the server's address, read as the connection reads it (decimal: the system's
+// reading would take "010" for eight and name another host).
+std::string host_of(const std::string &ip) {
+    std::uint32_t v = 0;
+    if (!dotted_ipv4_value(ip, v))
+        return kit::GETHOSTBYADDRESS(ip);
+    return kit::GETHOSTBYADDRESS(std::to_string(v >> 24) + "." + std::to_string(v >> 16 & 255) + "." +
+                                 std::to_string(v >> 8 & 255) + "." + std::to_string(v & 255));
+}
+
 std::string host_or_address(const std::string &ip) {
-    std::string h = kit::GETHOSTBYADDRESS(ip);
+    std::string h = host_of(ip);
     return h.empty() ? ip : h;
 }
 
@@ -91,8 +102,7 @@ std::shared_ptr<TSmtp> TSmtp::New(std::string cIPServer, int nPort, bool lAuth, 
     o->bDone = [me] {
         RT_BLOCK("(b)TSMTP:NEW");
         if (auto p = me.lock())
-            kit::MSGINFO("Message successfully sent through " + p->cIPServer + "\r\n" +
-                             kit::GETHOSTBYADDRESS(p->cIPServer),
+            kit::MSGINFO("Message successfully sent through " + p->cIPServer + "\r\n" + host_of(p->cIPServer),
                          k_title);
     };
     o->bFailure = [me](TSocket *, int, const std::string &) {
