@@ -23,8 +23,10 @@ size_t InFile::read(char *buf, size_t n) {
     if (!h_ || n == 0)
         return 0;
     DWORD want = n > 0x40000000 ? 0x40000000 : static_cast<DWORD>(n), got = 0;
-    if (!ReadFile(h_, buf, want, &got, nullptr))
+    if (!ReadFile(h_, buf, want, &got, nullptr)) {
+        error_ = GetLastError();
         return 0;
+    }
     return got;
 }
 

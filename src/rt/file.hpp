@@ -25,9 +25,12 @@ public:
     bool is_open() const { return h_ != nullptr; }
     // Up to n bytes into buf; 0 at the end of the file, on a read error and when closed.
     size_t read(char *buf, size_t n);
+    // The system's code of the last read that failed; 0 while none has.
+    unsigned long error() const { return error_; }
 
 private:
     void *h_ = nullptr;
+    unsigned long error_ = 0;
 };
 
 // Splits a byte source into lines: only the pair CR LF ends a line (a lone CR or LF belongs to

@@ -3,6 +3,7 @@
 #include <winsock2.h>
 #include <windows.h>
 
+#include <cstdint>
 #include <map>
 
 #include "core/settings.hpp"
@@ -35,8 +36,18 @@ void CALLBACK step_timer_proc(HWND, UINT, UINT_PTR id, DWORD) {
     });
 }
 
+// The host name of the server's address, read as the connection reads it (decimal: the system's
+// reading would take "010" for eight and name another host).
+std::string host_of(const std::string &ip) {
+    std::uint32_t v = 0;
+    if (!dotted_ipv4_value(ip, v))
+        return kit::GETHOSTBYADDRESS(ip);
+    return kit::GETHOSTBYADDRESS(std::to_string(v >> 24) + "." + std::to_string(v >> 16 & 255) + "." +
+                                 std::to_string(v >> 8 & 255) + "." + std::to_string(v & 255));
+}
+
 std::string host_or_address(const std::string &ip) {
-    std::string h = kit::GETHOSTBYADDRESS(ip);
+    std::string h = host_of(ip);
     return h.empty() ? ip : h;
 }
 
@@ -91,8 +102,7 @@ std::shared_ptr<TSmtp> TSmtp::New(std::string cIPServer, int nPort, bool lAuth, 
     o->bDone = [me] {
         RT_BLOCK("(b)TSMTP:NEW");
         if (auto p = me.lock())
-            kit::MSGINFO("Message successfully sent through " + p->cIPServer + "\r\n" +
-                             kit::GETHOSTBYADDRESS(p->cIPServer),
+            kit::MSGINFO("Message successfully sent through " + p->cIPServer + "\r\n" + host_of(p->cIPServer),
                          k_title);
     };
     o->bFailure = [me](TSocket *, int, const std::string &) {
@@ -228,6 +238,17 @@ void TSmtp::take_reply(rt::Site rt_site) {
         acReply.clear();
         return;
     }
+    if (before == ST_QUIT && accepted_) {
+        std::string note;
+        if (st.outcome == Step::fail) {
+            note = "--- The reply to QUIT was not one of success:";
+            for (const auto &l : acReply)
+                note += " " + l;
+            note += " ---";
+        }
+        acReply.clear();
+        return succeed(note);
+    }
     if (st.outcome == Step::fail) {
         Failure(oSocket.get(), std::nullopt, reply_code(acReply));
         acReply.clear();
@@ -238,6 +259,8 @@ void TSmtp::take_reply(rt::Site rt_site) {
     nCC = d.nCC;
     nBCC = d.nBCC;
     lAuth = d.lAuth;
+    if (before == ST_SENT)
+        accepted_ = true;
     for (const auto &c : st.send)
         send_command(c);
     if (st.connected && bConnected)
@@ -285,17 +308,19 @@ namespace {
 class SocketSink : public mime::DataSink {
 public:
     SocketSink(TSmtp &o) : o_(o) {}
-    bool send_text(const std::string &cData) override {
+    bool send_text(std::string cData) override {
         if (!alive())
             return false;
-        o_.oSocket->SendData(cData, rt::Site{});
+        o_.oSocket->SendData(std::move(cData), rt::Site{});
         return alive();
     }
-    bool send_file(const std::string &cFileName) override {
+    FileSent send_file(const std::string &cFileName) override {
         if (!alive())
-            return false;
+            return FileSent::stopped;
         o_.oSocket->SendFile(cFileName, TSocket::k_block_size, rt::Site{});
-        return alive();
+        if (!alive())
+            return FileSent::stopped;
+        return o_.oSocket->nFileError == 0 ? FileSent::whole : FileSent::cut_short;
     }
     void log(const std::string &cText) override { QELSMTPLOG(o_.oSocket.get(), ST_DATA, cText, rt::Site{}); }
 
@@ -319,7 +344,12 @@ void TSmtp::SendContent(rt::Site rt_site) {
     m.cReplyTo = cReplyTo;
     m.aTo = aTo;
     m.aCC = aCC;
-    m.cMsg = cMsg;
+    // The body is lent to the step, not copied: a large one would be held twice.
+    m.cMsg = std::move(cMsg);
+    struct GiveBack {
+        std::optional<std::string> &member, &lent;
+        ~GiveBack() { member = std::move(lent); }
+    } give_back{cMsg, m.cMsg};
     m.cSubject = cSubject;
     m.cHTML = cHTML;
     if (!dDate.empty())
@@ -328,8 +358,8 @@ void TSmtp::SendContent(rt::Site rt_site) {
     m.nGMT = nGMT;
     m.cPriority = cPriority;
     mime::fill_defaults(m, today, now, nGMT);
-    // The members hold what was sent, as after the defaults of the DATA step.
-    cMsg = m.cMsg;
+    // The members hold what was sent, as after the defaults of the DATA step (the body once the
+    // step gives it back).
     cSubject = m.cSubject;
     cHTML = m.cHTML;
     dDate = *m.dDate;
@@ -373,8 +403,23 @@ void TSmtp::OnClose(TSocket *s, rt::Site rt_site) {
             oSocket->End();
         return;
     }
+    if (nStatus == ST_QUIT && accepted_)
+        return succeed("--- The server closed the connection before its reply to QUIT ---");
     acReply.push_back("The server closed the connection");
     Failure(s, std::nullopt, "");
+}
+
+void TSmtp::succeed(const std::string &note, rt::Site rt_site) {
+    RT_FRAME("TSMTP:SUCCEED", note);
+    auto keep = shared_from_this();
+    if (!note.empty())
+        QELSMTPLOG(oSocket.get(), ST_QUIT, note);
+    nStatus = ST_DONE;
+    stop_timer();
+    if (bDone)
+        RT_CALL(bDone());
+    if (oSocket)
+        oSocket->End();
 }
 
 void TSmtp::on_timeout() {
@@ -383,15 +428,29 @@ void TSmtp::on_timeout() {
     stop_timer();
     if (nStatus == ST_DONE || nStatus == ST_ERROR)
         return;
+    // Every piece handed to the socket, and every piece it takes, starts the wait anew.
+    unsigned long last = armed_tick_;
+    if (oSocket && long(oSocket->last_progress() - last) > 0)
+        last = oSocket->last_progress();
+    const unsigned long waited = GetTickCount() - last;
+    if (waited < nStepTimeOut)
+        return set_timer(unsigned(nStepTimeOut - waited));
+    if (nStatus == ST_QUIT && accepted_)
+        return succeed("--- No reply to QUIT within " + std::to_string(nStepTimeOut / 1000) + " seconds ---");
     acReply.push_back("No reply from the server within " + std::to_string(nStepTimeOut / 1000) + " seconds");
     Failure(oSocket.get(), WSAETIMEDOUT, "");
 }
 
 void TSmtp::arm_timer() {
+    armed_tick_ = GetTickCount();
+    set_timer(nStepTimeOut);
+}
+
+void TSmtp::set_timer(unsigned ms) {
     stop_timer();
     if (nStepTimeOut == 0)
         return;
-    timer_ = SetTimer(nullptr, 0, nStepTimeOut, step_timer_proc);
+    timer_ = SetTimer(nullptr, 0, ms, step_timer_proc);
     if (timer_)
         g_timers[timer_] = weak_from_this();
 }

@@ -74,7 +74,11 @@ private:
                  RT_SITE);
     void Failure(RT_SITE);
     void take_reply(RT_SITE);
+    // The server has the message: whatever happens to QUIT, the dialogue has succeeded; what
+    // went wrong with it (note) goes to the SMTP log only.
+    void succeed(const std::string &note, RT_SITE);
     void arm_timer();
+    void set_timer(unsigned ms);
     void stop_timer();
     void send_command(const Command &c, RT_SITE);
 
@@ -83,7 +87,9 @@ public: // for the timer's callback
 
 private:
     std::uintptr_t timer_ = 0;
+    unsigned long armed_tick_ = 0; // when the step's wait last started anew
     bool saw_221_ = false; // a reply line 221 has come: a close now ends a finished dialogue
+    bool accepted_ = false; // the server answered the end of the data with 250
 };
 
 // One SMTP log line when the socket's log is on: date, time, the state number, the text.

@@ -1,5 +1,7 @@
 #include "smtp/tsmtp_codec.hpp"
 
+#include <cstring>
+
 namespace smtp::mime {
 
 namespace {
@@ -81,41 +83,58 @@ void QpEncoder::finish(std::string &out) {
     cr_ = false;
 }
 
-// Runs of plain bytes are copied whole: only CR, LF and a dot at a line start need a look.
+// Only CR, LF and a dot at a line start need a look: memchr finds the next line end, and the
+// bytes between two changes are copied in one run.
 void DotStuffer::feed(std::string_view in, std::string &out) {
-    out.reserve(out.size() + in.size() + in.size() / 64 + 4);
+    const char *p = in.data();
+    const size_t n = in.size();
+    out.reserve(out.size() + n + 2);
     size_t i = 0;
-    while (i < in.size()) {
-        const char c = in[i];
-        if (cr_) {
-            cr_ = false;
-            out += "\r\n";
-            bol_ = true;
-            if (c == '\n') {
-                ++i;
-                continue;
-            }
-        }
-        if (c == '\r') {
-            cr_ = true;
-            ++i;
-            continue;
-        }
-        if (c == '\n') {
-            out += "\r\n";
-            bol_ = true;
-            ++i;
-            continue;
-        }
-        if (bol_ && c == '.')
-            out += '.';
-        bol_ = false;
-        size_t end = in.find_first_of("\r\n", i);
-        if (end == std::string_view::npos)
-            end = in.size();
-        out.append(in.data() + i, end - i);
-        i = end;
+    if (cr_ && n > 0) { // a CR at the end of the last piece: a line end whatever follows
+        cr_ = false;
+        out += "\r\n";
+        bol_ = true;
+        if (p[0] == '\n')
+            i = 1;
     }
+    auto find = [&](char c) {
+        const void *f = std::memchr(p + i, c, n - i);
+        return f ? size_t(static_cast<const char *>(f) - p) : n;
+    };
+    size_t run = i; // the start of the bytes not copied yet
+    size_t next_cr = find('\r'), next_lf = find('\n');
+    while (i < n) {
+        if (bol_) {
+            if (p[i] == '.') {
+                out.append(p + run, i - run);
+                out += '.';
+                run = i;
+            }
+            bol_ = false;
+        }
+        if (next_cr < i)
+            next_cr = find('\r');
+        if (next_lf < i)
+            next_lf = find('\n');
+        const size_t e = next_cr < next_lf ? next_cr : next_lf;
+        if (e >= n)
+            break;
+        if (p[e] == '\r' && e + 1 == n) { // its partner, if any, comes with the next piece
+            out.append(p + run, e - run);
+            cr_ = true;
+            run = i = n;
+            break;
+        }
+        if (p[e] == '\r' && p[e + 1] == '\n') {
+            i = e + 2;
+        } else { // a lone CR or LF
+            out.append(p + run, e - run);
+            out += "\r\n";
+            run = i = e + 1;
+        }
+        bol_ = true;
+    }
+    out.append(p + run, n - run);
 }
 
 void DotStuffer::finish(std::string &out) {

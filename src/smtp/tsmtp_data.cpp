@@ -9,6 +9,10 @@ namespace smtp::mime {
 
 namespace {
 constexpr size_t inline_block = 32768;
+// A long body goes out in pieces of about this size: the step never holds a second copy of it.
+// Four sends' worth of the socket (32350 bytes each), and small enough that the heap hands the
+// same memory back for the next piece: fresh pages cost more under Wine than the copy itself.
+constexpr size_t text_piece = 4 * 32350;
 
 // An inline file's content as it goes out, written to path: quoted-printable or its bytes,
 // through the transparency rule that continues from the part's header (dots). eight_bit: a byte
@@ -46,11 +50,27 @@ DataOutcome send_message(const Mail &m, DataSink &sink) {
     auto send = [&](const std::string &piece) {
         std::string out;
         dots.feed(piece, out);
-        return sink.send_text(out);
+        return sink.send_text(std::move(out));
     };
     const bool multipart = is_multipart(m);
-    if (!send(header_piece(m)))
-        return {DataOutcome::stopped, "", ""};
+    {
+        std::string out;
+        dots.feed(header_head(m), out);
+        if (m.cMsg && !m.cMsg->empty()) {
+            const std::string_view body = *m.cMsg;
+            for (size_t at = 0; at < body.size(); at += text_piece) {
+                if (out.size() >= text_piece) {
+                    if (!sink.send_text(std::move(out)))
+                        return {DataOutcome::stopped, "", ""};
+                    out = std::string();
+                }
+                dots.feed(body.substr(at, text_piece), out);
+            }
+            dots.feed("\r\n", out);
+        }
+        if (!sink.send_text(std::move(out)))
+            return {DataOutcome::stopped, "", ""};
+    }
     sink.log(std::string(arrow) + "'Plain Text Mail Headers' 'CRLF'");
     if (!m.cHTML.value_or("").empty()) {
         if (!send(html_piece(m)))
@@ -74,8 +94,11 @@ DataOutcome send_message(const Mail &m, DataSink &sink) {
             return {DataOutcome::stopped, "", ""};
         sink.log(std::string(arrow) + "'NextPart Attachment Header' " + cPath + " 'CRLF'");
         // Base64 lines never begin with "." and end with CR LF: they go out as written.
-        if (!sink.send_file(copy.path()))
+        const DataSink::FileSent sent = sink.send_file(copy.path());
+        if (sent == DataSink::FileSent::stopped)
             return {DataOutcome::stopped, "", ""};
+        if (sent == DataSink::FileSent::cut_short) // the part went out short: the end line must not follow
+            return {DataOutcome::unreadable, cPath, "The attachment " + cPath + " could not be read"};
         dots = file_dots;
         sink.log(std::string(arrow) + (kind == PartKind::base64 ? "'NextPart Attachment File MIME' "
                                                                  : "'NextPart Attachment File Plain' ") +
@@ -85,7 +108,7 @@ DataOutcome send_message(const Mail &m, DataSink &sink) {
     dots.feed(end_piece(multipart), tail);
     dots.finish(tail);
     tail += end_line;
-    if (!sink.send_text(tail))
+    if (!sink.send_text(std::move(tail)))
         return {DataOutcome::stopped, "", ""};
     sink.log(std::string(arrow) + "'NextPart End' 'CRLF'");
     return {};

@@ -11,9 +11,14 @@ namespace smtp::mime {
 class DataSink {
 public:
     virtual ~DataSink() = default;
-    // Each returns false when the dialogue has ended meanwhile; the step then stops.
-    virtual bool send_text(const std::string &cData) = 0;
-    virtual bool send_file(const std::string &cFileName) = 0;
+    enum class FileSent {
+        whole,    // every byte of the file
+        stopped,  // the dialogue has ended meanwhile
+        cut_short // the file could not be opened or read to its end
+    };
+    // False when the dialogue has ended meanwhile; the step then stops.
+    virtual bool send_text(std::string cData) = 0;
+    virtual FileSent send_file(const std::string &cFileName) = 0;
     // One SMTP log line of this step.
     virtual void log(const std::string &cText) = 0;
 };

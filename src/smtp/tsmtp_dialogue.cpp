@@ -1,6 +1,7 @@
 #include "smtp/tsmtp_dialogue.hpp"
 
 #include <cctype>
+#include <cstdint>
 
 #include "rt/frame.hpp"
 #include "rt/text.hpp"
@@ -76,7 +77,9 @@ bool address_refused(std::string_view a) {
     if (b == std::string_view::npos)
         return false;
     size_t e = a.find_last_not_of(ends);
-    return has_control(a.substr(b, e - b + 1));
+    // The bare address keeps what CLEANEMAIL leaves at its end: a CR LF there would reach the
+    // command as well.
+    return has_control(a.substr(b, e - b + 1)) || has_control(CLEANEMAIL(std::string(a)));
 }
 
 std::string clean_client(std::string_view cClient) {
@@ -87,23 +90,34 @@ std::string clean_client(std::string_view cClient) {
     return out;
 }
 
-bool is_dotted_ipv4(std::string_view s) {
+bool dotted_ipv4_value(std::string_view s, std::uint32_t &value) {
+    std::uint32_t v = 0;
     int parts = 0;
     size_t i = 0;
     while (true) {
         size_t j = i;
-        unsigned v = 0;
+        unsigned n = 0;
         while (j < s.size() && std::isdigit((unsigned char)s[j]) && j - i < 3)
-            v = v * 10 + unsigned(s[j++] - '0');
-        if (j == i || v > 255 || (j < s.size() && std::isdigit((unsigned char)s[j])))
+            n = n * 10 + unsigned(s[j++] - '0');
+        if (j == i || n > 255 || (j < s.size() && std::isdigit((unsigned char)s[j])))
             return false;
+        v = v << 8 | n;
         ++parts;
-        if (j == s.size())
-            return parts == 4;
+        if (j == s.size()) {
+            if (parts != 4)
+                return false;
+            value = v;
+            return true;
+        }
         if (s[j] != '.' || parts == 4)
             return false;
         i = j + 1;
     }
+}
+
+bool is_dotted_ipv4(std::string_view s) {
+    std::uint32_t v;
+    return dotted_ipv4_value(s, v);
 }
 
 namespace {
@@ -129,7 +143,9 @@ std::string mail_from(const Dialogue &d) { return "MAIL FROM:<" + CLEANEMAIL(d.c
 Command next_recipient(Dialogue &d) {
     int log_state = d.nStatus;
     auto take = [&](const std::vector<std::string> *list, int &n, std::string &out) {
-        if (!list || n > int(list->size()))
+        if (n < 1) // before the first: the list starts from its first entry
+            n = 1;
+        if (!list || size_t(n) > list->size())
             return false;
         out = "RCPT TO:<" + CLEANEMAIL((*list)[size_t(n - 1)]) + ">";
         ++n;

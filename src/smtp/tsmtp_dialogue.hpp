@@ -1,6 +1,7 @@
 // The SMTP client's decisions as functions over values: reply assembly, the step of each state,
 // the checks on what may go into a command. No socket or window code.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,12 +44,16 @@ std::string CLEANEMAIL(const std::string &cAddress, RT_SITE);
 // True when the text holds a byte below 32 or DEL: it would cut a command short.
 bool has_control(std::string_view s);
 // An address text that must not be used: a control byte inside it (blanks, TAB, CR and LF at
-// its ends aside). Its name part goes into a header line, its address into a command.
+// its ends aside), or in the bare address that CLEANEMAIL gives. Its name part goes into a
+// header line, its address into a command.
 bool address_refused(std::string_view cAddress);
 // The client name without control bytes.
 std::string clean_client(std::string_view cClient);
 // True only for four dot-separated decimal numbers 0-255 ("127.0.0.1"); anything else is a name.
 bool is_dotted_ipv4(std::string_view s);
+// The address of such a text, read as decimal ("010.0.0.1" is 10.0.0.1), in host order; false
+// for any other text.
+bool dotted_ipv4_value(std::string_view s, std::uint32_t &value);
 
 // What the step of one complete reply needs to know.
 struct Dialogue {

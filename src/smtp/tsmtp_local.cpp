@@ -15,7 +15,7 @@ namespace smtp {
 
 int QELTIMEZONE(rt::Site rt_site) {
     RT_FRAME("QELTIMEZONE");
-    long nBias = 0;
+    long long nBias = 0;
     {
         kit::TReg32 oReg(HKEY_LOCAL_MACHINE, "SYSTEM\\CurrentControlSet\\Control\\TimeZoneInformation");
         std::string raw = oReg.Get("ActiveTimeBias");

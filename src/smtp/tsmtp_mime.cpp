@@ -59,13 +59,14 @@ std::string lower(std::string_view s) {
     return r;
 }
 
-// Days since 1970-01-01 of a proleptic Gregorian date.
-long days_from_civil(int y, int m, int d) {
+// Days since 1970-01-01 of a proleptic Gregorian date, month 1 to 12; 64 bits hold any int year
+// and day.
+long long days_from_civil(long long y, int m, long long d) {
     y -= m <= 2;
-    const long era = (y >= 0 ? y : y - 399) / 400;
-    const long yoe = y - era * 400;
-    const long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    const long long era = (y >= 0 ? y : y - 399) / 400;
+    const long long yoe = y - era * 400;
+    const long long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const long long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
     return era * 146097 + doe - 719468;
 }
 
@@ -82,6 +83,20 @@ std::string quoted(std::string_view s) {
 }
 
 std::string delimiter() { return "--" + QELNEXTPART() + crlf; }
+
+// A name that is a quoted string already: quotes at both ends, none inside but escaped ones.
+bool is_quoted_string(std::string_view s) {
+    if (s.size() < 2 || s.front() != '"' || s.back() != '"')
+        return false;
+    for (size_t i = 1; i + 1 < s.size(); ++i) {
+        if (s[i] == '\\') {
+            if (++i == s.size() - 1) // the closing quote escaped
+                return false;
+        } else if (s[i] == '"')
+            return false;
+    }
+    return true;
+}
 } // namespace
 
 std::string DOCTYPE(const std::string &cExt, rt::Site rt_site) {
@@ -98,13 +113,15 @@ std::string DTTOEDT(rt::Date dDate, const std::string &cTime, int nGMT, rt::Site
     RT_FRAME("DTTOEDT", dDate, cTime, nGMT);
     std::string zone = " -0000";
     if (nGMT != 0) {
-        char z[16];
-        std::snprintf(z, sizeof z, " %c%02d00", nGMT > 0 ? '+' : '-', nGMT > 0 ? nGMT : -nGMT);
+        char z[32];
+        const long long hours = nGMT > 0 ? (long long)nGMT : -(long long)nGMT;
+        std::snprintf(z, sizeof z, " %c%02lld00", nGMT > 0 ? '+' : '-', hours);
         zone = z;
     }
-    long days = days_from_civil(dDate.year, dDate.month, dDate.day);
-    int wday = int(((days % 7) + 7 + 4) % 7); // 1970-01-01 was a Thursday
-    int month = dDate.month >= 1 && dDate.month <= 12 ? dDate.month : 1;
+    // A month outside the year is read as January, for its name and its weekday alike.
+    const int month = dDate.month >= 1 && dDate.month <= 12 ? dDate.month : 1;
+    const long long days = days_from_civil(dDate.year, month, dDate.day);
+    const int wday = int(((days % 7) + 7 + 4) % 7); // 1970-01-01 was a Thursday
     return std::string(day_names[wday]) + ", " + std::to_string(dDate.day) + " " + month_names[month - 1] +
            " " + std::to_string(dDate.year) + " " + cTime + zone;
 }
@@ -158,8 +175,8 @@ std::string QELNEXTPART(rt::Site rt_site) {
 
 namespace mime {
 
-int zone_of_bias(long nBias) {
-    long hours = ((nBias < 0 ? -nBias : nBias) + 30) / 60;
+int zone_of_bias(long long nBias) {
+    const long long hours = ((nBias < 0 ? -nBias : nBias) + 30) / 60;
     return int(nBias < 0 ? hours : -hours);
 }
 
@@ -182,17 +199,36 @@ void fill_defaults(Mail &m, rt::Date today, const std::string &now, int zone) {
 
 std::string header_text(std::string_view s) { return rt::one_line(s); }
 
+// A reader splits an address list at "," and takes ";", "<", ">", "@", ":" and '"' for syntax:
+// a name holding one of them only stays one name inside quotes.
+std::string header_address(std::string_view entry) {
+    const std::string t = header_text(entry);
+    const size_t lt = t.find('<');
+    if (lt == std::string::npos)
+        return t;
+    const std::string name = rt::trim(t.substr(0, lt));
+    if (name.empty() || is_quoted_string(name) || name.find_first_of(",;<>@:\"") == std::string::npos)
+        return t;
+    return quoted(name) + " " + t.substr(lt);
+}
+
 bool is_multipart(const Mail &m) { return !m.aFiles.empty() || !m.cHTML.value_or("").empty(); }
 
 std::string header_piece(const Mail &m) {
-    const std::string from = header_text(m.cFrom);
+    if (!m.cMsg || m.cMsg->empty())
+        return header_head(m);
+    return header_head(m) + *m.cMsg + crlf;
+}
+
+std::string header_head(const Mail &m) {
+    const std::string from = header_address(m.cFrom);
     const std::string time = header_text(m.cTime.value_or(""));
     const std::string mailer = header_text(m.cMailer);
     const rt::Date d = m.dDate.value_or(rt::Date{});
     auto one_line = [](const std::vector<std::string> &list) {
         std::vector<std::string> r;
         for (const auto &e : list)
-            r.push_back(header_text(e));
+            r.push_back(header_address(e));
         return r;
     };
     std::string h = "From: " + from + crlf;
@@ -201,7 +237,7 @@ std::string header_piece(const Mail &m) {
     h += ATOSTR(one_line(m.aTo), "To: ");
     h += ATOSTR(one_line(m.aCC), "CC: ");
     h += "Subject: " + header_text(m.cSubject.value_or("")) + crlf;
-    char ymd[16];
+    char ymd[40];
     std::snprintf(ymd, sizeof ymd, "%04d%02d%02d", d.year, d.month, d.day);
     std::string hms;
     for (char c : time)
@@ -217,12 +253,10 @@ std::string header_piece(const Mail &m) {
     h += "X-Priority: " + std::to_string(m.nPriority) + crlf;
     h += "X-Mailer: " + mailer + crlf;
 
-    static const std::string none;
-    const std::string &msg = m.cMsg ? *m.cMsg : none;
     std::string text_part;
-    if (!msg.empty())
+    if (m.cMsg && !m.cMsg->empty())
         text_part = "Content-Type: text/plain; " + CHARSETISO8859() + crlf + "Content-Transfer-Encoding: 7bit\r\n" +
-                    crlf + msg + crlf;
+                    crlf;
     if (is_multipart(m)) {
         h += "Content-Type: multipart/mixed; boundary=\"" + QELNEXTPART() + "\"" + crlf;
         h += crlf;

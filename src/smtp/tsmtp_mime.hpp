@@ -28,8 +28,8 @@ std::string QELNEXTPART(RT_SITE);
 namespace mime {
 
 // The zone in whole hours east of UTC for a bias of minutes (UTC minus local time), halves
-// away from zero.
-int zone_of_bias(long nBias);
+// away from zero. Any 32-bit bias of the registry gives its zone.
+int zone_of_bias(long long nBias);
 
 // What a message is made of, as TSmtp holds it; absent members get their defaults at DATA time.
 struct Mail {
@@ -50,10 +50,16 @@ void fill_defaults(Mail &m, rt::Date today, const std::string &now, int zone);
 
 // A header value on one line: CR and LF become blanks.
 std::string header_text(std::string_view s);
+// An address text for a From, To or CC header, on one line: a name holding one of
+// , ; < > @ : " becomes a quoted string; other names and bare addresses stay as they are.
+std::string header_address(std::string_view entry);
 
 bool is_multipart(const Mail &m);
 // The first send: the header block and the start of the body (text part included).
 std::string header_piece(const Mail &m);
+// The same up to the body text of the text part: header_piece is this, then the body and CR LF
+// when there is a body.
+std::string header_head(const Mail &m);
 // The HTML part, its content quoted-printable.
 std::string html_piece(const Mail &m);
 

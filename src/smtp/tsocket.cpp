@@ -12,6 +12,7 @@
 #include "kit/window.hpp"
 #include "rt/frame.hpp"
 #include "rt/text.hpp"
+#include "smtp/tsmtp_dialogue.hpp"
 
 namespace smtp {
 
@@ -208,6 +209,7 @@ int TSocket::SendBin(const void *p, int nLen, rt::Site rt_site) {
 size_t TSocket::SendData(std::string cData, rt::Site rt_site) {
     RT_FRAME("TSOCKET:SENDDATA", rt::secret(cData));
     const size_t nLen = cData.size();
+    progress_tick_ = GetTickCount();
     if (lSending) {
         aBuffer.push_back(std::move(cData));
         return nLen;
@@ -227,7 +229,6 @@ size_t TSocket::SendData(std::string cData, rt::Site rt_site) {
     long long nSent = 0;
     int nError = 0;
     RT_LOCALS(nLen, nLeft, nSent, nError);
-    unsigned passes = 0;
     for (;;) {
         if (closed_) { // ended from a callback during the pass
             aBuffer.clear();
@@ -238,6 +239,8 @@ size_t TSocket::SendData(std::string cData, rt::Site rt_site) {
         if (nLeft > 0) {
             int n = send(sock_of(nSocket), cur.data() + off, int(std::min<size_t>(nLeft, k_send_max)), 0);
             nSent = n == SOCKET_ERROR ? -1 : n;
+            if (n > 0)
+                progress_tick_ = GetTickCount();
             pass = nSent < (long long)nLeft;
         } else {
             pass = false;
@@ -271,7 +274,8 @@ size_t TSocket::SendData(std::string cData, rt::Site rt_site) {
         }
         // A blocked send sleeps on the queue until the write notification; a send that goes on
         // drains the queue every few pieces, which keeps windows alive at a fraction of the
-        // cost of a drain per piece under Wine.
+        // cost of a drain per piece under Wine. The passes are counted across the calls: a long
+        // text handed over in pieces drains as often as one handed over whole.
         if (blocked) {
             // Sleeps on the queue, serving it, until this socket may take data again.
             writable_ = false;
@@ -282,7 +286,7 @@ size_t TSocket::SendData(std::string cData, rt::Site rt_site) {
                 nSendError = WSAEINTR; // the program is ending
                 break;
             }
-        } else if (++passes % k_passes_per_drain == 0) {
+        } else if (++passes_ % k_passes_per_drain == 0) {
             RT_CALL(kit::drain_messages());
         }
     }
@@ -305,8 +309,14 @@ int TSocket::SendChunk(int nBlockSize, rt::Site rt_site) {
         got += n;
     }
     block.resize(got);
-    if (got < size_t(nBlockSize))
+    if (got < size_t(nBlockSize)) {
+        const unsigned long err = hFile->error();
         hFile.reset();
+        if (err != 0) { // not the end of the file: what was read of this block stays back
+            nFileError = err;
+            return int(got);
+        }
+    }
     SendData(std::move(block));
     return int(got);
 }
@@ -315,10 +325,16 @@ void TSocket::SendFile(const std::string &cFileName, int nBlockSize, rt::Site rt
     RT_FRAME("TSOCKET:SENDFILE", cFileName, nBlockSize);
     if (nBlockSize <= 0)
         nBlockSize = k_block_size;
-    if (cFileName.empty() || GetFileAttributesA(cFileName.c_str()) == INVALID_FILE_ATTRIBUTES)
+    nFileError = 0;
+    if (cFileName.empty() || GetFileAttributesA(cFileName.c_str()) == INVALID_FILE_ATTRIBUTES) {
+        nFileError = ERROR_FILE_NOT_FOUND;
         return;
+    }
     hFile = std::make_unique<rt::InFile>(cFileName);
     if (!hFile->is_open()) {
+        nFileError = GetLastError();
+        if (nFileError == 0)
+            nFileError = ERROR_OPEN_FAILED;
         hFile.reset();
         return;
     }
@@ -338,7 +354,9 @@ int TSocket::Connect(const std::string &cAddr, std::optional<int> nPortTo, rt::S
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_port = htons(u_short(nPortTo.value_or(nPort)));
-    a.sin_addr.s_addr = inet_addr(cAddr.c_str());
+    // Read as the SMTP client checks it: decimal numbers ("010" is ten, not eight).
+    std::uint32_t v = 0;
+    a.sin_addr.s_addr = dotted_ipv4_value(cAddr, v) ? htonl(v) : INADDR_NONE;
     return connect(sock_of(nSocket), reinterpret_cast<sockaddr *>(&a), sizeof a) == 0 ? 0 : -1;
 }
 

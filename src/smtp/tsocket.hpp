@@ -80,6 +80,11 @@ public:
     int nSendError = 0;
     // The error of the last receive, 0 when it gave data or saw the close.
     int last_recv_error() const { return recv_error_; }
+    // The system's code when the last SendFile could not hand the whole file over (no such
+    // file, it could not be opened, a read failed); 0 when it did.
+    unsigned long nFileError = 0;
+    // The tick count when data was last handed to SendData or taken by the socket layer.
+    unsigned long last_progress() const { return progress_tick_; }
 
     TSocket(const TSocket &) = delete;
     TSocket &operator=(const TSocket &) = delete;
@@ -95,6 +100,8 @@ private:
     bool closed_ = false;  // closed by Close or End: its handle may already belong to another socket
     int recv_error_ = 0;
     bool writable_ = false; // a write notification came since the send last blocked
+    unsigned long progress_tick_ = 0;
+    unsigned passes_ = 0; // passes of SendData that went on, for the drains of the queue
 };
 
 // The local host's IPv4 address in dotted form, "0.0.0.0" when its name does not resolve.

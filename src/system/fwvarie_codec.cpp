@@ -41,8 +41,11 @@ std::string CSTR2HEX(const std::string &cStr, bool lOnlySpecial, rt::Site rt_sit
 std::string CHEX2STR(const std::string &cHex, bool lPlainHex, rt::Site rt_site) {
     RT_FRAME("CHEX2STR", rt::secret(cHex), lPlainHex);
     std::string out;
+    // The decoding stops where only blanks are left: past the last other character.
+    const size_t last = std::string_view(cHex).find_last_not_of(" \t\r\n");
+    const size_t stop = last == std::string_view::npos ? 0 : last + 1;
     std::string_view rest = cHex;
-    while (!rt::is_blank(rest)) {
+    while (cHex.size() - rest.size() < stop) {
         if (lPlainHex) {
             // A pair that is not two digits, or a lone last character, is kept as it stands.
             int hi = hex_value(rest[0]), lo = rest.size() > 1 ? hex_value(rest[1]) : -1;

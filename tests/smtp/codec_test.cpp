@@ -113,6 +113,42 @@ TEST(Transparency, Rows) {
     }
 }
 
+// Against the rule read byte by byte: texts of line ends, dots and letters, whole and cut into
+// pieces of every size.
+TEST(Transparency, SameAsTheRuleByteByByte) {
+    auto rule = [](const std::string &in) {
+        std::string out;
+        bool bol = true;
+        for (size_t i = 0; i < in.size(); ++i) {
+            const char c = in[i];
+            if (c == '\r' || c == '\n') {
+                out += "\r\n";
+                if (c == '\r' && i + 1 < in.size() && in[i + 1] == '\n')
+                    ++i;
+                bol = true;
+                continue;
+            }
+            if (bol && c == '.')
+                out += '.';
+            out += c;
+            bol = false;
+        }
+        return out;
+    };
+    unsigned seed = 12345;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+    const char alphabet[] = {'.', '\r', '\n', 'a', 'b'};
+    for (int round = 0; round < 400; ++round) {
+        std::string in;
+        const size_t len = next() % 60;
+        for (size_t i = 0; i < len; ++i)
+            in += alphabet[next() % 5];
+        const std::string want = rule(in);
+        for (size_t piece : {size_t(0), size_t(1), size_t(2), size_t(3), size_t(7)})
+            EXPECT_EQ(run<DotStuffer>(in, piece), want) << piece << " " << testing::PrintToString(in);
+    }
+}
+
 // A CR at the end of one piece and the LF at the start of the next are one pair; a line start
 // carries over too.
 TEST(Transparency, StateSpansPieces) {

@@ -1,6 +1,9 @@
 // The dialogue's decisions over values: reply assembly and the step of each state.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
+
 #include "kit/mime.hpp"
 #include "smtp/tsmtp_dialogue.hpp"
 
@@ -48,13 +51,32 @@ TEST(Addresses, CleanControlAndDottedForms) {
     EXPECT_FALSE(has_control("Ann <ann@x.test>"));
     EXPECT_TRUE(address_refused("Ann\r\nBcc: x <ann@x.test>"));
     EXPECT_TRUE(address_refused("ann@x.test\r\nRSET"));
-    EXPECT_FALSE(address_refused(" ann@x.test\r\n"));
+    // What CLEANEMAIL leaves at the end of the address would reach the command.
+    for (const char *bad : {" ann@x.test\r\n", "x <a@b\r\n", "ann@x.test\t", "Ann <ann@x.test\n"})
+        EXPECT_TRUE(address_refused(bad)) << bad;
+    for (const char *fine : {" ann@x.test  ", "\r\n ann@x.test", "  Ann <ann@x.test>  ", "Ann <ann@x.test>\r\n",
+                             "x <a@b  "})
+        EXPECT_FALSE(address_refused(fine)) << fine;
     EXPECT_EQ(clean_client("host\r\nRSET\t"), "hostRSET");
     for (const char *yes : {"127.0.0.1", "0.0.0.0", "255.255.255.255", "10.1.2.3"})
         EXPECT_TRUE(is_dotted_ipv4(yes)) << yes;
     for (const char *no : {"123mail.example", "127.1", "1.2.3.4.5", "256.1.1.1", "1.2.3.", "", "1..2.3",
                            "0x7f.0.0.1", "1.2.3.4 ", "1234.1.1.1"})
         EXPECT_FALSE(is_dotted_ipv4(no)) << no;
+    // Leading zeros are decimal, as the check reads them: "010" is ten.
+    struct Value {
+        const char *text;
+        std::uint32_t value;
+    } values[] = {{"127.0.0.1", 0x7F000001u}, {"010.0.0.1", 0x0A000001u}, {"127.000.000.010", 0x7F00000Au},
+                  {"255.255.255.255", 0xFFFFFFFFu}, {"0.0.0.0", 0u}, {"001.002.003.004", 0x01020304u}};
+    for (const auto &v : values) {
+        std::uint32_t got = 1;
+        EXPECT_TRUE(dotted_ipv4_value(v.text, got)) << v.text;
+        EXPECT_EQ(got, v.value) << v.text;
+    }
+    std::uint32_t untouched = 7;
+    EXPECT_FALSE(dotted_ipv4_value("0x7f.0.0.1", untouched));
+    EXPECT_EQ(untouched, 7u);
 }
 
 TEST(Base64, KnownValues) {
@@ -163,6 +185,17 @@ TEST(DialogueStep, RecipientsInOrderThenDataOrQuit) {
     Env e(ST_MAILFROM);
     e.to.clear();
     EXPECT_EQ(lines(decide(e.d, {"250 ok"})), "RCPT TO:<b@x.test>|");
+    // Counters before the first entry start from it.
+    for (int before : {0, -1, INT_MIN}) {
+        for (int state : {ST_MAILFROM, ST_RCPTTO}) {
+            Env z(state);
+            z.d.nTo = before, z.d.nCC = before, z.d.nBCC = before;
+            std::string out = lines(decide(z.d, {"250 ok"}));
+            for (int i = 0; i < 3; ++i)
+                out += lines(decide(z.d, {"250 ok"}));
+            EXPECT_EQ(out, "RCPT TO:<a@x.test>|RCPT TO:<b@x.test>|RCPT TO:<c@x.test>|DATA|") << before;
+        }
+    }
 }
 
 TEST(DialogueStep, LogTextsCarryNoSecretAndTheirStates) {

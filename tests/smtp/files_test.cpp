@@ -129,7 +129,8 @@ TEST(TimeZone, FromTheActiveBias) {
         LONG bias;
         int zone;
     };
-    const Case cases[] = {{-60, 1}, {-330, 6}, {210, -4}, {300, -5}, {-30, 1}, {30, -1}, {0, 0}, {-840, 14}};
+    const Case cases[] = {{-60, 1}, {-330, 6}, {210, -4}, {300, -5}, {-30, 1}, {30, -1}, {0, 0}, {-840, 14},
+                          {LONG(0x80000000u), 35791394}, {0x7FFFFFFF, -35791394}};
     for (const auto &c : cases) {
         DWORD v = DWORD(c.bias);
         RegSetValueExA(h, "ActiveTimeBias", 0, REG_DWORD, reinterpret_cast<const BYTE *>(&v), sizeof v);
@@ -154,19 +155,25 @@ struct Recorder : DataSink {
     std::vector<std::string> logs, files;
     int stop_after = -1; // sends before the dialogue "ends"
     int sends = 0;
+    int short_file = -1; // the file (0-based) that goes out cut short
     bool next() { return stop_after < 0 || sends++ < stop_after; }
-    bool send_text(const std::string &s) override {
+    bool send_text(std::string s) override {
         if (!next())
             return false;
         data += s;
         return true;
     }
-    bool send_file(const std::string &p) override {
+    FileSent send_file(const std::string &p) override {
         if (!next())
-            return false;
+            return FileSent::stopped;
         files.push_back(p);
-        data += read_file(p);
-        return true;
+        const std::string content = read_file(p);
+        if (int(files.size()) - 1 == short_file) {
+            data += content.substr(0, content.size() / 2);
+            return FileSent::cut_short;
+        }
+        data += content;
+        return FileSent::whole;
     }
     void log(const std::string &t) override { logs.push_back(t); }
 };
@@ -214,6 +221,26 @@ TEST_F(DataStep, AnUnreadableAttachmentStopsBeforeItsPartAndTheEndLine) {
     EXPECT_EQ(r.data.find("b.pdf"), std::string::npos);
     EXPECT_FALSE(r.data.ends_with("\r\n.\r\n"));
     EXPECT_EQ(mailtest::count_files(temp.path), 0u);
+}
+
+// The copy went out short (it could not be opened, a read failed): the part is not complete, so
+// the message must not end as if it were.
+TEST_F(DataStep, ACopyThatWentOutShortStopsTheStepBeforeTheEndLine) {
+    std::string a = docs.file("a.pdf", "one"), b = docs.file("b.txt", "two lines\r\nof text\r\n");
+    for (bool attach : {true, false}) {
+        Recorder r;
+        r.short_file = 1;
+        Mail m = mail_with({a, b});
+        m.lTxtAsAttach = attach;
+        DataOutcome o = send_message(m, r);
+        EXPECT_EQ(o.what, DataOutcome::unreadable) << attach;
+        EXPECT_EQ(o.cPath, b);
+        EXPECT_EQ(o.cReason, "The attachment " + b + " could not be read");
+        EXPECT_EQ(r.files.size(), 2u);
+        EXPECT_FALSE(r.data.ends_with("\r\n.\r\n")) << attach;
+        EXPECT_EQ(r.logs.back(), "--> 'NextPart Attachment Header' " + b + " 'CRLF'");
+        EXPECT_EQ(mailtest::count_files(temp.path), 0u);
+    }
 }
 
 TEST_F(DataStep, NoTempFileIsAFailureOfThatAttachment) {

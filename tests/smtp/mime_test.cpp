@@ -1,6 +1,10 @@
 // The message's pieces as values: content types, dates, zones, address texts, the HTML page.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
+#include <regex>
+
 #include "mail_checks.hpp"
 #include "smtp/tsmtp_dialogue.hpp"
 #include "smtp/tsmtp_mime.hpp"
@@ -78,6 +82,33 @@ TEST(MailDate, DayNamesMonthsAndZones) {
         EXPECT_EQ(DTTOEDT(c.d, c.time, c.zone), c.want) << c.want;
 }
 
+// Members are public: any month, day, year and zone gives a defined text. A month outside the
+// year reads as January.
+TEST(MailDate, ExtremeValues) {
+    struct Case {
+        rt::Date d;
+        int zone;
+        const char *want;
+    };
+    const Case cases[] = {
+        {{2021, 13, 7}, 0, "Thu, 7 Jan 2021 14:05:09 -0000"},
+        {{2021, 0, 7}, 0, "Thu, 7 Jan 2021 14:05:09 -0000"},
+        {{2021, INT_MAX, 7}, 0, "Thu, 7 Jan 2021 14:05:09 -0000"},
+        {{2021, INT_MIN, 7}, 0, "Thu, 7 Jan 2021 14:05:09 -0000"},
+        {{2021, 1, 0}, 0, "Thu, 0 Jan 2021 14:05:09 -0000"}, // the day before the first
+        {{2021, 12, 7}, INT_MIN, "Tue, 7 Dec 2021 14:05:09 -214748364800"},
+        {{2021, 12, 7}, INT_MAX, "Tue, 7 Dec 2021 14:05:09 +214748364700"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(DTTOEDT(c.d, "14:05:09", c.zone), c.want) << c.want;
+    const std::regex form(R"((Sun|Mon|Tue|Wed|Thu|Fri|Sat), -?\d+ Jan -?\d+ 14:05:09 -0000)");
+    for (int y : {INT_MIN, INT_MIN + 1, -1, INT_MAX - 1, INT_MAX})
+        for (int day : {INT_MIN, 1, INT_MAX}) {
+            const std::string t = DTTOEDT({y, INT_MAX, day}, "14:05:09", 0);
+            EXPECT_TRUE(std::regex_match(t, form)) << t;
+        }
+}
+
 TEST(MailDate, ZoneFromBiasRoundsHalvesAwayFromZero) {
     struct Case {
         long bias;
@@ -85,7 +116,8 @@ TEST(MailDate, ZoneFromBiasRoundsHalvesAwayFromZero) {
     };
     const Case cases[] = {{0, 0},    {-60, 1},   {60, -1},  {-330, 6}, {330, -6},   {210, -4}, {-210, 4},
                           {30, -1},  {-30, 1},   {29, 0},   {-29, 0},  {89, -1},    {90, -2},  {-90, 2},
-                          {300, -5}, {-600, 10}, {-765, 13}, {720, -12}, {-840, 14}};
+                          {300, -5}, {-600, 10}, {-765, 13}, {720, -12}, {-840, 14},
+                          {INT32_MIN, 35791394}, {INT32_MAX, -35791394}};
     for (const auto &c : cases)
         EXPECT_EQ(zone_of_bias(c.bias), c.zone) << c.bias;
 }
@@ -198,11 +230,47 @@ TEST(Headers, LineBreaksInValuesBecomeBlanks) {
     for (const char *name : {"Bcc:", "X-Evil:", "X-Injected:", "X-To:", "X-R:", "X-P:", "X-C:", ":09"})
         EXPECT_EQ(h.find(std::string("\r\n") + name), std::string::npos) << name << "\n" << h;
     EXPECT_TRUE(has_line(h, "Subject: Hi  Bcc: victim@example.com")) << h;
-    EXPECT_TRUE(has_line(h, "From: Ann X-Evil: 1 <ann@example.com>")) << h;
+    EXPECT_TRUE(has_line(h, "From: \"Ann X-Evil: 1\" <ann@example.com>")) << h; // a name holding ":"
     EXPECT_TRUE(has_line(h, "X-Mailer: Mailer X-Injected: yes")) << h;
-    EXPECT_TRUE(has_line(h, "To: Bob  X-To: 1 <bob@example.com>")) << h;
+    EXPECT_TRUE(has_line(h, "To: \"Bob  X-To: 1\" <bob@example.com>")) << h;
     EXPECT_TRUE(has_line(h, "CC: Cy  <cy@example.com>")) << h;
     EXPECT_TRUE(mailtest::only_crlf_pairs(h)) << h;
+}
+
+// A reader of the header splits at "," and reads ";", "<", ">", "@", ":" and '"' as syntax.
+TEST(Headers, DisplayNamesWithSpecialsAreQuoted) {
+    struct Row {
+        const char *in, *want;
+    } rows[] = {
+        {"Doe, John <j@x.test>", "\"Doe, John\" <j@x.test>"},
+        {"  Doe; John   <j@x.test>", "\"Doe; John\" <j@x.test>"},
+        {"j@x.test <j@x.test>", "\"j@x.test\" <j@x.test>"},
+        {"Re: Ann <a@x.test>", "\"Re: Ann\" <a@x.test>"},
+        {"A > B <a@x.test>", "\"A > B\" <a@x.test>"},
+        {"Ann \"The Boss\" Lee <a@x.test>", "\"Ann \\\"The Boss\\\" Lee\" <a@x.test>"},
+        {"C:\\x, y <a@x.test>", "\"C:\\\\x, y\" <a@x.test>"},
+        {"Doe, John <j@x.test", "\"Doe, John\" <j@x.test"},
+        // already a quoted string, a plain name, no name, a bare address: as they are
+        {"\"Doe, John\" <j@x.test>", "\"Doe, John\" <j@x.test>"},
+        {"\"Doe, \\\"J\\\"\" <j@x.test>", "\"Doe, \\\"J\\\"\" <j@x.test>"},
+        {"Ann Lee <a@x.test>", "Ann Lee <a@x.test>"},
+        {"J. R. Doe <j@x.test>", "J. R. Doe <j@x.test>"},
+        {"<a@x.test>", "<a@x.test>"},
+        {"a@x.test", "a@x.test"},
+        {"Doe\r\n, John <j@x.test>", "\"Doe  , John\" <j@x.test>"},
+    };
+    for (const auto &r : rows)
+        EXPECT_EQ(header_address(r.in), r.want) << r.in;
+    Mail m = sample();
+    m.cFrom = "Doe, John <j@x.test>";
+    m.aTo = {"Lee, Ann <a@x.test>", "Bob <b@x.test>"};
+    m.aCC = {"c@x.test", "Cy: Dee <c@x.test>"};
+    m.lReceipt = true;
+    const std::string h = header_piece(m);
+    EXPECT_TRUE(has_line(h, "From: \"Doe, John\" <j@x.test>")) << h;
+    EXPECT_TRUE(has_line(h, "To: \"Lee, Ann\" <a@x.test>, Bob <b@x.test>")) << h;
+    EXPECT_TRUE(has_line(h, "CC: c@x.test, \"Cy: Dee\" <c@x.test>")) << h;
+    EXPECT_TRUE(has_line(h, "Disposition-Notification-To: \"Doe, John\" <j@x.test>")) << h;
 }
 
 TEST(Headers, PartNamesAreQuotedStrings) {

@@ -9,8 +9,10 @@
 #include "rt/text.hpp"
 #include "smtp/tsmtp.hpp"
 #include "smtp_support.hpp"
+#include "sysfiles.hpp"
 
 using smtp::TSmtp;
+using systest::ScratchDir;
 using testsupport::SmtpPeers;
 using namespace smtptest;
 
@@ -148,7 +150,10 @@ TEST_F(SmtpTest, RecordingServerTable) {
         {"silent at DATA", R"({"stage": "DATA", "action": "silent"})", Client::plain, false, "ST_DATA", "No reply"},
         {"silent after the end line", R"({"stage": "END", "action": "silent"})", Client::plain, false, "ST_SENT",
          "No reply"},
-        {"silent at QUIT", R"({"stage": "QUIT", "action": "silent"})", Client::plain, false, "ST_QUIT", "No reply"},
+        // the server has taken the message: trouble with QUIT is no failure (test mode has sent none)
+        {"silent at QUIT", R"({"stage": "QUIT", "action": "silent"})", Client::plain, true, "", ""},
+        {"silent at QUIT in test mode", R"({"stage": "QUIT", "action": "silent"})", Client::test, false, "ST_QUIT",
+         "No reply"},
         // closes
         {"close before greeting", R"({"stage": "CONNECT", "action": "close"})", Client::plain, false, "ST_INIT",
          "The server closed the connection"},
@@ -166,7 +171,8 @@ TEST_F(SmtpTest, RecordingServerTable) {
          false, "ST_", ""},
         {"close after the end line", R"({"stage": "END", "action": "close"})", Client::plain, false, "ST_SENT",
          "closed the connection"},
-        {"close before 221", R"({"stage": "QUIT", "action": "close"})", Client::plain, false, "ST_QUIT",
+        {"close before 221", R"({"stage": "QUIT", "action": "close"})", Client::plain, true, "", ""},
+        {"close before 221 in test mode", R"({"stage": "QUIT", "action": "close"})", Client::test, false, "ST_QUIT",
          "closed the connection"},
         {"reply then close at MAIL", R"({"stage": "MAIL", "action": "close_after", "replies": {"MAIL": "421 bye"}})",
          Client::plain, false, "ST_MAILFROM", "421 bye"},
@@ -198,7 +204,8 @@ TEST_F(SmtpTest, RecordingServerTable) {
          "451 local error"},
         {"554 after the end line", R"({"replies": {"END": "554 rejected"}})", Client::plain, false, "ST_SENT",
          "554 rejected"},
-        {"421 to QUIT", R"({"replies": {"QUIT": "421 eh"}})", Client::plain, false, "ST_QUIT", "421 eh"},
+        {"421 to QUIT", R"({"replies": {"QUIT": "421 eh"}})", Client::plain, true, "", ""},
+        {"421 to QUIT in test mode", R"({"replies": {"QUIT": "421 eh"}})", Client::test, false, "ST_QUIT", "421 eh"},
     };
     const std::string big = big_body(4000000);
     for (const auto &r : rows) {
@@ -356,6 +363,11 @@ TEST_F(SmtpTest, ControlBytesNeverReachACommand) {
         {{"to@x.test\r\nRCPT TO:<evil@x.test>"}, "from@x.test"},
         {{"to@x.test"}, "from@x.test>\r\nRSET"},
         {{std::string("to@x.test\0", 10)}, "from@x.test"},
+        // line ends that CLEANEMAIL leaves at the end of the address
+        {{"to@x.test\r\n"}, "from@x.test"},
+        {{"To <to@x.test\r\n"}, "from@x.test"},
+        {{"to@x.test"}, "x <from@x.test\r\n"},
+        {{"to@x.test\t"}, "from@x.test"},
     };
     for (const auto &r : rows) {
         SCOPED_TRACE(r.to[0] + " / " + r.from);
@@ -398,5 +410,109 @@ TEST_F(SmtpTest, LogShowsCommandsAndPlaceholdersNeverTheSecret) {
         EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
     for (const std::string &secret : {std::string(k_password), b64(k_password), std::string(k_user), b64(k_user)})
         EXPECT_EQ(text.find(secret), std::string::npos) << secret;
+    SmtpPeers::close(port);
+}
+
+// Once the server has answered the end of the data with 250, the message is its own: what
+// goes wrong with QUIT is no failure and shows in the SMTP log only.
+TEST_F(SmtpTest, TroubleWithQuitAfterTheMessageGoesToTheLogOnly) {
+    struct Row {
+        const char *server, *line;
+    } rows[] = {
+        {R"({"stage": "QUIT", "action": "close"})", ": 7\t--- The server closed the connection before its reply to QUIT ---"},
+        {R"({"stage": "QUIT", "action": "silent"})", ": 7\t--- No reply to QUIT within 1 seconds ---"},
+        {R"({"replies": {"QUIT": "421 eh"}})", ": 7\t--- The reply to QUIT was not one of success: 421 eh ---"},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.server);
+        int port = SmtpPeers::open(r.server);
+        const std::string log = temp_path("tovix_smtp_quit.log");
+        DeleteFileA(log.c_str());
+        auto o = make(port, Client::plain);
+        o->oSocket->lDebug = true;
+        o->oSocket->cLogFile = log;
+        Outcome out = run(o);
+        EXPECT_TRUE(out.done) << out.report;
+        EXPECT_FALSE(out.failed);
+        EXPECT_EQ(o->nStatus, smtp::ST_DONE);
+        EXPECT_EQ(o->oSocket->nSocket, 0);
+        std::string text;
+        rt::read_whole_file(log, text);
+        EXPECT_NE(text.find(r.line), std::string::npos) << text;
+        EXPECT_NE(SmtpPeers::status(port).find("\"messages\": [{"), std::string::npos);
+        SmtpPeers::close(port);
+        DeleteFileA(log.c_str());
+    }
+}
+
+// The address is read as decimal, as the check that took it for an address reads it: the
+// dialogue reaches 127.0.0.10, not 127.0.0.8 as the octal reading would have it.
+TEST_F(SmtpTest, LeadingZerosOfADottedAddressAreDecimal) {
+    int port = SmtpPeers::open(R"({"host": "127.0.0.10"})");
+    ASSERT_NE(port, 0);
+    auto o = make(port, Client::test, "127.000.000.010");
+    EXPECT_EQ(o->cIPServer, "127.000.000.010");
+    Outcome out = run(o);
+    EXPECT_TRUE(out.done) << out.report;
+    EXPECT_NE(SmtpPeers::status(port).find("\"connections\": 1"), std::string::npos);
+    SmtpPeers::close(port);
+}
+
+// A step that hands the socket piece after piece is alive, however long it takes: here the
+// encoding of each inline file alone outlasts the step's time-out, with no reply coming.
+TEST_F(SmtpTest, EveryPieceHandedOverStartsTheStepsWaitAnew) {
+    ScratchDir docs{"sp"};
+    std::vector<std::string> files;
+    std::string text;
+    while (text.size() < 20000000)
+        text += std::string(70, 'q') + "=\r\n"; // quoted-printable, byte by byte
+    for (int i = 0; i < 2; ++i)
+        files.push_back(docs.file("f" + std::to_string(i) + ".txt", text));
+    int port = SmtpPeers::open(R"({"record": false})");
+    auto o = make(port, Client::plain);
+    o->lTxtAsAttach = false;
+    o->nStepTimeOut = 60;
+    small_send_buffer(*o->oSocket); // sends block, and the blocked send serves the queue
+    Outcome r;
+    o->bDone = [&] { r.done = true; };
+    o->bFailure = [&](smtp::TSocket *, int, const std::string &) {
+        r.failed = true;
+        r.report = o->cError;
+    };
+    const DWORD t0 = GetTickCount();
+    o->SendMail("from@x.test", {"to@x.test"}, "Six files.", std::nullopt, files);
+    pump_until([&] { return r.done || r.failed; }, 60000);
+    const DWORD ms = GetTickCount() - t0;
+    EXPECT_TRUE(r.done) << r.report;
+    EXPECT_GT(ms, 300u) << "the step was too short to outlast the time-out";
+    SmtpPeers::close(port);
+}
+
+namespace {
+int g_state_at_timer = -1;
+smtp::TSmtp *g_timed = nullptr;
+void CALLBACK note_state(HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    g_state_at_timer = g_timed ? g_timed->nStatus : -1;
+}
+} // namespace
+
+// While a long message goes out, window messages are still served: a timer set when the 354
+// arrives runs before the message has gone.
+TEST_F(SmtpTest, ALongMessageKeepsTheQueueServed) {
+    int port = SmtpPeers::open(R"({"record": false})");
+    auto o = make(port, Client::plain);
+    g_timed = o.get();
+    g_state_at_timer = -1;
+    auto read = o->oSocket->bRead;
+    o->oSocket->bRead = [&, read](smtp::TSocket &s) {
+        if (o->nStatus == smtp::ST_DATA && g_state_at_timer == -1)
+            SetTimer(nullptr, 0, 0, note_state);
+        read(s);
+    };
+    Outcome out = run(o, big_body(8000000), 30000);
+    EXPECT_TRUE(out.done) << out.report;
+    EXPECT_EQ(g_state_at_timer, smtp::ST_DATA);
+    g_timed = nullptr;
     SmtpPeers::close(port);
 }

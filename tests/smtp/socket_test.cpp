@@ -159,6 +159,37 @@ TEST_F(SocketTest, FilesGoOutWholeInBlocks) {
     }
 }
 
+// The owner learns when a file could not be handed over whole: here it cannot be opened.
+TEST_F(SocketTest, AFileThatCannotBeReadIsReported) {
+    const std::string path = temp_path("tovix_sendfile_held.bin");
+    const std::string content = pattern(100000, '7');
+    {
+        std::ofstream f(path, std::ios::binary);
+        f << content;
+    }
+    int port = sink_port();
+    auto s = connected(port);
+    {
+        HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE);
+        s->SendFile(path);
+        CloseHandle(h);
+        EXPECT_NE(s->nFileError, 0u);
+        EXPECT_FALSE(s->hFile);
+    }
+    s->SendFile(temp_path("tovix_no_such_file.bin"));
+    EXPECT_EQ(s->nFileError, DWORD(ERROR_FILE_NOT_FOUND));
+    pump_for(200);
+    EXPECT_EQ(SmtpPeers::record(port).size(), 0u);
+    s->SendFile(path);
+    EXPECT_EQ(s->nFileError, 0u);
+    EXPECT_TRUE(server_has_bytes(port, content.size()));
+    EXPECT_TRUE(SmtpPeers::record(port) == content);
+    s->End();
+    SmtpPeers::close(port);
+    DeleteFileA(path.c_str());
+}
+
 TEST_F(SocketTest, RefusedConnectionReachesBConnect) {
     auto s = TSocket::New();
     int err = -1;

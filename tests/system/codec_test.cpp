@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include "system/fwvarie_codec.hpp"
 
@@ -43,6 +44,18 @@ TEST(Chex2str, PercentMode) {
     };
     for (const auto &c : cases)
         EXPECT_EQ(CHEX2STR(c.in), c.want) << c.in;
+}
+
+// A long run of blanks costs once, not once per character before it.
+TEST(Chex2str, BlanksTakeLinearTime) {
+    const std::string blanks(4000000, ' ');
+    for (bool plain : {false, true}) {
+        const DWORD t0 = GetTickCount();
+        EXPECT_EQ(CHEX2STR(blanks + "x", plain), blanks + "x") << plain;
+        EXPECT_EQ(CHEX2STR("%41" + blanks, plain), plain ? "%41 " : "A") << plain; // a pair is two characters
+        EXPECT_EQ(CHEX2STR(blanks, plain), "") << plain;
+        EXPECT_LT(GetTickCount() - t0, 3000u) << plain;
+    }
 }
 
 TEST(Chex2str, PlainHexMode) {
