@@ -22,7 +22,8 @@ std::vector<std::string> LISTASARRAY(const std::string &cList, const std::string
     return split(cList, cDelim);
 }
 
-std::vector<std::string> LISTASARRAY(rt::SecretRef<std::string> cList, const std::string &cDelim, rt::Site rt_site) {
+std::vector<std::string> LISTASARRAY(rt::SecretRef<std::string> cList, const std::string &cDelim,
+                                     rt::Site rt_site) {
     RT_FRAME("LISTASARRAY", cList, cDelim);
     return split(cList.ref, cDelim);
 }

@@ -64,7 +64,8 @@ bool run_lookup(const std::string &domain, LookupFiles &files, std::string &fail
         failure = no_exchanger_text(domain);
         return false;
     }
-    if (!write_new_file(files.batch, lookup_command(lookup_tool_path(), domain, files.output), files.made_batch)) {
+    if (!write_new_file(files.batch, lookup_command(lookup_tool_path(), domain, files.output),
+                        files.made_batch)) {
         failure = error_text(domain, -1);
         return false;
     }

@@ -87,8 +87,8 @@ std::string SMTPSETTINGS(const std::string &cSmtp, bool lLogFile, rt::Site rt_si
     // holds what the setup string cannot carry. The password can hold anything: it is stored
     // encoded.
     auto take = [&]() -> bool {
-        const std::pair<kit::TGet *, int> named[] = {{&oName, 140}, {&oAddr, 141}, {&oServer, 142},
-                                                     {&oPort, 143}, {&oUser, 145}};
+        const std::pair<kit::TGet *, int> named[] = {
+            {&oName, 140}, {&oAddr, 141}, {&oServer, 142}, {&oPort, 143}, {&oUser, 145}};
         for (const auto &[get, id] : named) {
             if (!fwmail::fits_setup_field(get->value())) {
                 kit::MSGALERT(LOADMESS(id) + ": \"|\" and line breaks cannot be stored in the settings", LOADMESS(8));

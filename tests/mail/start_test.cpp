@@ -228,7 +228,8 @@ std::string log_of_fault(const std::string &exe, const std::string &how) {
 TEST_F(Start, ASetupStringAndAPasswordFieldNeverShowInTheLog) {
     const std::string exe = install(helper_exe("crashfix"), "crashfix.exe");
     std::string log = log_of_fault(exe, "SPLIT");
-    EXPECT_NE(log.find("\r\n   LISTASARRAY\r\n     Param   1:    C    ********\r\n     Param   2:    C    \"|\"\r\n"),
+    EXPECT_NE(log.find("\r\n   LISTASARRAY\r\n     Param   1:    C    ********\r\n"
+                       "     Param   2:    C    \"|\"\r\n"),
               std::string::npos)
         << log;
     EXPECT_NE(log.find("\r\n     Param   6:    C    ********\r\n"), std::string::npos) << log; // QELSENDMAIL
