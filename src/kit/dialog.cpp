@@ -192,10 +192,13 @@ void TBitmap::draw(const DRAWITEMSTRUCT &di) {
 }
 
 TGet &TGet::New(TDialog &dlg, int top, int left, const std::string &text, int width, int height, HFONT font,
-                rt::Site rt_site) {
-    RT_FRAME("TGET:NEW", top, left, text, width, height);
+                bool lPassword, rt::Site rt_site) {
+    RT_FRAME("TGET:NEW");
+    const rt::Value cText = lPassword ? rt::Value::masked('C') : rt::Value(text);
+    RT_PARAMS(top, left, cText, width, height);
     auto *g = new TGet(dlg, top, left, width, height, font);
     g->text_ = text;
+    g->lPassword = lPassword;
     adopt(g, 0);
     return *g;
 }

@@ -130,8 +130,9 @@ private:
 class TGet : public TControl {
 public:
     RT_OBJECT("TGET");
+    // With lPassword the content is masked, and the call chain never shows the text.
     static TGet &New(TDialog &dlg, int top, int left, const std::string &text, int width, int height,
-                     HFONT font = nullptr, RT_SITE);
+                     HFONT font = nullptr, bool lPassword = false, RT_SITE);
     std::string value() const; // the content padded to the text's width (while the window exists)
     // Shows text in the field (cut to the field's width).
     void SetText(const std::string &text);

@@ -13,9 +13,11 @@
 // Hands one message to a mailer chosen by cSmtp: "" (or any other text) Outlook automation with
 // Simple MAPI as the fallback, "MAPI..." Simple MAPI, "SMTP..." with a server the program's own
 // SMTP road. aTo's copy markers are cut in the caller's rows on the Outlook and MAPI roads.
-// lShowDlg absent means true, and an empty aTo makes it true. True when a mailer took the
-// message: the Outlook calls all went through, or Simple MAPI answered sent or cancelled (the
-// user's own decision).
+// lShowDlg absent means true, and an empty aTo makes it true; cMailer absent or blank means the
+// main window's title, or "Pelvo Mailer 11.05" without one. True when a mailer took the
+// message: the Outlook calls all went through, Simple MAPI answered sent or cancelled (the
+// user's own decision), or on the SMTP road the compose window was shown or the message handed
+// over (not after a refusal: no recipient, a server that does not resolve, CDO's failure).
 bool QELSENDMAIL(const std::string &cSubject, const std::string &cBody, MailRows &aTo, MailRows &aFiles,
                  std::optional<bool> lShowDlg, const std::string &cSmtp,
                  std::optional<std::string> cMailer = std::nullopt, std::function<bool()> bValid = {},
@@ -38,5 +40,14 @@ std::int32_t NOLDSERHD(const std::string &cRoot = "C:\\",
                        RT_SITE);
 
 // The first step of every start: the error log's place, the Windows-version stop, and the offer
-// of an error log left by an earlier abnormal end of this program file.
+// of an error log left by an earlier abnormal end of this program file. A log whose report no
+// mail client took is kept and not offered again; a new error's log is.
 void CHECKERRLOG(RT_SITE);
+
+namespace fwmail {
+// The error log in the temp folder.
+std::string error_log_path();
+// True when the log at this path is one whose report no mail client took: the record beside it
+// ("QxError.Kept") names its size and time.
+bool log_held(const std::string &log);
+} // namespace fwmail

@@ -3,8 +3,8 @@
 #include "rt/frame.hpp"
 #include "rt/text.hpp"
 
-std::vector<std::string> LISTASARRAY(const std::string &cList, const std::string &cDelim, rt::Site rt_site) {
-    RT_FRAME("LISTASARRAY", cList, cDelim);
+namespace {
+std::vector<std::string> split(const std::string &cList, const std::string &cDelim) {
     std::vector<std::string> items;
     if (cDelim.empty())
         return rt::is_blank(cList) ? items : std::vector<std::string>{cList};
@@ -14,6 +14,18 @@ std::vector<std::string> LISTASARRAY(const std::string &cList, const std::string
     if (!rt::is_blank(rest))
         items.emplace_back(rest);
     return items;
+}
+} // namespace
+
+std::vector<std::string> LISTASARRAY(const std::string &cList, const std::string &cDelim, rt::Site rt_site) {
+    RT_FRAME("LISTASARRAY", cList, cDelim);
+    return split(cList, cDelim);
+}
+
+std::vector<std::string> LISTASARRAY(rt::SecretRef<std::string> cList, const std::string &cDelim,
+                                     rt::Site rt_site) {
+    RT_FRAME("LISTASARRAY", cList, cDelim);
+    return split(cList.ref, cDelim);
 }
 
 namespace fwmail {

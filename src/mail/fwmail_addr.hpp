@@ -17,6 +17,8 @@ inline constexpr size_t addr_address_width = 254;
 
 // Splits at every delimiter; the items are not trimmed; a blank last part is dropped.
 std::vector<std::string> LISTASARRAY(const std::string &cList, const std::string &cDelim, RT_SITE);
+// The same split of a text that must never be shown, as a setup string holding a password.
+std::vector<std::string> LISTASARRAY(rt::SecretRef<std::string> cList, const std::string &cDelim, RT_SITE);
 // The rows' address text ("" for no address). A row with a blank name takes its address,
 // without any copy marker, as its name.
 std::string AADDRTOCADDR(MailRows &aAddr, RT_SITE);

@@ -1,4 +1,6 @@
 // The error report at start.
+#include <windows.h>
+
 #include "core/fwmsg.hpp"
 #include "core/tovix.hpp"
 #include "core/tovix_tempfile.hpp"
@@ -12,14 +14,59 @@
 #include "mail/fwmail_format.hpp"
 #include "rt/args.hpp"
 #include "rt/dir.hpp"
+#include "rt/exit.hpp"
 #include "rt/file.hpp"
 #include "rt/frame.hpp"
 #include "rt/text.hpp"
 #include "system/fwvarie.hpp"
 
+namespace {
+
+// The log's size and time of last writing, "" when it cannot be read.
+std::string stamp_of(const std::string &log) {
+    WIN32_FILE_ATTRIBUTE_DATA d;
+    if (!GetFileAttributesExA(log.c_str(), GetFileExInfoStandard, &d))
+        return "";
+    auto u64 = [](DWORD hi, DWORD lo) { return (static_cast<unsigned long long>(hi) << 32) | lo; };
+    return fwmail::log_stamp(u64(d.nFileSizeHigh, d.nFileSizeLow),
+                             u64(d.ftLastWriteTime.dwHighDateTime, d.ftLastWriteTime.dwLowDateTime));
+}
+
+std::string marker_of(const std::string &log) { return CAMBIAEXT(log, "Kept"); }
+
+// The temporary copy of "Tovix.ini" while the report is with the mail client; it goes at the
+// end of the mail step or, when the program ends inside that step, with the program.
+std::string &pending_copy() {
+    static std::string path;
+    return path;
+}
+void drop_pending_copy() {
+    if (!pending_copy().empty()) {
+        rt::erase_file(pending_copy());
+        pending_copy().clear();
+    }
+}
+
+} // namespace
+
+namespace fwmail {
+
+std::string error_log_path() { return QELTEMPDIR() + "\\QxError.Log"; }
+
+bool log_held(const std::string &log) {
+    std::string stamp = stamp_of(log), kept;
+    if (stamp.empty() || !rt::read_whole_file(marker_of(log), kept))
+        return false;
+    if (!kept.empty() && kept.back() == '\x1a')
+        kept.pop_back();
+    return kept == stamp;
+}
+
+} // namespace fwmail
+
 void CHECKERRLOG(rt::Site rt_site) {
     RT_FRAME("CHECKERRLOG");
-    std::string cLogFile = QELTEMPDIR() + "\\QxError.Log";
+    std::string cLogFile = fwmail::error_log_path();
     std::string cPrgPath = ESTRAIPATH(rt::arg(0));
     bool lStop = false;
     MailRows aFiles = {{cLogFile, "Error.log"}};
@@ -34,7 +81,9 @@ void CHECKERRLOG(rt::Site rt_site) {
     }
 
     std::string cLog;
-    if (rt::file_exists(cLogFile) && rt::read_whole_file(cLogFile, cLog)) {
+    // A log whose report no mail client took holds up one start only: it stays on disk (the
+    // support request takes it along), and only a new error's log is offered again.
+    if (rt::file_exists(cLogFile) && !fwmail::log_held(cLogFile) && rt::read_whole_file(cLogFile, cLog)) {
         if (fwmail::log_offered(cLog, kit::FSIZE(rt::arg(0)))) {
             std::string cIni = cPrgPath + "Tovix.ini";
             if (rt::file_exists(cIni)) {
@@ -43,17 +92,22 @@ void CHECKERRLOG(rt::Site rt_site) {
                 std::string cCopy = QELTEMPFILE("txt");
                 rt::write_whole_file(cCopy, cText);
                 aFiles.push_back({cCopy, "Tovix.ini"});
+                pending_copy() = cCopy;
+                rt::add_exit_proc(drop_pending_copy);
             }
             std::string cBody = fwmail::error_report_intro() + QELPCINFO("Error        : " + cLogFile);
             MailRows aTo = {{"Pelvo Support Team", cSupportAddr}};
             bool lTaken = QELSENDMAIL("Tovix Error Notification", kit::OEMTOANSI(cBody), aTo, aFiles, true, "",
                                       "Tovix " + cRelease);
-            // Only a report that a mailer took is deleted: otherwise it is offered again next time.
             if (lTaken) {
                 RT_CALL(kit::SYSWAIT(5));
                 kit::FATTRIB(cLogFile, 0);
                 rt::erase_file(cLogFile);
+                rt::erase_file(marker_of(cLogFile));
+            } else {
+                rt::write_whole_file(marker_of(cLogFile), stamp_of(cLogFile));
             }
+            drop_pending_copy();
         }
     }
     if (lStop)

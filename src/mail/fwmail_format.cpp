@@ -1,6 +1,7 @@
 #include "mail/fwmail_format.hpp"
 
 #include "core/qelpassw.hpp"
+#include "mail/fwmail_setup.hpp"
 #include "rt/memoline.hpp"
 #include "rt/number.hpp"
 #include "rt/text.hpp"
@@ -8,10 +9,6 @@
 #include "system/fwvarie_codec.hpp"
 
 namespace fwmail {
-
-namespace {
-bool flag_of(const std::string &field) { return rt::upper(rt::trim(field)) == ".T."; }
-} // namespace
 
 Road road_of(const std::string &cSmtp) {
     std::string head = rt::upper(cSmtp.substr(0, 4));
@@ -28,41 +25,23 @@ std::string decode_password(const std::string &field) {
     return field;
 }
 
-std::string setup_for_log(const std::string &cSmtp) {
-    if (road_of(cSmtp) != Road::smtp)
-        return cSmtp;
-    // Field 7 holds the password, in clear or in a form the program's own key undoes.
-    size_t at = 0;
-    for (int field = 1; field < 7; ++field) {
-        at = cSmtp.find('|', at);
-        if (at == std::string::npos)
-            return cSmtp;
-        ++at;
-    }
-    size_t end = cSmtp.find('|', at);
-    if (end == std::string::npos)
-        end = cSmtp.size();
-    if (end == at)
-        return cSmtp;
-    return cSmtp.substr(0, at) + rt::secret_mask + cSmtp.substr(end);
-}
-
 SmtpSetup parse_smtp_setup(const std::string &cSmtp, bool lShowDlg, const std::string &cMailer,
                            const std::string &placeholder) {
-    std::vector<std::string> f = LISTASARRAY(cSmtp + "||||||||", "|");
-    f.resize(8 > f.size() ? 8 : f.size());
+    std::vector<std::string> f = setup_fields(cSmtp);
     SmtpSetup s;
     s.sender = f[1].empty() ? cMailer + " <" + placeholder + ">" : f[1];
     s.server = f[2];
-    s.port = int(rt::val(f[3]));
-    if (s.port == 0)
-        s.port = 25;
+    s.port = port_of(f[3]);
     s.auth = flag_of(f[4]);
     s.user = f[5];
     s.password = decode_password(f[6]);
     s.ssl = flag_of(f[7]);
     s.show = lShowDlg;
     return s;
+}
+
+std::string log_stamp(unsigned long long size, unsigned long long write_time) {
+    return "Size " + std::to_string(size) + " Time " + std::to_string(write_time);
 }
 
 std::string logged_size(const std::string &log) {

@@ -27,8 +27,6 @@ struct SmtpSetup {
 // in angle brackets; an encoded password is decoded with its check ("" when it fails).
 SmtpSetup parse_smtp_setup(const std::string &cSmtp, bool lShowDlg, const std::string &cMailer,
                            const std::string &placeholder);
-// The setup string as the call chain may show it: an SMTP string's password field masked.
-std::string setup_for_log(const std::string &cSmtp);
 // The password field as the setup string holds it: "%" first and fourth means encoded.
 std::string decode_password(const std::string &field);
 
@@ -37,6 +35,8 @@ std::string logged_size(const std::string &log);
 // True when the log is to be offered: its size reads as 0 (missing, unreadable) or equals the
 // running program file's size.
 bool log_offered(const std::string &log, unsigned long long program_size);
+// What tells one error log from another: its size and its time of last writing.
+std::string log_stamp(unsigned long long size, unsigned long long write_time);
 // The error report's body before its PC information block.
 std::string error_report_intro();
 // The support request's body.

@@ -7,6 +7,7 @@
 #include "kit/program.hpp"
 #include "kit/shell.hpp"
 #include "mail/fwmail_check.hpp"
+#include "rt/dir.hpp"
 #include "rt/file.hpp"
 #include "rt/text.hpp"
 
@@ -17,9 +18,11 @@ namespace {
 // Written into a file that did not exist: a file of that name already there is never reused,
 // since whatever it holds would run. No 0x1A at the end: cmd would run it as a command and the
 // batch file's exit code would be lost.
-bool write_new_file(const std::string &path, const std::string &text) {
+// made: the file was created here, whether or not the text then went in.
+bool write_new_file(const std::string &path, const std::string &text, bool &made) {
     HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
+    made = h != INVALID_HANDLE_VALUE;
+    if (!made)
         return false;
     DWORD n = 0;
     bool ok = WriteFile(h, text.data(), DWORD(text.size()), &n, nullptr) && n == text.size();
@@ -46,18 +49,27 @@ std::string no_exchanger_text(const std::string &domain) {
     return "Server " + domain + " - " + LOADMESS(161) + "\r\n" + LOADMESS(168);
 }
 
-bool run_lookup(const std::string &domain, const std::string &batch_file, const std::string &output_file,
-                std::string &failure) {
+LookupFiles::LookupFiles(const std::string &batch_file, const std::string &output_file)
+    : batch(batch_file), output(output_file) {}
+
+LookupFiles::~LookupFiles() {
+    if (made_batch)
+        rt::erase_file(batch);
+    rt::erase_file(output);
+}
+
+bool run_lookup(const std::string &domain, LookupFiles &files, std::string &failure) {
     // The domain goes into a command line: nothing but a host name may.
     if (!is_host_name(domain)) {
         failure = no_exchanger_text(domain);
         return false;
     }
-    if (!write_new_file(batch_file, lookup_command(lookup_tool_path(), domain, output_file))) {
+    if (!write_new_file(files.batch, lookup_command(lookup_tool_path(), domain, files.output),
+                        files.made_batch)) {
         failure = error_text(domain, -1);
         return false;
     }
-    std::int64_t code = kit::WAITRUN("\"" + batch_file + "\"", 0);
+    std::int64_t code = kit::WAITRUN("\"" + files.batch + "\"", 0);
     if (code != 0 && code < 32) {
         failure = error_text(domain, code);
         return false;

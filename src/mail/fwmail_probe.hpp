@@ -5,13 +5,23 @@
 
 namespace fwmail {
 
+// The lookup's two temporary files, deleted with this object: the output file in any case, the
+// batch file only when the lookup made it (a file of that name that was there first is not ours).
+class LookupFiles {
+public:
+    LookupFiles(const std::string &batch_file, const std::string &output_file);
+    ~LookupFiles();
+    LookupFiles(const LookupFiles &) = delete;
+    LookupFiles &operator=(const LookupFiles &) = delete;
+    const std::string batch, output;
+    bool made_batch = false;
+};
+
 // Runs the system's lookup tool for domain's mail exchangers through a new batch file
-// (batch_file), its output going into output_file. False with the probe's result text in
+// (files.batch), its output going into files.output. False with the probe's result text in
 // failure when the domain is no host name (then nothing is written or run), or when the batch
-// file cannot be made or started, or the tool ends with a code from 1 to 31. Neither file is
-// deleted here.
-bool run_lookup(const std::string &domain, const std::string &batch_file, const std::string &output_file,
-                std::string &failure);
+// file cannot be made or started, or the tool ends with a code from 1 to 31.
+bool run_lookup(const std::string &domain, LookupFiles &files, std::string &failure);
 // The host of the first mail-exchanger line of the output file; false with the probe's result
 // text in failure when it names none.
 bool read_lookup(const std::string &domain, const std::string &output_file, std::string &host,

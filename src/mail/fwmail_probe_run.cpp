@@ -54,6 +54,7 @@ std::string CHECKINTEMAIL(kit::TMeter &oMeter, kit::TSay &oText, kit::TDialog &o
     st->lEnd = &lEnd;
     oMeter.SetTotal(4);
     const std::string cBatFile = QELTEMPFILE("bat"), cOutFile = QELTEMPFILE();
+    fwmail::LookupFiles oFiles(cBatFile, cOutFile);
     const std::string cDomain = fwmail::mail_domain(cAddress);
     std::string cServer, cFailure;
     std::shared_ptr<smtp::TSmtp> oSmtp;
@@ -61,7 +62,7 @@ std::string CHECKINTEMAIL(kit::TMeter &oMeter, kit::TSay &oText, kit::TDialog &o
 
     [&] {
         // The lookup tool runs while the queue is served.
-        if (!RT_CALL(fwmail::run_lookup(cDomain, cBatFile, cOutFile, cFailure))) {
+        if (!RT_CALL(fwmail::run_lookup(cDomain, oFiles, cFailure))) {
             st->result = cFailure;
             return;
         }
@@ -136,8 +137,6 @@ std::string CHECKINTEMAIL(kit::TMeter &oMeter, kit::TSay &oText, kit::TDialog &o
     st->finished = true;
     if (oSmtp)
         oSmtp->End();
-    rt::erase_file(cBatFile);
-    rt::erase_file(cOutFile);
     return st->result;
 }
 
@@ -145,7 +144,7 @@ void CHECKVALEMAIL(std::string cAddress, bool lLog, rt::Site rt_site) {
     RT_FRAME("CHECKVALEMAIL", cAddress, lLog);
     if (!kit::ISWINNT())
         return;
-    if (cAddress.empty()) {
+    if (rt::is_blank(cAddress)) {
         cAddress = std::string(254, ' ');
         kit::MSGGET(LOADMESS(141), LOADMESS(141), cAddress);
     }

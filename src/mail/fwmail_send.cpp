@@ -57,11 +57,10 @@ bool QELSENDMAIL(const std::string &cSubject, const std::string &cBody, MailRows
                  std::function<bool()> bValid, bool lLogFile, rt::Site rt_site) {
     RT_FRAME("QELSENDMAIL");
     bool lShow = lShowDlg.value_or(true) || aTo.empty();
-    std::string cMail = cMailer ? *cMailer : default_mailer();
+    std::string cMail = cMailer && !rt::is_blank(*cMailer) ? *cMailer : default_mailer();
     if (!bValid)
         bValid = [] { return true; };
-    const std::string cSmtpShown = fwmail::setup_for_log(cSmtp);
-    RT_PARAMS(cSubject, cBody, aTo, aFiles, lShow, cSmtpShown, cMail, bValid, lLogFile);
+    RT_PARAMS(cSubject, cBody, aTo, aFiles, lShow, rt::secret(cSmtp), cMail, bValid, lLogFile);
 
     const fwmail::Road road = fwmail::road_of(cSmtp);
     if (road == fwmail::Road::smtp) {

@@ -52,9 +52,10 @@ std::string SMTPSETTINGS(const std::string &cSmtp, bool lLogFile, rt::Site rt_si
     fwmail::SmtpSetup aSmtp = fwmail::settings_buffer(cSmtp);
     const std::vector<std::string> fields = fwmail::setup_fields(cSmtp);
     MailRows aSender;
+    // The address field holds the longest address: a repaired one is never cut.
     if (rt::is_blank(fields[1]))
         aSender = {{fwmail::default_sender_name(cTitle) + std::string(typing_room, ' '),
-                    std::string(settings::placeholder_sender) + std::string(typing_room, ' ')}};
+                    fwmail::fit(settings::placeholder_sender, addr_address_width)}};
     else
         aSender = CADDRTOAADDR(fields[1]);
     std::string cResult = cSmtp;
@@ -80,14 +81,14 @@ std::string SMTPSETTINGS(const std::string &cSmtp, bool lLogFile, rt::Site rt_si
     kit::TSay::New(oDlg, 81, 13, LOADMESS(145), 0, 0);
     kit::TGet &oUser = kit::TGet::New(oDlg, 79, 66, aSmtp.user, 191, 12);
     kit::TSay::New(oDlg, 98, 13, LOADMESS(146), 0, 0);
-    kit::TGet &oPass = kit::TGet::New(oDlg, 96, 66, aSmtp.password, 191, 12);
-    oPass.lPassword = true;
+    kit::TGet &oPass = kit::TGet::New(oDlg, 96, 66, aSmtp.password, 191, 12, nullptr, true);
 
     // Every field goes into the buffers; false (after an alert, the field focused) when one
-    // holds what the setup string cannot carry.
+    // holds what the setup string cannot carry. The password can hold anything: it is stored
+    // encoded.
     auto take = [&]() -> bool {
-        const std::pair<kit::TGet *, int> named[] = {{&oName, 140}, {&oAddr, 141}, {&oServer, 142},
-                                                     {&oPort, 143}, {&oUser, 145}, {&oPass, 146}};
+        const std::pair<kit::TGet *, int> named[] = {
+            {&oName, 140}, {&oAddr, 141}, {&oServer, 142}, {&oPort, 143}, {&oUser, 145}};
         for (const auto &[get, id] : named) {
             if (!fwmail::fits_setup_field(get->value())) {
                 kit::MSGALERT(LOADMESS(id) + ": \"|\" and line breaks cannot be stored in the settings", LOADMESS(8));
@@ -154,12 +155,16 @@ std::string SMTPSETTINGS(const std::string &cSmtp, bool lLogFile, rt::Site rt_si
         oPort.SetText(oSSL.Checked() ? "465" : "25");
     };
     // The address is checked again only when it changed since its last check: an address the
-    // check doubts would otherwise alert at every key typed into the server field.
+    // check doubts would otherwise alert at every key typed into the server field. The field and
+    // the check pad differently, so their trimmed texts are compared.
     std::string cChecked;
     auto check_address = [&] {
         std::string now = oAddr.value();
-        if (now == cChecked)
+        if (rt::trim(now) == rt::trim(cChecked))
             return;
+        // Taken as checked before the check: its alert serves messages, and a key or a focus
+        // change meanwhile must not start a second one.
+        cChecked = now;
         cChecked = CHECKEMAIL(now);
         oAddr.SetText(cChecked);
         refresh_buttons();

@@ -25,7 +25,7 @@ std::string compose_smtp_setup(const SmtpSetup &s) {
 }
 
 std::vector<std::string> setup_fields(const std::string &cSmtp) {
-    std::vector<std::string> f = LISTASARRAY(cSmtp + "||||||||", "|");
+    std::vector<std::string> f = LISTASARRAY(rt::secret(cSmtp + "||||||||"), "|");
     if (f.size() < 8)
         f.resize(8);
     return f;
@@ -33,8 +33,7 @@ std::vector<std::string> setup_fields(const std::string &cSmtp) {
 
 int port_of(const std::string &field) {
     double v = rt::val(field);
-    int n = v > 0 && v < 1e9 ? int(v) : v < 0 && v > -1e9 ? int(v) : 0;
-    return n == 0 ? 25 : n;
+    return v >= 1 && v < 65536 ? int(v) : 25;
 }
 
 bool flag_of(const std::string &field) { return rt::upper(rt::trim(field)) == ".T."; }

@@ -16,7 +16,8 @@ std::string encode_password(const std::string &clear);
 std::string compose_smtp_setup(const SmtpSetup &s);
 // The fields of a setup string at "|", eight at least.
 std::vector<std::string> setup_fields(const std::string &cSmtp);
-// The port of a port field: its leading number, 0 giving 25.
+// The port of a port field, for every reader: its leading number; 0, no number, or a value
+// outside 1-65535 gives 25.
 int port_of(const std::string &field);
 // A flag field: ".T." when trimmed and upper-cased.
 bool flag_of(const std::string &field);

@@ -34,8 +34,8 @@ bool smtp_road(const std::string &cSubject, const std::string &cBody, MailRows &
         compose_window(cSubject, cBody, aTo, aFiles, aSmtp, cMailer, bValid, lLogFile);
         return true;
     }
-    QELSMTPSEND(nullptr, cMailer, aSmtp, AADDRTOCADDR(aTo, true), cBody, cSubject, SMTPATTACH(aFiles), lLogFile);
-    return true;
+    return QELSMTPSEND(nullptr, cMailer, aSmtp, AADDRTOCADDR(aTo, true), cBody, cSubject, SMTPATTACH(aFiles),
+                       lLogFile);
 }
 
 } // namespace fwmail

@@ -13,7 +13,8 @@ namespace fwmail {
 rt::Value to_value(const SmtpSetup &s);
 
 // Takes a message that the setup string sends through an SMTP server (aSmtp.server not blank):
-// the lists prepared for editing, the compose window or the sender. True when it was handed over.
+// the lists prepared for editing, the compose window or the sender. True when the compose window
+// was shown (the user decided there) or the message was handed over.
 bool smtp_road(const std::string &cSubject, const std::string &cBody, MailRows &aTo, MailRows &aFiles,
                SmtpSetup &aSmtp, const std::string &cMailer, const std::function<bool()> &bValid,
                bool lLogFile);

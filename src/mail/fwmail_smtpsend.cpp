@@ -69,7 +69,7 @@ void QELSMTPEND(bool lOk, const std::string &cMailer, kit::TDialog *oWnd, const 
     }
 }
 
-void QELSMTPSEND(kit::TDialog *oWnd, const std::string &cMailer, const fwmail::SmtpSetup &aSmtp,
+bool QELSMTPSEND(kit::TDialog *oWnd, const std::string &cMailer, const fwmail::SmtpSetup &aSmtp,
                  std::vector<std::string> aTo, const std::string &cBody, const std::string &cSubject,
                  const std::vector<std::string> &aFiles, bool lLogFile, rt::Site rt_site) {
     RT_FRAME("QELSMTPSEND");
@@ -80,7 +80,7 @@ void QELSMTPSEND(kit::TDialog *oWnd, const std::string &cMailer, const fwmail::S
     RT_LOCALS(cIP, cErr, oSmtp);
     if (aTo.empty() || rt::is_blank(aTo[0])) {
         kit::MSGALERT(LOADMESS(8) + " - " + LOADMESS(100) + " " + LOADMESS(141), cMailer);
-        return;
+        return false;
     }
     const bool show = aSmtp.show;
     if (aSmtp.ssl) {
@@ -89,14 +89,14 @@ void QELSMTPSEND(kit::TDialog *oWnd, const std::string &cMailer, const fwmail::S
             QELINTERNET(aSmtp.server, &cIP);
         if (cIP == "0.0.0.0") {
             kit::MSGSTOP(fwmail::unresolved_text(aSmtp.server, cIP), cMailer);
-            return;
+            return false;
         }
         if (show)
             QELSMTPSTART(oWnd);
         cErr = CDOSENDMAIL(cMailer, aSmtp, aTo, cSubject, cBody, aFiles);
         if (show)
             QELSMTPEND(cErr.empty(), cMailer, oWnd, cErr);
-        return;
+        return cErr.empty();
     }
     oSmtp = smtp::TSmtp::New(aSmtp.server, aSmtp.port, aSmtp.auth, aSmtp.user, aSmtp.password);
     if (lLogFile) {
@@ -106,7 +106,7 @@ void QELSMTPSEND(kit::TDialog *oWnd, const std::string &cMailer, const fwmail::S
     if (oSmtp->cIPServer == "0.0.0.0") {
         kit::MSGSTOP(fwmail::unresolved_text(aSmtp.server, oSmtp->cIPServer), cMailer);
         oSmtp->End();
-        return;
+        return false;
     }
     const fwmail::RecipientLists r = fwmail::split_recipients(aTo);
     if (show)
@@ -142,6 +142,7 @@ void QELSMTPSEND(kit::TDialog *oWnd, const std::string &cMailer, const fwmail::S
     };
     live().push_back({oSmtp, show ? oWnd : nullptr});
     oSmtp->SendMail(aSmtp.sender, r.to, rt::rtrim(cBody), rt::rtrim(cSubject), aFiles, r.cc, r.bcc);
+    return true;
 }
 
 // The window is closing: its dialogues stop here, and whatever their sockets still report

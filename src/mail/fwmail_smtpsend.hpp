@@ -24,8 +24,9 @@ void abandon_dialogues(kit::TDialog *oWnd);
 // Sends one message on the SMTP road: through the program's SMTP client, which returns at once
 // and goes on from the message loop (the main window must exist), or through CDO when the SSL
 // flag is on. The outcome shows only through the compose window oWnd (aSmtp.show true).
-// aTo: address items, copies and blind copies marked right after the "<".
-void QELSMTPSEND(kit::TDialog *oWnd, const std::string &cMailer, const fwmail::SmtpSetup &aSmtp,
+// aTo: address items, copies and blind copies marked right after the "<". False when the message
+// was not handed over: no recipient, a server that does not resolve, or CDO's refusal.
+bool QELSMTPSEND(kit::TDialog *oWnd, const std::string &cMailer, const fwmail::SmtpSetup &aSmtp,
                  std::vector<std::string> aTo, const std::string &cBody, const std::string &cSubject,
                  const std::vector<std::string> &aFiles, bool lLogFile,
                  RT_SITE);

@@ -50,6 +50,10 @@ void EMAILSUPPORT(const std::string &cText, bool xEnd, rt::Site rt_site) {
         rt::write_whole_file(cIniFile, cIni);
         aFiles.push_back({cIniFile, "Tovix.ini"});
     }
+    // An error log whose report no mail client took at start goes along with the request.
+    const std::string cLogFile = fwmail::error_log_path();
+    if (fwmail::log_held(cLogFile))
+        aFiles.push_back({cLogFile, "Error.log"});
     MailRows aTo = {{"Tovix Support Team", cSupportAddr}};
     std::function<bool()> bValid;
     if (xEnd)

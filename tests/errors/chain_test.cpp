@@ -307,10 +307,10 @@ TEST(ChainLog, AnErrorOnTheSmtpRoad) {
                line_of("src/mail/fwmail_send.cpp", "RT_CALL(fwmail::smtp_road(")),
         called("errfix.cpp", "FIXSCENARIO", run.number("scenario_line"))};
     EXPECT_EQ(std::vector<std::string>(stack.begin() + 1, stack.begin() + 6), want);
-    // The setup string with its password masked, the parsed setup, the client's arguments.
+    // The setup string masked whole, the parsed setup, the client's arguments.
     std::vector<std::string> send = variables_of(log, "QELSENDMAIL");
     ASSERT_GE(send.size(), 7u) << ::testing::PrintToString(send);
-    EXPECT_EQ(send[5], "     Param   6:    C    \"SMTP|   |127.0.0.1|2525|.T.|alice|********|.F.\"");
+    EXPECT_EQ(send[5], "     Param   6:    C    ********");
     EXPECT_EQ(send.back(), "     Local   1:    A    Len:    8");
     EXPECT_EQ(variables_of(log, "QELSMTPSEND"),
               (std::vector<std::string>{"     Param   1:    U    ", "     Param   2:    C    \"errfix mailer\"",

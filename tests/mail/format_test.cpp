@@ -37,8 +37,10 @@ TEST(SmtpSetup, FieldsDefaultsAndFlags) {
     EXPECT_EQ(s.password, "clear");
     EXPECT_TRUE(s.ssl);
     EXPECT_FALSE(s.show);
-    for (const char *port : {"0", "abc", ""})
+    for (const char *port : {"0", "abc", "", "99999999999", "-25", "65536"})
         EXPECT_EQ(fwmail::parse_smtp_setup(std::string("SMTP|a|b|") + port, false, "", "").port, 25) << port;
+    EXPECT_EQ(fwmail::parse_smtp_setup("SMTP|a|b|99999999999|.F.|||.F.", false, "", "").port, 25);
+    EXPECT_EQ(fwmail::parse_smtp_setup("SMTP|a|b| 65535x|.F.|||.F.", false, "", "").port, 65535);
     EXPECT_EQ(fwmail::parse_smtp_setup("SMTP", false, "", "").server, "");
 }
 
@@ -52,14 +54,6 @@ TEST(SmtpSetup, EncodedPasswordIsDecodedAndVerified) {
     EXPECT_EQ(fwmail::decode_password("%ab%cd-clear"), "");
     EXPECT_EQ(fwmail::decode_password("x%ab%cd"), "x%ab%cd");
     EXPECT_EQ(fwmail::decode_password("%a%"), "%a%");
-}
-
-TEST(SmtpSetup, ThePasswordFieldIsMaskedForTheCallChain) {
-    EXPECT_EQ(fwmail::setup_for_log("SMTP|a|b|25|.T.|u|Sw0rdf1sh|.F."), "SMTP|a|b|25|.T.|u|********|.F.");
-    EXPECT_EQ(fwmail::setup_for_log("smtp|a|b|25|.T.|u|Sw0rdf1sh"), "smtp|a|b|25|.T.|u|********");
-    EXPECT_EQ(fwmail::setup_for_log("SMTP|a|b|25|.F.|||.F."), "SMTP|a|b|25|.F.|||.F.");
-    EXPECT_EQ(fwmail::setup_for_log("SMTP|a|b"), "SMTP|a|b");
-    EXPECT_EQ(fwmail::setup_for_log("MAPI|a|b|25|.T.|u|x|.F."), "MAPI|a|b|25|.T.|u|x|.F.");
 }
 
 TEST(ErrorLog, OfferedWhenTheSizeLineIsMissingOrMatches) {

@@ -130,12 +130,15 @@ TEST_F(MailRoads, MapiResultsCancelShowsNothingAnErrorAnAlert) {
             EXPECT_EQ(box.text(), k.alert);
         }
     }
-    // the default title when there is no main window
+    // the default title when there is no main window, for a title absent or empty
     mailbed::Env r("TOVIX_MAPI_RESULT", "2");
-    BoxWatch box("Pelvo Mailer 11.05");
-    MailRows to = {{"A", "a@x"}}, files;
-    EXPECT_FALSE(QELSENDMAIL("s", "b", to, files, true, "mapi"));
-    EXPECT_TRUE(box.seen());
+    for (std::optional<std::string> title : {std::optional<std::string>(), std::optional<std::string>(""),
+                                              std::optional<std::string>("  ")}) {
+        BoxWatch box("Pelvo Mailer 11.05");
+        MailRows to = {{"A", "a@x"}}, files;
+        EXPECT_FALSE(QELSENDMAIL("s", "b", to, files, true, "mapi", title));
+        EXPECT_TRUE(box.seen()) << title.value_or("(absent)");
+    }
 }
 
 TEST_F(MailRoads, OutlookGetsTheCallsInOrderAndMapiIsNotAsked) {

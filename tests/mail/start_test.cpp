@@ -69,6 +69,20 @@ protected:
     mailbed::Env mlog{"TOVIX_MAPI_LOG", mapi_log};
 };
 
+// The temporary copies of "Tovix.ini" left in the temp folder.
+size_t temp_copies() {
+    size_t n = 0;
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA((tmp + "\\ZN*.txt").c_str(), &fd);
+    if (h != INVALID_HANDLE_VALUE) {
+        do
+            ++n;
+        while (FindNextFileA(h, &fd));
+        FindClose(h);
+    }
+    return n;
+}
+
 // The program ends abnormally and its error handler writes the log of this program file.
 void crash(const std::string &exe) {
     Proc p(quote(exe) + " CRASH");
@@ -97,6 +111,7 @@ TEST_F(Start, AnErrorLogOfThisFileIsMailedBeforeTheCommandLineAndDeletedAfterThe
     EXPECT_GE(waited.count(), 4000);
     EXPECT_FALSE(file_exists(log_path));
     EXPECT_TRUE(file_exists(list_file));
+    EXPECT_EQ(temp_copies(), 0u); // the copy of "Tovix.ini" went with the log
 
     auto c = mail();
     ASSERT_EQ(c.size(), 1u);
@@ -126,8 +141,10 @@ TEST_F(Start, ALogOfAnotherSizeIsLeftAsItIs) {
     EXPECT_TRUE(file_exists(list_file));
 }
 
-TEST_F(Start, AReportNoMailerTookIsKeptForTheNextStart) {
+TEST_F(Start, AReportNoMailerTookHoldsUpOneStartAndGoesWithTheSupportRequest) {
     const std::string exe = install(tovix_exe(), "tovix.exe");
+    write_raw(app + "\\Tovix.ini", "[mail]\r\n");
+    const std::string kept = tmp + "\\QxError.Kept";
     const std::string text = "A log without a size\r\n\x1a";
     write_raw(log_path, text);
     {
@@ -141,13 +158,91 @@ TEST_F(Start, AReportNoMailerTookIsKeptForTheNextStart) {
     }
     EXPECT_TRUE(mail().empty());
     EXPECT_EQ(read_file(log_path), text);
+    EXPECT_TRUE(file_exists(kept));
     EXPECT_TRUE(file_exists(list_file));
-    // the next start offers it again; the user's cancel counts as dealt with
+    EXPECT_EQ(temp_copies(), 0u);
+    // the same log is not offered again, though a mail client would take it now
+    Proc again(quote(exe) + " UNINSTALL");
+    EXPECT_EQ(again.wait(30000), 0);
+    EXPECT_TRUE(mail().empty());
+
+    // a new error's log is offered; a mail client's error box holds up that start only
+    const std::string second = "Another error\r\n\x1a";
+    write_raw(log_path, second);
+    {
+        mailbed::Env err("TOVIX_MAPI_RESULT", "26");
+        Proc p(quote(exe) + " -K " + unique_token("nomatch"));
+        HWND box = drive::wait_dialog("Tovix 1.3", p.pid(), 30000);
+        ASSERT_TRUE(box) << "no MAPI error box";
+        EXPECT_EQ(drive::box_text(box), "MAPI E-Mail error 26");
+        PostMessageA(box, WM_COMMAND, IDOK, 0);
+        EXPECT_EQ(p.wait(30000), 0);
+        ASSERT_EQ(mail().size(), 1u);
+        for (int run = 0; run < 2; ++run) {
+            Proc q(quote(exe) + " -K " + unique_token("nomatch"));
+            EXPECT_EQ(q.wait(30000), 0);
+        }
+        EXPECT_EQ(mail().size(), 1u);
+    }
+    EXPECT_EQ(read_file(log_path), second);
+    EXPECT_EQ(temp_copies(), 0u);
+
+    // the support request takes the kept log along, and leaves it in place
+    DeleteFileA(mapi_log.c_str());
+    Proc contact(quote(exe) + " CONTACT");
+    EXPECT_EQ(contact.wait(30000), 0);
+    auto c = mail();
+    ASSERT_EQ(c.size(), 1u);
+    ASSERT_EQ(c[0].files.size(), 3u);
+    EXPECT_EQ(c[0]["subject"], "Tovix Support Request");
+    EXPECT_EQ(c[0].files[2], log_path + "|Error.log|-1|" + second);
+    EXPECT_EQ(read_file(log_path), second);
+
+    // once a mail client takes a new error's report (the user's cancel counts), log and record go
+    DeleteFileA(mapi_log.c_str());
+    write_raw(log_path, text);
     mailbed::Env cancel("TOVIX_MAPI_RESULT", "1");
     Proc p(quote(exe) + " UNINSTALL");
     EXPECT_EQ(p.wait(30000), 0);
     EXPECT_EQ(mail().size(), 1u);
     EXPECT_FALSE(file_exists(log_path));
+    EXPECT_FALSE(file_exists(kept));
+    EXPECT_EQ(temp_copies(), 0u);
+}
+
+namespace {
+// The error log the program's handler wrote when the process ran out of memory in one of the
+// crash fixture's routines (after its Quit).
+std::string log_of_fault(const std::string &exe, const std::string &how) {
+    Proc p(quote(exe) + " " + how);
+    HWND dlg = drive::wait_dialog("Error " + exe, p.pid(), 30000);
+    EXPECT_TRUE(dlg) << "no error dialog";
+    if (!dlg)
+        return "";
+    drive::click(dlg, "&Quit");
+    EXPECT_EQ(p.wait(30000), 1);
+    return read_file(log_path);
+}
+} // namespace
+
+TEST_F(Start, ASetupStringAndAPasswordFieldNeverShowInTheLog) {
+    const std::string exe = install(helper_exe("crashfix"), "crashfix.exe");
+    std::string log = log_of_fault(exe, "SPLIT");
+    EXPECT_NE(log.find("\r\n   LISTASARRAY\r\n     Param   1:    C    ********\r\n"
+                       "     Param   2:    C    \"|\"\r\n"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("\r\n     Param   6:    C    ********\r\n"), std::string::npos) << log; // QELSENDMAIL
+    EXPECT_EQ(log.find("alice"), std::string::npos) << log;
+    EXPECT_EQ(log.find("127.0.0.1|"), std::string::npos) << log;
+
+    DeleteFileA(log_path.c_str());
+    log = log_of_fault(exe, "PASSWORD");
+    EXPECT_NE(log.find("\r\n   TGET:NEW\r\n     Param   1:    N    5\r\n     Param   2:    N    5\r\n"
+                       "     Param   3:    C    ********\r\n"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("Sw0rdf1sh"), std::string::npos) << log;
 }
 
 TEST_F(Start, KillWithAMatchingLogMailsFirstAndClosesAfter) {

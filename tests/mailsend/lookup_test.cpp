@@ -52,14 +52,20 @@ const std::string two_mx = "Server:  ns.test\r\nAddress:  127.0.0.1\r\n\r\nprobe
 TEST_F(Lookup, TheToolIsCalledByItsPathAndTheFirstExchangerCounts) {
     answer_with(two_mx);
     std::string failure, host;
-    ASSERT_TRUE(fwmail::run_lookup("probe.example", bat, out, failure)) << failure;
-    // The batch file: one line, no end byte after it.
-    EXPECT_EQ(read_file(bat), fwmail::lookup_command(fwmail::lookup_tool_path(), "probe.example", out));
-    EXPECT_TRUE(file_exists(out)) << out;
-    EXPECT_EQ(calls().find("\"" + fwmail::lookup_tool_path() + "\" -timeout=2 -type=mx probe.example"), 0u)
-        << calls();
-    ASSERT_TRUE(fwmail::read_lookup("probe.example", out, host, failure));
-    EXPECT_EQ(host, "127.0.0.9");
+    const std::string call = '"' + fwmail::lookup_tool_path() + "\" -timeout=2 -type=mx probe.example";
+    {
+        fwmail::LookupFiles files(bat, out);
+        ASSERT_TRUE(fwmail::run_lookup("probe.example", files, failure)) << failure;
+        // The batch file: one line, no end byte after it.
+        EXPECT_EQ(read_file(bat), fwmail::lookup_command(fwmail::lookup_tool_path(), "probe.example", out));
+        EXPECT_TRUE(file_exists(out)) << out;
+        EXPECT_EQ(calls().find(call), 0u) << calls();
+        ASSERT_TRUE(fwmail::read_lookup("probe.example", out, host, failure));
+        EXPECT_EQ(host, "127.0.0.9");
+    }
+    // Both files were the lookup's own: both go with it.
+    EXPECT_FALSE(file_exists(bat));
+    EXPECT_FALSE(file_exists(out));
 }
 
 TEST_F(Lookup, ShellMetacharactersInTheDomainRunNothing) {
@@ -72,7 +78,8 @@ TEST_F(Lookup, ShellMetacharactersInTheDomainRunNothing) {
     for (const auto &d : domains) {
         SCOPED_TRACE(d);
         std::string failure;
-        EXPECT_FALSE(fwmail::run_lookup(d, bat, out, failure));
+        fwmail::LookupFiles files(bat, out);
+        EXPECT_FALSE(fwmail::run_lookup(d, files, failure));
         EXPECT_EQ(failure, fwmail::no_exchanger_text(d));
         EXPECT_FALSE(file_exists(bat));
     }
@@ -86,11 +93,11 @@ TEST_F(Lookup, ExitCodesBelow32EndTheProbe) {
         SCOPED_TRACE(code);
         answer_with(two_mx, code);
         std::string failure;
-        EXPECT_EQ(fwmail::run_lookup("probe.example", bat, out, failure), goes_on);
+        fwmail::LookupFiles files(bat, out);
+        EXPECT_EQ(fwmail::run_lookup("probe.example", files, failure), goes_on);
         if (!goes_on) {
             EXPECT_EQ(failure, "Server probe.example - Error " + std::to_string(code));
         }
-        DeleteFileA(bat.c_str());
     }
 }
 
@@ -99,8 +106,13 @@ TEST_F(Lookup, AnExistingBatchFileIsNeverReused) {
     std::string planted = "@echo off\r\necho planted> \"" + dir->path + "\\ran.txt\"\r\n";
     dir->file("probe.bat", planted);
     std::string failure;
-    EXPECT_FALSE(fwmail::run_lookup("probe.example", bat, out, failure));
+    {
+        fwmail::LookupFiles files(bat, out);
+        EXPECT_FALSE(fwmail::run_lookup("probe.example", files, failure));
+        EXPECT_FALSE(files.made_batch);
+    }
     EXPECT_EQ(failure, "Server probe.example - Error -1");
+    // Neither run nor deleted: the file is not the lookup's.
     EXPECT_EQ(read_file(bat), planted);
     EXPECT_EQ(calls(), "");
     EXPECT_FALSE(file_exists(dir->path + "\\ran.txt"));
@@ -112,12 +124,11 @@ TEST_F(Lookup, NoExchangerInTheOutputOrNoOutput) {
     for (const auto &a : answers) {
         answer_with(a);
         std::string failure, host;
-        ASSERT_TRUE(fwmail::run_lookup("probe.example", bat, out, failure));
+        fwmail::LookupFiles files(bat, out);
+        ASSERT_TRUE(fwmail::run_lookup("probe.example", files, failure));
         EXPECT_FALSE(fwmail::read_lookup("probe.example", out, host, failure));
         EXPECT_EQ(failure, "Server probe.example - Can not find mail exchanger\r\nMake sure you're connected to "
                            "the internet and check the firewall settings if applicable");
-        DeleteFileA(bat.c_str());
-        DeleteFileA(out.c_str());
     }
     std::string failure, host;
     EXPECT_FALSE(fwmail::read_lookup("probe.example", dir->path + "\\missing.tmp", host, failure));
@@ -126,6 +137,7 @@ TEST_F(Lookup, NoExchangerInTheOutputOrNoOutput) {
 TEST_F(Lookup, WithoutTheToolTheLookupFindsNothing) {
     DeleteFileA(fwmail::lookup_tool_path().c_str());
     std::string failure, host;
-    ASSERT_TRUE(fwmail::run_lookup("probe.example", bat, out, failure)) << failure;
+    fwmail::LookupFiles files(bat, out);
+    ASSERT_TRUE(fwmail::run_lookup("probe.example", files, failure)) << failure;
     EXPECT_FALSE(fwmail::read_lookup("probe.example", out, host, failure));
 }

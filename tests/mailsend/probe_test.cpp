@@ -175,13 +175,19 @@ TEST_F(Probe, TheLogHoldsTheCheckTheDialogueAndTheOutcome) {
 }
 
 TEST_F(Probe, AnEmptyAddressIsAskedForAndCancelStopsThere) {
-    std::thread user([] {
-        HWND p = drive::wait_dialog("E-mail address", GetCurrentProcessId());
-        ASSERT_NE(p, nullptr);
-        drive::click(p, "&Cancel");
-    });
-    auto boxes = mailtest::answering_boxes([] { CHECKVALEMAIL("", false); });
-    user.join();
-    EXPECT_TRUE(boxes.empty());
-    EXPECT_EQ(read_file(dir->path + "\\calls.log"), "");
+    for (const char *empty : {"", "  \t\r\n "}) {
+        SCOPED_TRACE(testing::PrintToString(empty));
+        std::atomic<bool> asked{false};
+        std::thread user([&] {
+            HWND p = drive::wait_dialog("E-mail address", GetCurrentProcessId());
+            ASSERT_NE(p, nullptr);
+            asked = true;
+            drive::click(p, "&Cancel");
+        });
+        auto boxes = mailtest::answering_boxes([&] { CHECKVALEMAIL(empty, false); });
+        user.join();
+        EXPECT_TRUE(asked);
+        EXPECT_TRUE(boxes.empty());
+        EXPECT_EQ(read_file(dir->path + "\\calls.log"), "");
+    }
 }

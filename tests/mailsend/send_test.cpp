@@ -105,6 +105,24 @@ TEST(SmtpRoad, RefusalsBeforeAnythingIsSent) {
     }
 }
 
+// QELSENDMAIL tells its caller that no mailer took the message after the SMTP road's refusals.
+TEST(SmtpRoad, ARefusedMessageWasNotTaken) {
+    const std::pair<MailRows, std::string> cases[] = {
+        {{{"Ann", "   "}}, "SMTP|Me <me@mail.example>|127.0.0.1|25|.F.|||.F."},
+        {{{"Ann", "ann@a.example"}}, "SMTP|Me <me@mail.example>|host:port|25|.F.|||.F."},
+        {{{"Ann", "ann@a.example"}}, "SMTP|Me <me@mail.example>|host:port|465|.F.|||.T."},
+    };
+    for (const auto &[to, cSmtp] : cases) {
+        SCOPED_TRACE(cSmtp);
+        MailRows aTo = to, aFiles;
+        bool taken = true;
+        auto boxes = mailtest::answering_boxes(
+            [&] { taken = QELSENDMAIL("Subject", "Body", aTo, aFiles, false, cSmtp, "Mailer"); });
+        EXPECT_FALSE(taken);
+        EXPECT_EQ(boxes.size(), 1u);
+    }
+}
+
 TEST(SmtpRoad, ThroughTheSetupStringTheProgramWrote) {
     int port = SmtpPeers::aiosmtpd(R"({"auth": true, "user": "me", "password": "s3cr%t|pw"})");
     ASSERT_NE(port, 0);
@@ -112,7 +130,7 @@ TEST(SmtpRoad, ThroughTheSetupStringTheProgramWrote) {
     MailRows aSender = {{"Me", "me@mail.example"}};
     std::string cSmtp = ASMTPTOCSMTP(s, &aSender);
     MailRows aTo = {{"Ann", "ann@a.example"}}, aFiles;
-    QELSENDMAIL("Subject", "Body\r\n", aTo, aFiles, false, cSmtp, "Mailer");
+    EXPECT_TRUE(QELSENDMAIL("Subject", "Body\r\n", aTo, aFiles, false, cSmtp, "Mailer"));
     EXPECT_TRUE(status_has(port, "\"auth_ok\": true"));
     EXPECT_TRUE(status_has(port, "\"to\": [\"ann@a.example\"]"));
     SmtpPeers::close(port);

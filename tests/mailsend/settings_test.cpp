@@ -52,6 +52,13 @@ struct Settings {
         settle();
     }
     void leave() const { focus(cancel); }
+    // Types text key by key into the field, which has the focus.
+    void keys(HWND field, const std::string &text) const {
+        for (char c : text) {
+            PostMessageA(field, WM_CHAR, WPARAM(static_cast<unsigned char>(c)), 1);
+            settle();
+        }
+    }
     bool checked(HWND box) const { return SendMessageA(box, BM_GETCHECK, 0, 0) == BST_CHECKED; }
     void click(HWND button) const {
         drive::click(button);
@@ -146,7 +153,7 @@ TEST(SettingsDialog, FilledInAndOkWritesTheSetupString) {
         EXPECT_TRUE(IsWindowEnabled(s.user()));
         EXPECT_TRUE(IsWindowEnabled(s.password()));
         EXPECT_EQ(drive::text(s.user()), "mailer@mail.example");
-        s.type(s.password(), "pw 1");
+        s.type(s.password(), "pw |1");
         s.type(s.port(), "2525");
         s.click(s.ssl);
         EXPECT_EQ(drive::text(s.port()), "465");
@@ -157,7 +164,8 @@ TEST(SettingsDialog, FilledInAndOkWritesTheSetupString) {
     });
     EXPECT_EQ(got.substr(0, got.find("|.T.|")), "SMTP|Tovix SMTP <mailer@mail.example>|127.0.0.1|25");
     EXPECT_EQ(got.substr(got.size() - 4), "|.F.");
-    EXPECT_EQ(password_of(got), "pw 1");
+    EXPECT_EQ(password_of(got), "pw |1"); // encoded, a "|" cannot break the setup string
+    EXPECT_EQ(fwmail::setup_fields(got)[7], ".F.");
 }
 
 TEST(SettingsDialog, AStoredSetupComesBackUnchangedAndWithoutAuthenticationNoUser) {
@@ -213,6 +221,32 @@ TEST(SettingsDialog, TheSenderAddressIsRepairedWithAnAlert) {
     ASSERT_GE(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "Alert - Fix E-mail address: jodoe@example.com");
     EXPECT_EQ(got, "");
+}
+
+// Without a stored sender: a doubtful address longer than the placeholder, typed, then the server
+// typed key by key: the address is checked once and its repair stays whole.
+TEST(SettingsDialog, ATypedSenderIsCheckedOnceAndKeptWhole) {
+    const std::string typed = std::string(70, 'x') + "@mail.example.com";
+    const std::string repaired = std::string(64, 'x') + "@mail.example.com";
+    std::vector<mailtest::Box> boxes;
+    std::string got;
+    boxes = mailtest::answering_boxes([&] {
+        got = with_settings("", [&](Settings &s) {
+            s.focus(s.address());
+            drive::set_text(s.address(), "");
+            s.keys(s.address(), typed);
+            s.focus(s.server());
+            drive::wait_for([&] { return drive::text(s.address()) == repaired; }, 5000);
+            s.keys(s.server(), "127.0.0.1");
+            EXPECT_EQ(drive::text(s.server()), "127.0.0.1");
+            EXPECT_EQ(drive::text(s.address()), repaired);
+            screenshot(s.dlg, "settings-3-typed-sender");
+            s.click(s.ok);
+        });
+    });
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Alert - Fix E-mail address: " + repaired);
+    EXPECT_EQ(got, "SMTP|Tovix SMTP <" + repaired + ">|127.0.0.1|25|.F.|||.F.");
 }
 
 TEST(SettingsDialog, WhatTheSetupStringCannotCarryIsRefused) {

@@ -104,8 +104,11 @@ TEST(SetupString, EveryReaderFindsEightFields) {
 }
 
 TEST(SetupString, PortAndFlagsAsTheReaderTakesThem) {
-    const std::pair<std::string, int> ports[] = {{"", 25}, {"0", 25}, {"abc", 25}, {"  587", 587},
-                                                 {"465x", 465}, {"2525", 2525}};
+    const std::pair<std::string, int> ports[] = {{"", 25},       {"0", 25},         {"abc", 25},
+                                                 {"  587", 587},  {"465x", 465},     {"2525", 2525},
+                                                 {"1", 1},        {"65535", 65535},  {"65536", 25},
+                                                 {"-587", 25},    {"0.5", 25},       {"99999999999", 25},
+                                                 {std::string(400, '9'), 25}};
     for (const auto &[f, p] : ports)
         EXPECT_EQ(fwmail::port_of(f), p) << f;
     EXPECT_TRUE(fwmail::flag_of(" .t. "));
