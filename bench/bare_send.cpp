@@ -10,25 +10,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "bench_clock.hpp"
+
 namespace {
-
-unsigned long long cpu_ms() {
-    FILETIME c, e, k, u;
-    GetProcessTimes(GetCurrentProcess(), &c, &e, &k, &u);
-    auto t = [](FILETIME f) { return (unsigned long long)f.dwHighDateTime << 32 | f.dwLowDateTime; };
-    return (t(k) + t(u)) / 10000;
-}
-
-double now_ms() {
-    static LARGE_INTEGER f = [] {
-        LARGE_INTEGER x;
-        QueryPerformanceFrequency(&x);
-        return x;
-    }();
-    LARGE_INTEGER c;
-    QueryPerformanceCounter(&c);
-    return double(c.QuadPart) * 1000.0 / double(f.QuadPart);
-}
 
 void drain() {
     MSG m;

@@ -15,25 +15,9 @@
 #include "smtp/tsmtp.hpp"
 #include "smtppeers.hpp"
 
+#include "bench_clock.hpp"
+
 namespace {
-
-unsigned long long cpu_ms() {
-    FILETIME c, e, k, u;
-    GetProcessTimes(GetCurrentProcess(), &c, &e, &k, &u);
-    auto t = [](FILETIME f) { return (unsigned long long)f.dwHighDateTime << 32 | f.dwLowDateTime; };
-    return (t(k) + t(u)) / 10000;
-}
-
-double now_ms() {
-    static LARGE_INTEGER f = [] {
-        LARGE_INTEGER x;
-        QueryPerformanceFrequency(&x);
-        return x;
-    }();
-    LARGE_INTEGER c;
-    QueryPerformanceCounter(&c);
-    return double(c.QuadPart) * 1000.0 / double(f.QuadPart);
-}
 
 PROCESS_MEMORY_COUNTERS memory() {
     PROCESS_MEMORY_COUNTERS pm{};
@@ -128,7 +112,8 @@ int bench(int argc, char **argv) {
         const PROCESS_MEMORY_COUNTERS m1 = memory();
         std::printf("body_kb=%lu working_set_before_kb=%lu peak_before_kb=%lu peak_kb=%lu dialogue_kb=%lu\n",
                     (unsigned long)(size / 1024), (unsigned long)(m0.WorkingSetSize / 1024),
-                    (unsigned long)(m0.PeakWorkingSetSize / 1024), (unsigned long)(m1.PeakWorkingSetSize / 1024),
+                    (unsigned long)(m0.PeakWorkingSetSize / 1024),
+                    (unsigned long)(m1.PeakWorkingSetSize / 1024),
                     (unsigned long)((m1.PeakWorkingSetSize - m0.WorkingSetSize) / 1024));
         return 0;
     }

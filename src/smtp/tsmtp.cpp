@@ -394,15 +394,8 @@ void TSmtp::OnClose(TSocket *s, rt::Site rt_site) {
     }
     if (nStatus == ST_DONE || nStatus == ST_ERROR)
         return;
-    if (nStatus == ST_QUIT && saw_221_) {
-        nStatus = ST_DONE;
-        stop_timer();
-        if (bDone)
-            RT_CALL(bDone());
-        if (oSocket)
-            oSocket->End();
-        return;
-    }
+    if (nStatus == ST_QUIT && saw_221_)
+        return succeed("");
     if (nStatus == ST_QUIT && accepted_)
         return succeed("--- The server closed the connection before its reply to QUIT ---");
     acReply.push_back("The server closed the connection");

@@ -88,6 +88,18 @@ struct ChainRun {
         ADD_FAILURE() << "no " << key;
         return 0;
     }
+    // The frames under a scenario of the fixture's main window: the scenario at its line, the
+    // main window's init block at the scenario's call, and the main routine at the activation.
+    std::vector<std::string> below(std::vector<std::string> above) const {
+        above.insert(above.end(),
+                     {called("errfix.cpp", "FIXSCENARIO", number("scenario_line")),
+                      called("errfix.cpp", "(b)FIXMAIN", number("call_line")),
+                      called("src/kit/window.cpp", "TWINDOW:ACTIVATE",
+                             line_of("src/kit/window.cpp", "RT_CALL(bInit())")),
+                      called("errfix.cpp", "FIXMAIN",
+                             line_of("tests/fixtures/errfix.cpp", "oMainWnd->Activate(\"ICONIZED\")"))});
+        return above;
+    }
     struct Query {
         DWORD pid;
         std::string prefix;
@@ -166,8 +178,8 @@ private:
     static constexpr const char *key = "Software\\Wine\\AppDefaults\\errfix.exe";
     static void set(const std::string &sub, const char *name, const std::string &value) {
         HKEY k = nullptr;
-        if (RegCreateKeyExA(HKEY_CURRENT_USER, (key + sub).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k,
-                            nullptr) == 0) {
+        if (RegCreateKeyExA(HKEY_CURRENT_USER, (key + sub).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                            &k, nullptr) == 0) {
             RegSetValueExA(k, name, 0, REG_SZ, reinterpret_cast<const BYTE *>(value.c_str()),
                            DWORD(value.size() + 1));
             RegCloseKey(k);
@@ -220,16 +232,10 @@ TEST(ChainLog, AnErrorInsideAKill) {
     std::string log = run.log_after_quit();
     ASSERT_FALSE(log.empty());
     std::vector<std::string> stack = run.victim_stack(log);
-    expect_in_order(
-        stack,
-        {called("src/kit/tasks.cpp", "SENDMESSAGE", line_of("src/kit/tasks.cpp", "RT_CALL(SendMessageTimeoutA(")),
-         called("src/core/tovix_kill.cpp", "KILLAPP",
-                line_of("src/core/tovix_kill.cpp", "kit::SENDMESSAGE(")),
-         called("errfix.cpp", "FIXSCENARIO", run.number("scenario_line")),
-         called("errfix.cpp", "(b)FIXMAIN", run.number("call_line")),
-         called("src/kit/window.cpp", "TWINDOW:ACTIVATE", line_of("src/kit/window.cpp", "RT_CALL(bInit())")),
-         called("errfix.cpp", "FIXMAIN",
-                line_of("tests/fixtures/errfix.cpp", "oMainWnd->Activate(\"ICONIZED\")"))});
+    expect_in_order(stack, run.below({called("src/kit/tasks.cpp", "SENDMESSAGE",
+                                             line_of("src/kit/tasks.cpp", "RT_CALL(SendMessageTimeoutA(")),
+                                      called("src/core/tovix_kill.cpp", "KILLAPP",
+                                             line_of("src/core/tovix_kill.cpp", "kit::SENDMESSAGE("))}));
     // The message is the victim's parameter; KILLAPP's automatic mode, the search text, and the
     // state of the passes.
     EXPECT_EQ(variables_of(log, "FIXVICTIM"), (std::vector<std::string>{"     Param   1:    N    16"}));
@@ -258,11 +264,13 @@ TEST(ChainLog, AnErrorInsideTheDialogsList) {
     std::vector<std::string> stack = run.victim_stack(log);
     expect_in_order(
         stack,
-        {called("src/kit/tasks.cpp", "GETWINDOWTEXT", line_of("src/kit/tasks.cpp", "RT_CALL(GetWindowTextA(h, buf")),
+        {called("src/kit/tasks.cpp", "GETWINDOWTEXT",
+                line_of("src/kit/tasks.cpp", "RT_CALL(GetWindowTextA(h, buf")),
          called("src/kit/tasks.cpp", "GETTASKS", line_of("src/kit/tasks.cpp", "for_each_top_window([&]")),
          called("src/core/tovix_kill.cpp", "LISTALL", line_of("src/core/tovix_kill.cpp", "kit::GETTASKS()")),
          called("src/core/tovix_logo.cpp", "(b)QELLOGO", line_of("src/core/tovix_logo.cpp", "LISTALL();")),
-         called("src/kit/dialog.cpp", "TDIALOG:COMMAND", line_of("src/kit/dialog.cpp", "RT_CALL(c->command(code))")),
+         called("src/kit/dialog.cpp", "TDIALOG:COMMAND",
+                line_of("src/kit/dialog.cpp", "RT_CALL(c->command(code))")),
          called("src/kit/dialog.cpp", "TDIALOG:ACTIVATE",
                 line_of("src/kit/dialog.cpp", "modal_loop(hWnd, ended_)")),
          called("src/core/tovix_logo.cpp", "QELLOGO",
@@ -300,7 +308,8 @@ TEST(ChainLog, AnErrorOnTheSmtpRoad) {
     ASSERT_GE(stack.size(), 6u);
     const std::vector<std::string> want = {
         called("src/kit/msgbox.cpp", "MSGSTOP", line_of("src/kit/msgbox.cpp", "MB_ICONSTOP")),
-        called("src/smtp/tsmtp.cpp", "TSMTP:SENDMAIL", line_of("src/smtp/tsmtp.cpp", "kit::MSGSTOP(text, k_title)")),
+        called("src/smtp/tsmtp.cpp", "TSMTP:SENDMAIL",
+               line_of("src/smtp/tsmtp.cpp", "kit::MSGSTOP(text, k_title)")),
         called("src/mail/fwmail_smtpsend.cpp", "QELSMTPSEND",
                line_of("src/mail/fwmail_smtpsend.cpp", "oSmtp->SendMail(")),
         called("src/mail/fwmail_send.cpp", "QELSENDMAIL",
@@ -312,20 +321,22 @@ TEST(ChainLog, AnErrorOnTheSmtpRoad) {
     ASSERT_GE(send.size(), 7u) << ::testing::PrintToString(send);
     EXPECT_EQ(send[5], "     Param   6:    C    ********");
     EXPECT_EQ(send.back(), "     Local   1:    A    Len:    8");
-    EXPECT_EQ(variables_of(log, "QELSMTPSEND"),
-              (std::vector<std::string>{"     Param   1:    U    ", "     Param   2:    C    \"errfix mailer\"",
-                                        "     Param   3:    A    Len:    8", "     Param   4:    A    Len:    1",
-                                        "     Param   5:    C    \"Body\"", "     Param   6:    C    \"Chain\"",
-                                        "     Param   7:    A    Len:    0", "     Param   8:    L    .F.",
-                                        "     Local   1:    C    \"127.0.0.1\"", "     Local   2:    C    \"\"",
-                                        "     Local   3:    O    Class: TSMTP"}));
+    EXPECT_EQ(
+        variables_of(log, "QELSMTPSEND"),
+        (std::vector<std::string>{"     Param   1:    U    ", "     Param   2:    C    \"errfix mailer\"",
+                                  "     Param   3:    A    Len:    8", "     Param   4:    A    Len:    1",
+                                  "     Param   5:    C    \"Body\"", "     Param   6:    C    \"Chain\"",
+                                  "     Param   7:    A    Len:    0", "     Param   8:    L    .F.",
+                                  "     Local   1:    C    \"127.0.0.1\"", "     Local   2:    C    \"\"",
+                                  "     Local   3:    O    Class: TSMTP"}));
     std::vector<std::string> client = variables_of(log, "TSMTP:SENDMAIL");
     ASSERT_EQ(client.size(), 9u) << ::testing::PrintToString(client);
     EXPECT_EQ(client[0], "     Param   1:    C    \"   \"");
     EXPECT_EQ(client[1], "     Param   2:    A    Len:    1");
     // The program's classes, then the SMTP client's and its socket's, in the order they were made.
-    EXPECT_EQ(section(log, "Classes in use:"), (std::vector<std::string>{"     1 TMUTEX", "     2 TWINDOW", "     3 TSMTP",
-                                                                         "     4 TSOCKET", "     5 TREG32"}));
+    EXPECT_EQ(section(log, "Classes in use:"),
+              (std::vector<std::string>{"     1 TMUTEX", "     2 TWINDOW", "     3 TSMTP", "     4 TSOCKET",
+                                        "     5 TREG32"}));
 }
 
 // The popup's click runs its action, which raises: the action's block stands at its call, the
@@ -338,19 +349,14 @@ TEST(ChainLog, AnErrorInsideThePopupsClick) {
     std::string log = run.log_after_quit();
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(section(log, "Stack Calls"),
-              (std::vector<std::string>{
+              run.below({
                   called("errfix.cpp", "FIXOP", run.number("raise_line")),
                   called("errfix.cpp", "(b)FIXSCENARIO", run.number("action_line")),
                   called("src/system/fwvarie_tray.cpp", "(b)MSGTRAY",
                          line_of("src/system/fwvarie_tray.cpp", "RT_CALL(action())")),
                   called("src/kit/dialog.cpp", "TDIALOG:HANDLEEVENT",
                          line_of("src/kit/dialog.cpp", "RT_CALL(bLClicked())")),
-                  called("errfix.cpp", "FIXSCENARIO", run.number("scenario_line")),
-                  called("errfix.cpp", "(b)FIXMAIN", run.number("call_line")),
-                  called("src/kit/window.cpp", "TWINDOW:ACTIVATE",
-                         line_of("src/kit/window.cpp", "RT_CALL(bInit())")),
-                  called("errfix.cpp", "FIXMAIN",
-                         line_of("tests/fixtures/errfix.cpp", "oMainWnd->Activate(\"ICONIZED\")"))}));
+              }));
     EXPECT_EQ(variables_of(log, "FIXOP"),
               (std::vector<std::string>{"     Param   1:    C    \"popup\"", "     Local   1:    N    1"}));
     EXPECT_TRUE(variables_of(log, "(b)MSGTRAY").empty());
@@ -371,17 +377,12 @@ TEST(ChainLog, AnErrorInsideThePageWaitsCompletion) {
     std::string log = read_file(run.log);
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(section(log, "Stack Calls"),
-              (std::vector<std::string>{
+              run.below({
                   called("errfix.cpp", "FIXOP", run.number("raise_line")),
                   called("errfix.cpp", "(b)FIXSCENARIO", run.number("done_line")),
                   called("src/system/fwie_browser.cpp", "IENAVIGATE",
                          line_of("src/system/fwie_browser.cpp", "RT_CALL(bOnDone(cResult, nStage))")),
-                  called("errfix.cpp", "FIXSCENARIO", run.number("scenario_line")),
-                  called("errfix.cpp", "(b)FIXMAIN", run.number("call_line")),
-                  called("src/kit/window.cpp", "TWINDOW:ACTIVATE",
-                         line_of("src/kit/window.cpp", "RT_CALL(bInit())")),
-                  called("errfix.cpp", "FIXMAIN",
-                         line_of("tests/fixtures/errfix.cpp", "oMainWnd->Activate(\"ICONIZED\")"))}));
+              }));
     const std::string stage = std::to_string(run.number("stage"));
     EXPECT_EQ(variables_of(log, "(b)FIXSCENARIO"),
               (std::vector<std::string>{"     Param   1:    C    \"\"", "     Param   2:    N    " + stage}));
