@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "core/qelpassw.hpp"
-#include "core/tovix.hpp"
+#include "core/tovix_base.hpp"
 #include "kit/files.hpp"
 #include "kit/strings.hpp"
 #include "rt/args.hpp"

@@ -1,21 +1,15 @@
 #include "core/tovix.hpp"
 
-#include "core/settings.hpp"
 #include "mail/fwmail.hpp"
 #include "rt/args.hpp"
 #include "rt/classes.hpp"
-#include "rt/exit.hpp"
 #include "rt/frame.hpp"
 #include "rt/text.hpp"
 
 std::unique_ptr<TMutex> oAppMutex;
-std::shared_ptr<kit::TWindow> oMainWnd;
 std::string cListFile;
 std::string cSearchText;
-const std::string cMsgPath;
-const std::string cSupportAddr = settings::support_addr;
-const std::string cRelease = "1.3";
-static const rt::StaticsNote module_statics(7); // the module state above
+static const rt::StaticsNote module_statics(3); // the module state above
 
 void INITAPP() {
     RT_FRAME("INITAPP");
@@ -78,12 +72,4 @@ void INITOVIX(rt::Site rt_site) {
         LISTALL(true);
     else
         KILLAPP(true);
-}
-
-void FINEPROG(rt::Site rt_site) {
-    RT_FRAME("FINEPROG");
-    if (!oMainWnd)
-        rt::quit(0);
-    oMainWnd->End();
-    oMainWnd.reset();
 }

@@ -111,9 +111,3 @@ std::string FIXLISTFILE(const std::string &cFile, rt::Site rt_site) {
         f += ".txt";
     return f;
 }
-
-std::string CAMBIAEXT(const std::string &cFile, const std::string &cExt, rt::Site rt_site) {
-    RT_FRAME("CAMBIAEXT", cFile, cExt);
-    size_t dot = cFile.rfind('.');
-    return (dot == std::string::npos ? cFile + "." : cFile.substr(0, dot + 1)) + cExt;
-}

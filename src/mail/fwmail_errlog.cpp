@@ -2,7 +2,7 @@
 #include <windows.h>
 
 #include "core/fwmsg.hpp"
-#include "core/tovix.hpp"
+#include "core/tovix_base.hpp"
 #include "core/tovix_tempfile.hpp"
 #include "errors/errsysw.hpp"
 #include "kit/fileattr.hpp"

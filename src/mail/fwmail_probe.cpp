@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include "core/fwmsg.hpp"
-#include "core/tovix.hpp"
+#include "core/tovix_base.hpp"
 #include "kit/program.hpp"
 #include "kit/shell.hpp"
 #include "mail/fwmail_check.hpp"

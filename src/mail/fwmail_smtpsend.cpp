@@ -7,7 +7,6 @@
 
 #include "core/fwmsg.hpp"
 #include "core/settings.hpp"
-#include "core/tovix.hpp"
 #include "kit/dialog.hpp"
 #include "kit/msgbox.hpp"
 #include "mail/fwmail_sendrules.hpp"

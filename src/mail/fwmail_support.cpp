@@ -1,7 +1,7 @@
 // The support request, the PC information block and its ticket.
 #include <windows.h>
 
-#include "core/tovix.hpp"
+#include "core/tovix_base.hpp"
 #include "core/tovix_tempfile.hpp"
 #include "kit/syswait.hpp"
 #include "kit/disk.hpp"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/tovix.hpp"
+#include "core/tovix_base.hpp"
 #include "kit/dialog.hpp"
 #include "kit/timer.hpp"
 #include "kit/winapi.hpp"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "core/tovix.hpp"
+#include "core/tovix_base.hpp"
 #include "kit/running.hpp"
 #include "kit/timer.hpp"
 #include "rt/args.hpp"
