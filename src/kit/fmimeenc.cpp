@@ -12,10 +12,6 @@ namespace kit {
 namespace {
 const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
-void close_handle(HANDLE h) { CloseHandle(h); }
-using Handle = rt::Owned<HANDLE, &close_handle>;
-// A failed open holds nothing.
-HANDLE opened(HANDLE h) { return h == INVALID_HANDLE_VALUE ? nullptr : h; }
 
 // Fills buf from the file; a short count means the end. False on a read error.
 bool read_full(HANDLE h, unsigned char *buf, size_t want, size_t &got) {
@@ -71,12 +67,12 @@ size_t mime_encode_lines(const unsigned char *in, size_t n, char *out) {
 }
 
 bool transform_file(const std::string &cInFile, const std::string &cOutFile, size_t nBlock, const FileStep &step) {
-    Handle in(opened(CreateFileA(cInFile.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                 OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr)));
+    rt::Handle in = rt::file_handle(CreateFileA(cInFile.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                                nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!in)
         return false;
-    Handle out(opened(CreateFileA(cOutFile.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                  FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_SEQUENTIAL_SCAN, nullptr)));
+    rt::Handle out = rt::file_handle(CreateFileA(cOutFile.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                                 FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!out)
         return false;
     std::vector<unsigned char> raw(nBlock ? nBlock : 1);
