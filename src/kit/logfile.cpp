@@ -18,8 +18,9 @@ void LOGFILE(const std::string &cFile, const std::vector<std::string> &items) {
     for (const auto &i : items)
         line += i + '\t';
     line += "\r\n";
-    rt::Handle h = rt::file_handle(CreateFileA(cFile.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                               nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    rt::Handle h =
+        rt::file_handle(CreateFileA(cFile.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!h)
         return;
     DWORD written;
