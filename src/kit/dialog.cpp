@@ -178,7 +178,7 @@ void TBitmap::draw(const DRAWITEMSTRUCT &di) {
     FillRect(di.hDC, &r, bg ? bg : GetSysColorBrush(COLOR_BTNFACE));
     if (!bmp_.hBitmap)
         return;
-    HDC mem = CreateCompatibleDC(di.hDC);
+    MemoryDC mem(CreateCompatibleDC(di.hDC));
     HGDIOBJ old = SelectObject(mem, bmp_.hBitmap);
     if (stretch_) {
         SetStretchBltMode(di.hDC, HALFTONE);
@@ -188,7 +188,6 @@ void TBitmap::draw(const DRAWITEMSTRUCT &di) {
         BitBlt(di.hDC, r.left, r.top, std::min(w, bmp_.width), std::min(h, bmp_.height), mem, 0, 0, SRCCOPY);
     }
     SelectObject(mem, old);
-    DeleteDC(mem);
 }
 
 TGet &TGet::New(TDialog &dlg, int top, int left, const std::string &text, int width, int height, HFONT font,

@@ -10,13 +10,6 @@
 namespace kit {
 
 namespace {
-const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
-void close_handle(HANDLE h) { CloseHandle(h); }
-using Handle = rt::Owned<HANDLE, &close_handle>;
-// A failed open holds nothing.
-HANDLE opened(HANDLE h) { return h == INVALID_HANDLE_VALUE ? nullptr : h; }
-
 // Fills buf from the file; a short count means the end. False on a read error.
 bool read_full(HANDLE h, unsigned char *buf, size_t want, size_t &got) {
     got = 0;
@@ -47,21 +40,7 @@ size_t mime_encode_lines(const unsigned char *in, size_t n, char *out) {
     char *o = out;
     while (n > 0) {
         size_t line = n < mime_line_bytes ? n : mime_line_bytes;
-        size_t i = 0;
-        for (; i + 3 <= line; i += 3) {
-            unsigned v = unsigned(in[i]) << 16 | unsigned(in[i + 1]) << 8 | in[i + 2];
-            *o++ = alphabet[v >> 18];
-            *o++ = alphabet[(v >> 12) & 63];
-            *o++ = alphabet[(v >> 6) & 63];
-            *o++ = alphabet[v & 63];
-        }
-        if (i < line) {
-            unsigned v = unsigned(in[i]) << 16 | (i + 1 < line ? unsigned(in[i + 1]) << 8 : 0u);
-            *o++ = alphabet[v >> 18];
-            *o++ = alphabet[(v >> 12) & 63];
-            *o++ = i + 1 < line ? alphabet[(v >> 6) & 63] : '=';
-            *o++ = '=';
-        }
+        o += base64_encode(in, line, o);
         *o++ = '\r';
         *o++ = '\n';
         in += line;
@@ -71,12 +50,14 @@ size_t mime_encode_lines(const unsigned char *in, size_t n, char *out) {
 }
 
 bool transform_file(const std::string &cInFile, const std::string &cOutFile, size_t nBlock, const FileStep &step) {
-    Handle in(opened(CreateFileA(cInFile.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                 OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr)));
+    rt::Handle in =
+        rt::file_handle(CreateFileA(cInFile.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!in)
         return false;
-    Handle out(opened(CreateFileA(cOutFile.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                  FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_SEQUENTIAL_SCAN, nullptr)));
+    rt::Handle out = rt::file_handle(CreateFileA(cOutFile.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                                 FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_SEQUENTIAL_SCAN,
+                                                 nullptr));
     if (!out)
         return false;
     std::vector<unsigned char> raw(nBlock ? nBlock : 1);

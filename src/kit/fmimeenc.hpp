@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "kit/mime.hpp"
+
 namespace kit {
 
 // Bytes one full base64 line carries, and the line with its CR LF.
@@ -16,7 +18,7 @@ inline constexpr size_t mime_line_chars = 78;
 size_t mime_encode_lines(const unsigned char *in, size_t n, char *out);
 constexpr size_t mime_encoded_size(size_t n) {
     return (n / mime_line_bytes) * mime_line_chars +
-           (n % mime_line_bytes ? (n % mime_line_bytes + 2) / 3 * 4 + 2 : 0);
+           (n % mime_line_bytes ? base64_size(n % mime_line_bytes) + 2 : 0);
 }
 
 // What a file transform makes of one block read (n bytes, last: the file's end); the result is

@@ -21,6 +21,8 @@ HGDIOBJ gdi_counted(HGDIOBJ h) {
         ++g_gdi_alive;
     return h;
 }
+
+void delete_dc(HDC dc) { DeleteDC(dc); }
 } // namespace detail
 
 // ---- TFont ---------------------------------------------------------------------------------
@@ -73,13 +75,12 @@ void DRAWBITMAP(HDC dc, HBITMAP bmp, int row, int col, rt::Site rt_site) {
     BITMAP info;
     if (!GetObjectA(bmp, sizeof info, &info))
         return;
-    HDC mem = CreateCompatibleDC(dc);
+    MemoryDC mem(CreateCompatibleDC(dc));
     if (!mem)
         return;
     HGDIOBJ old = SelectObject(mem, bmp);
     BitBlt(dc, col, row, info.bmWidth, info.bmHeight, mem, 0, 0, SRCCOPY);
     SelectObject(mem, old);
-    DeleteDC(mem);
 }
 
 void DELETEOBJECT(HGDIOBJ obj, rt::Site rt_site) {

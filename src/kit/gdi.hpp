@@ -16,6 +16,7 @@ int gdi_objects_alive();
 namespace detail {
 void gdi_release(HGDIOBJ h);
 HGDIOBJ gdi_counted(HGDIOBJ h);
+void delete_dc(HDC dc);
 } // namespace detail
 
 // The one owner of a GDI object (counted in gdi_objects_alive).
@@ -24,6 +25,9 @@ public:
     GdiObject() = default;
     explicit GdiObject(H h) : rt::Owned<H, &detail::gdi_release>(H(detail::gdi_counted(h))) {}
 };
+
+// A memory device context, from CreateCompatibleDC.
+using MemoryDC = rt::Owned<HDC, &detail::delete_dc>;
 
 // A font. height < 0 is the character height in pixels (LOGFONT rules).
 class TFont {

@@ -6,14 +6,9 @@
 #include "rt/callback.hpp"
 #include "rt/classes.hpp"
 #include "rt/frame.hpp"
-#include "rt/owned.hpp"
 #include "rt/text.hpp"
 
 namespace kit {
-
-namespace {
-void delete_dc(HDC dc) { DeleteDC(dc); }
-} // namespace
 
 TGrid &TGrid::New(TDialog &dlg, int top, int left, int width, int height, GridRows &rows,
                   std::vector<GridColumn> columns, HFONT font, rt::Site rt_site) {
@@ -131,7 +126,7 @@ void TGrid::paint() {
     GdiObject<HBITMAP> bmp(CreateCompatibleBitmap(screen, std::max<LONG>(1, c.right), std::max<LONG>(1, c.bottom)));
     GdiObject<HPEN> line(CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW)));
     // Declared after what it selects: it goes first.
-    rt::Owned<HDC, &delete_dc> mem(CreateCompatibleDC(screen));
+    MemoryDC mem(CreateCompatibleDC(screen));
     HDC dc = mem;
     HGDIOBJ old_bmp = SelectObject(dc, bmp);
     HGDIOBJ old_font = SelectObject(dc, font());

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "rt/owned.hpp"
+
 namespace kit {
 
 void LOGFILE(const std::string &cFile, const std::vector<std::string> &items) {
@@ -16,13 +18,13 @@ void LOGFILE(const std::string &cFile, const std::vector<std::string> &items) {
     for (const auto &i : items)
         line += i + '\t';
     line += "\r\n";
-    HANDLE h = CreateFileA(cFile.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                           OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
+    rt::Handle h =
+        rt::file_handle(CreateFileA(cFile.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!h)
         return;
     DWORD written;
     WriteFile(h, line.data(), DWORD(line.size()), &written, nullptr);
-    CloseHandle(h);
 }
 
 } // namespace kit

@@ -2,28 +2,33 @@
 
 namespace kit {
 
-std::string CMIMEENC(std::string_view s) {
-    static const char k[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    out.reserve((s.size() + 2) / 3 * 4);
+namespace {
+const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+} // namespace
+
+size_t base64_encode(const unsigned char *in, size_t n, char *out) {
+    char *o = out;
     size_t i = 0;
-    for (; i + 2 < s.size(); i += 3) {
-        unsigned v = unsigned((unsigned char)s[i]) << 16 | unsigned((unsigned char)s[i + 1]) << 8 |
-                     (unsigned char)s[i + 2];
-        out += k[v >> 18];
-        out += k[(v >> 12) & 63];
-        out += k[(v >> 6) & 63];
-        out += k[v & 63];
+    for (; i + 3 <= n; i += 3) {
+        unsigned v = unsigned(in[i]) << 16 | unsigned(in[i + 1]) << 8 | in[i + 2];
+        *o++ = alphabet[v >> 18];
+        *o++ = alphabet[(v >> 12) & 63];
+        *o++ = alphabet[(v >> 6) & 63];
+        *o++ = alphabet[v & 63];
     }
-    if (i < s.size()) {
-        unsigned v = unsigned((unsigned char)s[i]) << 16;
-        if (i + 1 < s.size())
-            v |= unsigned((unsigned char)s[i + 1]) << 8;
-        out += k[v >> 18];
-        out += k[(v >> 12) & 63];
-        out += i + 1 < s.size() ? k[(v >> 6) & 63] : '=';
-        out += '=';
+    if (i < n) {
+        unsigned v = unsigned(in[i]) << 16 | (i + 1 < n ? unsigned(in[i + 1]) << 8 : 0u);
+        *o++ = alphabet[v >> 18];
+        *o++ = alphabet[(v >> 12) & 63];
+        *o++ = i + 1 < n ? alphabet[(v >> 6) & 63] : '=';
+        *o++ = '=';
     }
+    return size_t(o - out);
+}
+
+std::string CMIMEENC(std::string_view s) {
+    std::string out(base64_size(s.size()), '\0');
+    base64_encode(reinterpret_cast<const unsigned char *>(s.data()), s.size(), out.data());
     return out;
 }
 

@@ -12,9 +12,6 @@ namespace {
 const char *or_null(const std::string &s) {
     return s.empty() ? nullptr : s.c_str();
 }
-
-void close_handle(HANDLE h) { CloseHandle(h); }
-using Handle = rt::Owned<HANDLE, &close_handle>;
 } // namespace
 
 std::uintptr_t SHELLEXECUTE(HWND hWnd, const std::string &cVerb, const std::string &cFile,
@@ -37,7 +34,7 @@ std::int64_t WAITRUN(const std::string &cCmdLine, int nShow) {
     if (!CreateProcessA(nullptr, cl.data(), nullptr, nullptr, FALSE, CREATE_NEW_CONSOLE, nullptr, nullptr,
                         &si, &pi))
         return -1;
-    Handle process(pi.hProcess), thread(pi.hThread);
+    rt::Handle process(pi.hProcess), thread(pi.hThread);
     DWORD code = 0;
     if (!wait_for_process(pi.hProcess) || !GetExitCodeProcess(pi.hProcess, &code))
         return -1;

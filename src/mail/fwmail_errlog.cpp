@@ -6,7 +6,7 @@
 #include "core/tovix_tempfile.hpp"
 #include "errors/errsysw.hpp"
 #include "kit/fileattr.hpp"
-#include "kit/msgstop.hpp"
+#include "kit/msgbox.hpp"
 #include "kit/disk.hpp"
 #include "kit/strings.hpp"
 #include "kit/syswait.hpp"

@@ -7,6 +7,7 @@
 #include "kit/window.hpp"
 #include "mail/fwmail.hpp"
 #include "rt/frame.hpp"
+#include "rt/owned.hpp"
 #include "rt/text.hpp"
 
 namespace {
@@ -26,8 +27,8 @@ void start_minimised(const std::string &cPath) {
     PROCESS_INFORMATION pi{};
     std::string cmdline = "\"" + cPath + "\"";
     if (CreateProcessA(cPath.c_str(), cmdline.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
-        CloseHandle(pi.hThread);
-        CloseHandle(pi.hProcess);
+        // Nothing waits for it: its handles go at once.
+        rt::Handle process(pi.hProcess), thread(pi.hThread);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "mail/fwmail_check.hpp"
 #include "rt/dir.hpp"
 #include "rt/file.hpp"
+#include "rt/owned.hpp"
 #include "rt/text.hpp"
 
 namespace fwmail {
@@ -20,14 +21,13 @@ namespace {
 // batch file's exit code would be lost.
 // made: the file was created here, whether or not the text then went in.
 bool write_new_file(const std::string &path, const std::string &text, bool &made) {
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    made = h != INVALID_HANDLE_VALUE;
+    rt::Handle h = rt::file_handle(
+        CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    made = h.get() != nullptr;
     if (!made)
         return false;
     DWORD n = 0;
-    bool ok = WriteFile(h, text.data(), DWORD(text.size()), &n, nullptr) && n == text.size();
-    CloseHandle(h);
-    return ok;
+    return WriteFile(h, text.data(), DWORD(text.size()), &n, nullptr) && n == text.size();
 }
 
 std::string error_text(const std::string &domain, long long code) {

@@ -146,8 +146,6 @@ inline constexpr ::rt::NoSite rt_site{};
 #define RT_BLOCK(name, ...)                                                                                  \
     ::rt::Frame rt_frame_(::rt::block_name(name), ::rt::Site::current(), ::rt::NoSite{});                    \
     ::rt::VarScope rt_params_ = rt_frame_.params(__VA_ARGS__)
-// The explicit form: at is the caller's call site.
-#define RT_FRAME_AT(name, called_at) ::rt::Frame rt_frame_(name, ::rt::Site::current(), called_at)
 // Records the current line in the innermost frame (before code that may fault).
 #define RT_LINE() ::rt::note_line(::rt::Site::current())
 // A call that takes no call site (into the system, which calls back; a code block): the routine's

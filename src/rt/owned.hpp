@@ -39,4 +39,12 @@ private:
     H h_{};
 };
 
+namespace detail {
+void close_handle(void *h);
+}
+// A kernel object's handle: a file, a process, a thread.
+using Handle = Owned<void *, &detail::close_handle>;
+// What CreateFile gave, held; its failure value holds nothing.
+Handle file_handle(void *h);
+
 } // namespace rt

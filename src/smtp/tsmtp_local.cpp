@@ -9,6 +9,7 @@
 #include "kit/treg32.hpp"
 #include "rt/env.hpp"
 #include "rt/frame.hpp"
+#include "rt/owned.hpp"
 #include "smtp/tsmtp_mime.hpp"
 
 namespace smtp {
@@ -51,12 +52,9 @@ std::string TMPFILE(rt::Site rt_site) {
         char name[16];
         std::snprintf(name, sizeof name, "__%05u.tmp", kit::NRANDOM(100000));
         std::string path = cDir + name;
-        HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_TEMPORARY,
-                               nullptr);
-        if (h != INVALID_HANDLE_VALUE) {
-            CloseHandle(h);
+        if (rt::file_handle(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                        FILE_ATTRIBUTE_TEMPORARY, nullptr)))
             return path;
-        }
         DWORD e = GetLastError();
         if (e != ERROR_FILE_EXISTS && e != ERROR_ALREADY_EXISTS)
             return "";

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <source_location>
 #include <string>
 
 #include "rt/automation.hpp"
@@ -57,10 +56,10 @@ std::optional<std::string> IENAVIGATE(const std::string &cUrl, const std::string
                                       std::optional<double> nExtraWait = std::nullopt,
                                       std::function<bool()> bValid = {},
                                       std::function<void(const std::string &, int)> bOnDone = {},
-                                      std::source_location at = std::source_location::current());
+                                      RT_SITE);
 // Prints the page of the control with the print dialog; a failure is ignored.
 void ACTIVEPRINT(kit::TActiveX &oActiveX, const rt::Dispatch &oOldOle,
-                 std::source_location at = std::source_location::current());
+                 RT_SITE);
 // The text up to its first NUL byte as a byte array (VT_ARRAY | VT_UI1, lower bound 0); the
 // number E_OUTOFMEMORY when the array cannot be made.
-rt::Variant STRTOBYTEARRAY(const std::string &cText, std::source_location at = std::source_location::current());
+rt::Variant STRTOBYTEARRAY(const std::string &cText, RT_SITE);

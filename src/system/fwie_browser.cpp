@@ -233,8 +233,8 @@ rt::Value to_value(const PostData &p) {
 
 } // namespace fwie
 
-rt::Variant STRTOBYTEARRAY(const std::string &cText, std::source_location at) {
-    RT_FRAME_AT("STRTOBYTEARRAY", at);
+rt::Variant STRTOBYTEARRAY(const std::string &cText, rt::Site rt_site) {
+    RT_FRAME("STRTOBYTEARRAY");
     RT_PARAMS(cText);
     const size_t nLen = std::min(cText.find('\0'), cText.size());
     RT_LOCALS(nLen);
@@ -242,8 +242,8 @@ rt::Variant STRTOBYTEARRAY(const std::string &cText, std::source_location at) {
     return v.is_empty() ? out_of_memory() : v;
 }
 
-void ACTIVEPRINT(kit::TActiveX &oActiveX, const rt::Dispatch &oOldOle, std::source_location at) {
-    RT_FRAME_AT("ACTIVEPRINT", at);
+void ACTIVEPRINT(kit::TActiveX &oActiveX, const rt::Dispatch &oOldOle, rt::Site rt_site) {
+    RT_FRAME("ACTIVEPRINT");
     RT_PARAMS(oActiveX, oOldOle);
     oActiveX.oOle = oOldOle;
     rt::guard_errors([&] { oActiveX.oOle.call("ExecWB", {rt::Variant(6), rt::Variant(1)}); });
@@ -257,8 +257,8 @@ std::optional<std::string> IENAVIGATE(const std::string &cUrl, const std::string
                                       const fwie::PostData &cPostData, std::optional<double> nTimeOut,
                                       std::optional<double> nExtraWait, std::function<bool()> bValid,
                                       std::function<void(const std::string &, int)> bOnDone,
-                                      std::source_location at) {
-    RT_FRAME_AT("IENAVIGATE", at);
+                                      rt::Site rt_site) {
+    RT_FRAME("IENAVIGATE");
     RT_PARAMS(cUrl, cTitle, cPostData, nTimeOut, nExtraWait, bValid, bOnDone);
     if (rt::is_blank(cUrl))
         return std::nullopt;

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <source_location>
 #include <string>
 #include <vector>
 
@@ -50,18 +49,18 @@ void MSGTRAY(const std::string &cMsg, std::function<void()> bAction = {}, std::f
              std::optional<std::string> cCaption = std::nullopt, std::optional<double> nSecs = std::nullopt,
              std::optional<std::string> cBmpRes = std::nullopt, std::optional<int> nWidth = std::nullopt,
              std::optional<int> nHeight = std::nullopt, std::optional<int> nMargin = std::nullopt,
-             std::source_location at = std::source_location::current());
+             RT_SITE);
 namespace kit {
 class TDialog;
 }
 // The popup's slide: a 50-millisecond timer of the popup that lifts it to nTop, and closes it
 // after nSecs seconds.
 void MSGTRAYTIMER(kit::TDialog &oDlg, double nSecs, int nTop, int nLeftPos, int nHeight, HWND hWndPrev,
-                  std::source_location at = std::source_location::current());
+                  RT_SITE);
 // Ends the program after nSecs seconds through FINEPROG, the message loop running meanwhile; at
 // once without a delay or without a main window.
 void FINEPRGSEC(std::optional<double> nSecs = std::nullopt,
-                std::source_location at = std::source_location::current());
+                RT_SITE);
 
 // Keeps the current folder of its creation and goes back to it when it goes.
 class KeepCurPath {

@@ -117,8 +117,8 @@ int fwvarie::open_trays() {
 void MSGTRAY(const std::string &cMsg, std::function<void()> bAction, std::function<bool()> bValid,
              std::optional<std::string> cCaption, std::optional<double> nSecs, std::optional<std::string> cBmpRes,
              std::optional<int> nWidth, std::optional<int> nHeight, std::optional<int> nMargin,
-             std::source_location at) {
-    RT_FRAME_AT("MSGTRAY", at);
+             rt::Site rt_site) {
+    RT_FRAME("MSGTRAY");
     RT_PARAMS(cMsg, bAction, bValid, cCaption, nSecs, cBmpRes, nWidth, nHeight, nMargin);
     // The work area's right and bottom edges. The full-screen client height plus a caption
     // gives the same bottom only with the task bar at the bottom, and not under Wine, whose
@@ -171,8 +171,8 @@ void MSGTRAY(const std::string &cMsg, std::function<void()> bAction, std::functi
 }
 
 void MSGTRAYTIMER(kit::TDialog &oDlg, double nSecs, int nTop, int nLeftPos, int nHeight, HWND hWndPrev,
-                  std::source_location at) {
-    RT_FRAME_AT("MSGTRAYTIMER", at);
+                  rt::Site rt_site) {
+    RT_FRAME("MSGTRAYTIMER");
     const auto nWndPrev = reinterpret_cast<std::uintptr_t>(hWndPrev);
     RT_PARAMS(oDlg, nSecs, nTop, nLeftPos, nHeight, nWndPrev);
     auto k = std::make_shared<int>(0);
@@ -208,8 +208,8 @@ void MSGTRAYTIMER(kit::TDialog &oDlg, double nSecs, int nTop, int nLeftPos, int 
 
 // A blank delay (none, or 0) ends the program at once. An end asked for already stands: a later
 // request can bring it nearer, never put it off.
-void FINEPRGSEC(std::optional<double> nSecs, std::source_location at) {
-    RT_FRAME_AT("FINEPRGSEC", at);
+void FINEPRGSEC(std::optional<double> nSecs, rt::Site rt_site) {
+    RT_FRAME("FINEPRGSEC");
     RT_PARAMS(nSecs);
     kit::TWindow *main = kit::WNDMAIN();
     RT_LOCALS(main);

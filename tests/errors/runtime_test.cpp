@@ -190,8 +190,8 @@ namespace {
 unsigned g_inner_raise_line = 0;
 unsigned g_call_line = 0;
 
-void inner(const std::string &cText, std::source_location at = std::source_location::current()) {
-    RT_FRAME_AT("INNER", at);
+void inner(const std::string &cText, RT_SITE) {
+    RT_FRAME("INNER");
     RT_PARAMS(cText);
     double nZero = 0;
     std::vector<int> aThree{1, 2, 3};
