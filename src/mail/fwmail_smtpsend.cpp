@@ -21,14 +21,14 @@
 
 namespace {
 
-// Dialogues under way, with the window that shows them: each is kept until it has reported
-// its end or its window has closed.
-struct Dialogue {
+// Messages under way, each with its client and the window that shows it: each is kept until it
+// has reported its end or its window has closed.
+struct Sending {
     std::shared_ptr<smtp::TSmtp> smtp;
     kit::TDialog *wnd;
 };
-std::vector<Dialogue> &live() {
-    static std::vector<Dialogue> v;
+std::vector<Sending> &live() {
+    static std::vector<Sending> v;
     return v;
 }
 

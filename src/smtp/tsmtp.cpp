@@ -116,6 +116,14 @@ std::shared_ptr<TSmtp> TSmtp::New(std::string cIPServer, int nPort, bool lAuth, 
     return o;
 }
 
+TSmtp::TSmtp() {
+    dialogue_.cClient = &mail_.cClient;
+    dialogue_.cFrom = &mail_.cFrom;
+    dialogue_.aTo = &mail_.aTo;
+    dialogue_.aCC = &mail_.aCC;
+    dialogue_.aBCC = &aBCC;
+}
+
 TSmtp::~TSmtp() { stop_timer(); }
 
 void TSmtp::End(rt::Site rt_site) {
@@ -218,22 +226,10 @@ void TSmtp::take_reply(rt::Site rt_site) {
     for (const auto &l : acReply)
         if (rt::begins_with(l, "221"))
             saw_221_ = true;
-    Dialogue d;
-    d.nStatus = nStatus;
-    d.lDoAuth = lDoAuth;
-    d.lAuth = lAuth;
-    d.lTest = lTest;
-    d.have_credentials = !cUser.empty() && !cPassword.empty();
-    d.cClient = cClient.value_or("");
-    d.cFrom = cFrom;
-    d.aTo = &aTo;
-    d.aCC = &aCC;
-    d.aBCC = &aBCC;
-    d.nTo = nTo;
-    d.nCC = nCC;
-    d.nBCC = nBCC;
+    dialogue_.have_credentials = !cUser.empty() && !cPassword.empty();
     const int before = nStatus;
-    Step st = decide(d, acReply);
+    // A step that fails leaves the state as it was: Failure names the stage it failed in.
+    Step st = decide(dialogue_, acReply);
     if (before == ST_DONE || before == ST_ERROR) {
         acReply.clear();
         return;
@@ -254,11 +250,6 @@ void TSmtp::take_reply(rt::Site rt_site) {
         acReply.clear();
         return;
     }
-    nStatus = d.nStatus;
-    nTo = d.nTo;
-    nCC = d.nCC;
-    nBCC = d.nBCC;
-    lAuth = d.lAuth;
     if (before == ST_SENT)
         accepted_ = true;
     for (const auto &c : st.send)
@@ -339,40 +330,11 @@ void TSmtp::SendContent(rt::Site rt_site) {
     rt::Date today;
     std::string now;
     mime::local_now(today, now);
-    mime::Mail m;
-    m.cFrom = cFrom;
-    m.cReplyTo = cReplyTo;
-    m.aTo = aTo;
-    m.aCC = aCC;
-    // The body is lent to the step, not copied: a large one would be held twice.
-    m.cMsg = std::move(cMsg);
-    struct GiveBack {
-        std::optional<std::string> &member, &lent;
-        ~GiveBack() { member = std::move(lent); }
-    } give_back{cMsg, m.cMsg};
-    m.cSubject = cSubject;
-    m.cHTML = cHTML;
-    if (!dDate.empty())
-        m.dDate = dDate;
-    m.cTime = cTime;
-    m.nGMT = nGMT;
-    m.cPriority = cPriority;
-    mime::fill_defaults(m, today, now, nGMT);
-    // The members hold what was sent, as after the defaults of the DATA step (the body once the
-    // step gives it back).
-    cSubject = m.cSubject;
-    cHTML = m.cHTML;
-    dDate = *m.dDate;
-    cTime = m.cTime;
-    cPriority = m.cPriority;
-    m.lReceipt = lReceipt;
-    m.nPriority = Priority();
-    m.cMailer = cMailer.value_or("");
-    m.cClient = cClient.value_or("");
-    m.aFiles = aFiles;
-    m.lTxtAsAttach = lTxtAsAttach;
+    // The members keep what was sent, the defaults of the DATA step included.
+    mime::fill_defaults(mail_, today, now, nGMT.value_or(0));
+    mail_.nPriority = Priority();
     SocketSink sink(*this);
-    const mime::DataOutcome out = RT_CALL(mime::send_message(m, sink));
+    const mime::DataOutcome out = RT_CALL(mime::send_message(mail_, sink));
     RT_LOCALS(out.cPath);
     if (out.what == mime::DataOutcome::unreadable && nStatus == ST_DATA) {
         // A message without the part would go out as if complete: the dialogue ends instead.

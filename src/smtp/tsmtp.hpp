@@ -12,6 +12,7 @@
 #include "rt/date.hpp"
 #include "rt/frame.hpp"
 #include "smtp/tsmtp_dialogue.hpp"
+#include "smtp/tsmtp_mime.hpp"
 #include "smtp/tsocket.hpp"
 
 namespace smtp {
@@ -25,30 +26,37 @@ public:
     TSmtp(const TSmtp &) = delete;
     TSmtp &operator=(const TSmtp &) = delete;
 
+private:
+    // The message and the dialogue's own state: the members below name their values.
+    mime::Mail mail_;
+    Dialogue dialogue_;
+
+public:
     std::shared_ptr<TSocket> oSocket;
     std::string cIPServer;
-    std::string cFrom;
-    std::vector<std::string> aTo, aCC, aBCC;
-    std::string cReplyTo;
-    bool lReceipt = false;
-    int nStatus = ST_INIT;
-    int nTo = 0, nCC = 0, nBCC = 0;
-    std::optional<std::string> cMsg, cHTML, cSubject;
-    rt::Date dDate;
-    std::optional<std::string> cTime;
-    int nGMT = 0;
-    std::optional<std::string> cPriority;
-    std::vector<std::string> aFiles;
+    std::string &cFrom = mail_.cFrom;
+    std::vector<std::string> &aTo = mail_.aTo, &aCC = mail_.aCC;
+    std::vector<std::string> aBCC; // the envelope's only: no header names them
+    std::string &cReplyTo = mail_.cReplyTo;
+    bool &lReceipt = mail_.lReceipt;
+    int &nStatus = dialogue_.nStatus;
+    int &nTo = dialogue_.nTo, &nCC = dialogue_.nCC, &nBCC = dialogue_.nBCC;
+    std::optional<std::string> &cMsg = mail_.cMsg, &cHTML = mail_.cHTML, &cSubject = mail_.cSubject;
+    std::optional<rt::Date> &dDate = mail_.dDate;
+    std::optional<std::string> &cTime = mail_.cTime;
+    std::optional<int> &nGMT = mail_.nGMT;
+    std::optional<std::string> &cPriority = mail_.cPriority;
+    std::vector<std::string> &aFiles = mail_.aFiles;
     std::function<void()> bConnecting, bConnected, bDone;
     std::function<void(TSocket *, int, const std::string &)> bFailure;
-    bool lTxtAsAttach = false;
+    bool &lTxtAsAttach = mail_.lTxtAsAttach;
     std::string cReceived;
     std::vector<std::string> acReply;
     std::string cError;
-    std::optional<std::string> cMailer, cClient;
+    std::optional<std::string> &cMailer = mail_.cMailer, &cClient = mail_.cClient;
     int nDelay = 0;
     std::string cUser, cPassword;
-    bool lAuth = false, lDoAuth = false, lTest = false;
+    bool &lAuth = dialogue_.lAuth, &lDoAuth = dialogue_.lDoAuth, &lTest = dialogue_.lTest;
     // The longest a step waits for the server: anew with each reply and with each piece of
     // the message the server takes. 0: no limit.
     unsigned nStepTimeOut;
@@ -69,7 +77,7 @@ public:
     void SendContent(RT_SITE);
 
 private:
-    TSmtp() = default;
+    TSmtp();
     void Failure(TSocket *oSocket, std::optional<int> nWSAError = std::nullopt, const std::string &cReply = "",
                  RT_SITE);
     void Failure(RT_SITE);

@@ -137,7 +137,13 @@ Command cmd(std::string line, int log_state, std::string log = {}) {
     return c;
 }
 
-std::string mail_from(const Dialogue &d) { return "MAIL FROM:<" + CLEANEMAIL(d.cFrom) + ">"; }
+std::string client(const Dialogue &d) {
+    return d.cClient ? d.cClient->value_or("") : std::string();
+}
+
+std::string mail_from(const Dialogue &d) {
+    return "MAIL FROM:<" + CLEANEMAIL(d.cFrom ? *d.cFrom : std::string()) + ">";
+}
 
 // The RCPT for the next recipient, or DATA / QUIT when none is left.
 Command next_recipient(Dialogue &d) {
@@ -182,7 +188,7 @@ Step decide(Dialogue &d, const std::vector<std::string> &acReply) {
         bool esmtp = false;
         for (const auto &l : acReply)
             esmtp = esmtp || l.find("ESMTP") != std::string::npos;
-        const std::string hello = (esmtp ? "EHLO " : "HELO ") + d.cClient;
+        const std::string hello = (esmtp ? "EHLO " : "HELO ") + client(d);
         s.send.push_back(cmd(hello, ST_INIT));
         s.connected = true;
         if (!d.lDoAuth)
@@ -226,7 +232,7 @@ Step decide(Dialogue &d, const std::vector<std::string> &acReply) {
             return s;
         }
         if (d.nStatus == ST_CONNECTED && code_number(code) > 400) {
-            s.send.push_back(cmd("EHLO " + d.cClient, ST_RESET));
+            s.send.push_back(cmd("EHLO " + client(d), ST_RESET));
             d.nStatus = ST_RESET;
             return s;
         }

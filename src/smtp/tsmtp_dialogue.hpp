@@ -2,6 +2,7 @@
 // the checks on what may go into a command. No socket or window code.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,15 +56,16 @@ bool is_dotted_ipv4(std::string_view s);
 // for any other text.
 bool dotted_ipv4_value(std::string_view s, std::uint32_t &value);
 
-// What the step of one complete reply needs to know.
+// What the step of one complete reply needs to know: the dialogue's own state, and the envelope,
+// read where the message holds it.
 struct Dialogue {
     int nStatus = ST_INIT;
     bool lDoAuth = false;
     bool lAuth = false;
     bool lTest = false;
     bool have_credentials = false; // user and password both non-empty
-    std::string cClient;
-    std::string cFrom;
+    const std::optional<std::string> *cClient = nullptr;
+    const std::string *cFrom = nullptr;
     const std::vector<std::string> *aTo = nullptr, *aCC = nullptr, *aBCC = nullptr;
     int nTo = 0, nCC = 0, nBCC = 0;
 };

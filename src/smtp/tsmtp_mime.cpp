@@ -223,7 +223,7 @@ std::string header_piece(const Mail &m) {
 std::string header_head(const Mail &m) {
     const std::string from = header_address(m.cFrom);
     const std::string time = header_text(m.cTime.value_or(""));
-    const std::string mailer = header_text(m.cMailer);
+    const std::string mailer = header_text(m.cMailer.value_or(""));
     const rt::Date d = m.dDate.value_or(rt::Date{});
     auto one_line = [](const std::vector<std::string> &list) {
         std::vector<std::string> r;
@@ -243,7 +243,8 @@ std::string header_head(const Mail &m) {
     for (char c : time)
         if (c != ':')
             hms += c;
-    h += "Message-Id: <" + std::string(ymd) + hms + "@" + lower(header_text(m.cClient)) + ">" + crlf;
+    h += "Message-Id: <" + std::string(ymd) + hms + "@" + lower(header_text(m.cClient.value_or(""))) + ">" +
+         crlf;
     h += "Date: " + DTTOEDT(d, time, m.nGMT.value_or(0)) + crlf;
     h += "MIME-Version: 1.0\r\n";
     if (m.lReceipt)
@@ -268,7 +269,7 @@ std::string header_head(const Mail &m) {
 }
 
 std::string html_piece(const Mail &m) {
-    std::string page = FORMHTML(m.cHTML.value_or(""), m.cSubject.value_or(""), m.cMailer);
+    std::string page = FORMHTML(m.cHTML.value_or(""), m.cSubject.value_or(""), m.cMailer.value_or(""));
     std::string body;
     QpEncoder qp;
     qp.feed(page, body);

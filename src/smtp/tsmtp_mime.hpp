@@ -40,7 +40,7 @@ struct Mail {
     std::optional<int> nGMT;
     bool lReceipt = false;
     int nPriority = 3; // Priority(): 1, 3 or 5
-    std::string cMailer, cClient;
+    std::optional<std::string> cMailer, cClient;
     std::vector<std::string> aFiles;
     bool lTxtAsAttach = true;
 };

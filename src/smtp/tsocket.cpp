@@ -68,14 +68,10 @@ std::shared_ptr<TSocket> TSocket::New(std::optional<int> nPort, kit::TWindow *oW
         std::weak_ptr<TSocket> installer = o;
         oWnd->bSocket = [installer](WPARAM w, LPARAM l) {
             RT_BLOCK("(b)TSOCKET:NEW");
-            if (auto me = installer.lock()) {
-                me->HandleEvent(std::uintptr_t(w), LOWORD(l), HIWORD(l));
-            } else {
-                // The installer is gone; the others still get their events (without a log).
-                TSocket quiet;
-                quiet.HandleEvent(std::uintptr_t(w), LOWORD(l), HIWORD(l));
-                quiet.closed_ = true;
-            }
+            // The installer's log records the window's events; once it is gone, the others
+            // still get theirs, without a log.
+            auto me = installer.lock();
+            route(me.get(), std::uintptr_t(w), LOWORD(l), HIWORD(l));
         };
         o->hook(oWnd->hWnd);
     } else {
@@ -148,6 +144,11 @@ int TSocket::Close(rt::Site rt_site) {
 }
 
 void TSocket::HandleEvent(std::uintptr_t nSock, int nOperation, int nErrorCode, rt::Site rt_site) {
+    route(this, nSock, nOperation, nErrorCode, rt_site);
+}
+
+void TSocket::route(const TSocket *log, std::uintptr_t nSock, int nOperation, int nErrorCode,
+                    rt::Site rt_site) {
     RT_FRAME("TSOCKET:HANDLEEVENT", nSock, nOperation, nErrorCode);
     std::shared_ptr<TSocket> target;
     for (const auto &s : g_sockets)
@@ -166,13 +167,14 @@ void TSocket::HandleEvent(std::uintptr_t nSock, int nOperation, int nErrorCode, 
     case FD_CONNECT: name = "Connect"; break;
     case FD_OOB: name = "OOB"; break;
     }
+    const bool logged = log && log->logging();
     if (!name) {
-        if (logging())
-            kit::LOGFILE(cLogFile, {"nOperation not recognized", num10(nOperation)});
+        if (logged)
+            kit::LOGFILE(log->cLogFile, {"nOperation not recognized", num10(nOperation)});
         return;
     }
-    if (logging())
-        kit::LOGFILE(cLogFile, {name, "Socket handle:" + num10((long long)nSock)});
+    if (logged)
+        kit::LOGFILE(log->cLogFile, {name, "Socket handle:" + num10((long long)nSock)});
     switch (nOperation) {
     case FD_ACCEPT: target->OnAccept(); break;
     case FD_READ: target->OnRead(); break;

@@ -54,6 +54,7 @@ public:
     static const std::vector<std::shared_ptr<TSocket>> &aSockets();
 
     void End(RT_SITE);
+    // The event goes to the live socket of its handle; this socket's log records it.
     void HandleEvent(std::uintptr_t nSocket, int nOperation, int nErrorCode, RT_SITE);
     std::string GetData(RT_SITE);
     // Sends nLen bytes from p as one send call; the count taken or -1.
@@ -92,6 +93,9 @@ public:
 
 private:
     TSocket();
+    // The one router of the window's notifications over aSockets; log, when given, is the
+    // socket whose log records the event.
+    static void route(const TSocket *log, std::uintptr_t nSocket, int nOperation, int nErrorCode, RT_SITE);
     void hook(void *hwnd);
     void unhook();
     bool logging() const { return lDebug && !cLogFile.empty(); }

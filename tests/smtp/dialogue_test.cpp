@@ -91,11 +91,13 @@ TEST(Base64, KnownValues) {
 namespace {
 struct Env {
     std::vector<std::string> to{"A <a@x.test>"}, cc{"b@x.test"}, bcc{"c@x.test"};
+    std::optional<std::string> client = "me.test";
+    std::string from = "Me <me@x.test>";
     Dialogue d;
     Env(int state) {
         d.nStatus = state;
-        d.cClient = "me.test";
-        d.cFrom = "Me <me@x.test>";
+        d.cClient = &client;
+        d.cFrom = &from;
         d.aTo = &to;
         d.aCC = &cc;
         d.aBCC = &bcc;
