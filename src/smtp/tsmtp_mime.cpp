@@ -214,12 +214,6 @@ std::string header_address(std::string_view entry) {
 
 bool is_multipart(const Mail &m) { return !m.aFiles.empty() || !m.cHTML.value_or("").empty(); }
 
-std::string header_piece(const Mail &m) {
-    if (!m.cMsg || m.cMsg->empty())
-        return header_head(m);
-    return header_head(m) + *m.cMsg + crlf;
-}
-
 std::string header_head(const Mail &m) {
     const std::string from = header_address(m.cFrom);
     const std::string time = header_text(m.cTime.value_or(""));

@@ -55,10 +55,8 @@ std::string header_text(std::string_view s);
 std::string header_address(std::string_view entry);
 
 bool is_multipart(const Mail &m);
-// The first send: the header block and the start of the body (text part included).
-std::string header_piece(const Mail &m);
-// The same up to the body text of the text part: header_piece is this, then the body and CR LF
-// when there is a body.
+// The header block and the start of the body up to the text of the text part: the body's text
+// and CR LF follow it when there is a body.
 std::string header_head(const Mail &m);
 // The HTML part, its content quoted-printable.
 std::string html_piece(const Mail &m);

@@ -226,7 +226,7 @@ TEST(Headers, LineBreaksInValuesBecomeBlanks) {
     m.cPriority = "Normal\r\nX-P: 1";
     m.cTime = "14:05\r\n:09";
     m.cClient = "host\r\nX-C: 1";
-    const std::string h = header_piece(m);
+    const std::string h = header_head(m);
     for (const char *name : {"Bcc:", "X-Evil:", "X-Injected:", "X-To:", "X-R:", "X-P:", "X-C:", ":09"})
         EXPECT_EQ(h.find(std::string("\r\n") + name), std::string::npos) << name << "\n" << h;
     EXPECT_TRUE(has_line(h, "Subject: Hi  Bcc: victim@example.com")) << h;
@@ -266,7 +266,7 @@ TEST(Headers, DisplayNamesWithSpecialsAreQuoted) {
     m.aTo = {"Lee, Ann <a@x.test>", "Bob <b@x.test>"};
     m.aCC = {"c@x.test", "Cy: Dee <c@x.test>"};
     m.lReceipt = true;
-    const std::string h = header_piece(m);
+    const std::string h = header_head(m);
     EXPECT_TRUE(has_line(h, "From: \"Doe, John\" <j@x.test>")) << h;
     EXPECT_TRUE(has_line(h, "To: \"Lee, Ann\" <a@x.test>, Bob <b@x.test>")) << h;
     EXPECT_TRUE(has_line(h, "CC: c@x.test, \"Cy: Dee\" <c@x.test>")) << h;
