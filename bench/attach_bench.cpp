@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "kit/window.hpp"
+#include "kit/ui/window.hpp"
 #include "smtp/tsmtp.hpp"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <cstring>
 #include <string>
 
-#include "kit/pump.hpp"
-#include "kit/window.hpp"
+#include "kit/ui/pump.hpp"
+#include "kit/ui/window.hpp"
 #include "smtp/tsmtp.hpp"
 #include "smtppeers.hpp"
 

@@ -3,7 +3,7 @@
 
 #include "core/tovix.hpp"
 #include "errors/errsysw.hpp"
-#include "kit/program.hpp"
+#include "kit/sys/program.hpp"
 #include "rt/args.hpp"
 #include "rt/exit.hpp"
 #include "rt/fault.hpp"

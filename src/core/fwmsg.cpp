@@ -4,8 +4,8 @@
 
 #include "core/qelpassw.hpp"
 #include "core/tovix_base.hpp"
-#include "kit/files.hpp"
-#include "kit/strings.hpp"
+#include "kit/sys/files.hpp"
+#include "kit/sys/strings.hpp"
 #include "rt/args.hpp"
 #include "rt/file.hpp"
 #include "rt/frame.hpp"

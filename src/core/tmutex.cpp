@@ -1,6 +1,6 @@
 #include "core/tmutex.hpp"
 
-#include "kit/msgbox.hpp"
+#include "kit/ui/msgbox.hpp"
 #include "rt/classes.hpp"
 #include "rt/frame.hpp"
 

@@ -4,8 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "kit/dll.hpp"
-#include "kit/tstruct.hpp"
+#include "kit/sys/dll.hpp"
 #include "rt/classes.hpp"
 #include "rt/frame.hpp"
 

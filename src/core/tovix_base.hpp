@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "kit/window.hpp"
+#include "kit/ui/window.hpp"
 #include "rt/frame.hpp"
 
 extern std::shared_ptr<kit::TWindow> oMainWnd;

@@ -1,6 +1,6 @@
 // The dialog: List, Kill and Close on the program's picture.
 #include "core/tovix.hpp"
-#include "kit/dialog.hpp"
+#include "kit/ui/dialog.hpp"
 #include "rt/frame.hpp"
 
 // Shows the borderless dialog modally, centred on the screen, until Close or Escape. Its

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "rt/dir.hpp"
+#include "rt/file.hpp"
 #include "rt/frame.hpp"
 #include "system/fwvarie.hpp"
 

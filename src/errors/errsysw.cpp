@@ -2,20 +2,20 @@
 
 #include <optional>
 
-#include "kit/dialog.hpp"
-#include "kit/gdi.hpp"
-#include "kit/running.hpp"
-#include "kit/program.hpp"
-#include "kit/machine.hpp"
-#include "kit/strings.hpp"
-#include "kit/shell.hpp"
-#include "kit/version.hpp"
+#include "kit/sys/machine.hpp"
+#include "kit/sys/program.hpp"
+#include "kit/sys/shell.hpp"
+#include "kit/sys/strings.hpp"
+#include "kit/sys/version.hpp"
+#include "kit/ui/dialog.hpp"
+#include "kit/ui/gdi.hpp"
+#include "kit/ui/running.hpp"
 #include "rt/classes.hpp"
 #include "rt/error.hpp"
 #include "rt/exit.hpp"
+#include "rt/file.hpp"
 #include "rt/frame.hpp"
 #include "rt/text.hpp"
-#include "rt/file.hpp"
 
 namespace {
 std::string g_log_path = "error.log";

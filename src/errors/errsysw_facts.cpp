@@ -1,12 +1,12 @@
 #include <windows.h>
 
 #include "errors/errsysw.hpp"
-#include "kit/disk.hpp"
-#include "kit/machine.hpp"
-#include "kit/program.hpp"
-#include "kit/tasks.hpp"
-#include "kit/treg32.hpp"
-#include "kit/version.hpp"
+#include "kit/sys/files.hpp"
+#include "kit/sys/machine.hpp"
+#include "kit/sys/program.hpp"
+#include "kit/sys/treg32.hpp"
+#include "kit/sys/version.hpp"
+#include "kit/ui/tasks.hpp"
 #include "rt/frame.hpp"
 
 namespace {

@@ -1,10 +1,10 @@
 #include "core/fwmsg.hpp"
 #include "core/settings.hpp"
-#include "kit/msgbox.hpp"
+#include "kit/ui/msgbox.hpp"
 #include "mail/fwmail_check.hpp"
 #include "rt/frame.hpp"
-#include "smtp/tsmtp_dialogue.hpp"
 #include "rt/text.hpp"
+#include "smtp/tsmtp_dialogue.hpp"
 
 std::string CHECKEMAIL(const std::string &cAddress, rt::Site rt_site) {
     RT_FRAME("CHECKEMAIL", cAddress);

@@ -1,10 +1,10 @@
 // Starting an installed Outlook before automation asks for it.
 #include <windows.h>
 
-#include "kit/fileattr.hpp"
-#include "kit/tasks.hpp"
-#include "kit/treg32.hpp"
-#include "kit/window.hpp"
+#include "kit/sys/files.hpp"
+#include "kit/sys/treg32.hpp"
+#include "kit/ui/tasks.hpp"
+#include "kit/ui/window.hpp"
 #include "mail/fwmail.hpp"
 #include "rt/frame.hpp"
 #include "rt/owned.hpp"

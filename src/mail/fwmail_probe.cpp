@@ -4,10 +4,9 @@
 
 #include "core/fwmsg.hpp"
 #include "core/tovix_base.hpp"
-#include "kit/program.hpp"
-#include "kit/shell.hpp"
+#include "kit/sys/program.hpp"
+#include "kit/sys/shell.hpp"
 #include "mail/fwmail_check.hpp"
-#include "rt/dir.hpp"
 #include "rt/file.hpp"
 #include "rt/owned.hpp"
 #include "rt/text.hpp"

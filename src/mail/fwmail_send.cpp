@@ -2,10 +2,10 @@
 #include <windows.h>
 
 #include "core/settings.hpp"
-#include "kit/msgbox.hpp"
-#include "kit/tasks.hpp"
-#include "kit/tmail.hpp"
-#include "kit/window.hpp"
+#include "kit/sys/tmail.hpp"
+#include "kit/ui/msgbox.hpp"
+#include "kit/ui/tasks.hpp"
+#include "kit/ui/window.hpp"
 #include "mail/fwmail.hpp"
 #include "mail/fwmail_format.hpp"
 #include "mail/fwmail_smtp.hpp"

@@ -1,6 +1,6 @@
 #include "mail/fwmail_smtp.hpp"
 
-#include "kit/window.hpp"
+#include "kit/ui/window.hpp"
 #include "mail/fwmail_compose.hpp"
 #include "mail/fwmail_smtpsend.hpp"
 #include "rt/frame.hpp"

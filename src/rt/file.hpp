@@ -1,13 +1,38 @@
-// The runtime's file reading and writing: whole files (and the whole-file write that replaces a
-// file only once the new one is complete), a read-only file and a reader of its CR LF lines.
+// The runtime's files and folders: existence, erase and the directory listing; whole files (and
+// the whole-file write that replaces a file only once the new one is complete), a read-only file
+// and a reader of its CR LF lines.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "rt/date.hpp"
+#include "rt/owned.hpp"
+
 namespace rt {
+
+// One row of the directory listing.
+struct DirEntry {
+    std::string name;
+    std::uint64_t size = 0;
+    Date date;        // of the last write, local time
+    std::string time; // "hh:mm:ss"
+    std::string attr; // letters of R, H, S, D, A that apply
+};
+
+bool file_exists(const std::string &path);
+bool erase_file(const std::string &path);
+
+// The entries matching mask ("*.*" when blank, a folder ending in "\" lists all of it). Plain
+// files always; hidden, system and folder entries only when attr holds "H", "S" or "D"; only
+// folders when dirs_only. "." and ".." are left out. When dirs_only or full_path is set, the
+// current drive and folder become those of the mask; with full_path every name carries the
+// mask's folder part.
+std::vector<DirEntry> directory(const std::string &mask, const std::string &attr = "", bool dirs_only = false,
+                                bool full_path = false);
 
 // Writes text then one byte 0x1A, replacing the file; false when it could not be written.
 bool write_whole_file(const std::string &path, std::string_view text);
@@ -19,17 +44,16 @@ bool read_whole_file(const std::string &path, std::string &out);
 class InFile {
 public:
     explicit InFile(const std::string &path);
-    ~InFile();
     InFile(const InFile &) = delete;
     InFile &operator=(const InFile &) = delete;
-    bool is_open() const { return h_ != nullptr; }
+    bool is_open() const { return h_.get() != nullptr; }
     // Up to n bytes into buf; 0 at the end of the file, on a read error and when closed.
     size_t read(char *buf, size_t n);
     // The system's code of the last read that failed; 0 while none has.
     unsigned long error() const { return error_; }
 
 private:
-    void *h_ = nullptr;
+    Handle h_;
     unsigned long error_ = 0;
 };
 

@@ -7,10 +7,10 @@
 #include <map>
 
 #include "core/settings.hpp"
-#include "kit/logfile.hpp"
-#include "kit/mime.hpp"
-#include "kit/msgbox.hpp"
-#include "kit/net.hpp"
+#include "kit/sys/logfile.hpp"
+#include "kit/sys/mime.hpp"
+#include "kit/sys/net.hpp"
+#include "kit/ui/msgbox.hpp"
 #include "rt/callback.hpp"
 #include "rt/frame.hpp"
 #include "rt/text.hpp"

@@ -1,7 +1,7 @@
 #include "smtp/tsmtp_data.hpp"
 
-#include "kit/fmimeenc.hpp"
-#include "rt/dir.hpp"
+#include "kit/sys/fmimeenc.hpp"
+#include "rt/file.hpp"
 #include "smtp/tsmtp_codec.hpp"
 #include "smtp/tsmtp_local.hpp"
 

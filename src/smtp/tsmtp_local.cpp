@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "kit/random.hpp"
-#include "kit/treg32.hpp"
+#include "kit/sys/random.hpp"
+#include "kit/sys/treg32.hpp"
 #include "rt/env.hpp"
 #include "rt/frame.hpp"
 #include "rt/owned.hpp"

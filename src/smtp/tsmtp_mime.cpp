@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "kit/files.hpp"
+#include "kit/sys/files.hpp"
 #include "rt/frame.hpp"
 #include "rt/text.hpp"
 #include "smtp/tsmtp_codec.hpp"

@@ -5,11 +5,11 @@
 
 #include <algorithm>
 
-#include "kit/logfile.hpp"
-#include "kit/msgbox.hpp"
-#include "kit/net.hpp"
-#include "kit/pump.hpp"
-#include "kit/window.hpp"
+#include "kit/sys/logfile.hpp"
+#include "kit/sys/net.hpp"
+#include "kit/ui/msgbox.hpp"
+#include "kit/ui/pump.hpp"
+#include "kit/ui/window.hpp"
 #include "rt/frame.hpp"
 #include "rt/text.hpp"
 #include "smtp/tsmtp_dialogue.hpp"

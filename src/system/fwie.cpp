@@ -3,10 +3,10 @@
 
 #include <windows.h>
 
-#include "kit/disk.hpp"
-#include "kit/dll.hpp"
-#include "kit/net.hpp"
-#include "kit/shell.hpp"
+#include "kit/sys/dll.hpp"
+#include "kit/sys/files.hpp"
+#include "kit/sys/net.hpp"
+#include "kit/sys/shell.hpp"
 #include "rt/frame.hpp"
 #include "rt/text.hpp"
 #include "system/fwie_format.hpp"

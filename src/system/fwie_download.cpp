@@ -1,15 +1,14 @@
 // Downloads through the external tool "wget.exe".
-#include "kit/disk.hpp"
-#include "kit/shell.hpp"
-#include "kit/version.hpp"
+#include "kit/sys/files.hpp"
+#include "kit/sys/shell.hpp"
+#include "kit/sys/version.hpp"
 #include "rt/args.hpp"
-#include "rt/dir.hpp"
+#include "rt/file.hpp"
 #include "rt/frame.hpp"
 #include "rt/text.hpp"
 #include "system/fwie.hpp"
 #include "system/fwie_format.hpp"
 #include "system/fwvarie.hpp"
-#include "rt/file.hpp"
 
 // The tool runs hidden in the temp folder, where the download and its log "wget.out" stay. It is
 // taken only from the program's own folder: the temp folder, where downloads land, is no place

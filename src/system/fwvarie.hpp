@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "rt/dir.hpp"
+#include "rt/file.hpp"
 #include "rt/frame.hpp"
 
 // Windows version and environment.

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "kit/version.hpp"
+#include "kit/sys/version.hpp"
 
 namespace fwvarie {
 

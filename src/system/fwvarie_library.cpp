@@ -1,6 +1,6 @@
 #include "system/fwvarie_library.hpp"
 
-#include "kit/msgbox.hpp"
+#include "kit/ui/msgbox.hpp"
 
 namespace fwvarie {
 

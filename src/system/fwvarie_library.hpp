@@ -2,7 +2,7 @@
 #pragma once
 #include <string>
 
-#include "kit/dll.hpp"
+#include "kit/sys/dll.hpp"
 
 namespace fwvarie {
 

@@ -1,5 +1,5 @@
 // Adapters.
-#include "kit/net.hpp"
+#include "kit/sys/net.hpp"
 #include "rt/frame.hpp"
 #include "system/fwvarie.hpp"
 #include "system/fwvarie_format.hpp"

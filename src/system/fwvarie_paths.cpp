@@ -3,9 +3,9 @@
 
 #include <cstdio>
 
-#include "kit/disk.hpp"
-#include "kit/shell.hpp"
-#include "kit/treg32.hpp"
+#include "kit/sys/files.hpp"
+#include "kit/sys/shell.hpp"
+#include "kit/sys/treg32.hpp"
 #include "rt/env.hpp"
 #include "rt/frame.hpp"
 #include "rt/text.hpp"

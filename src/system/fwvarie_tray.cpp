@@ -6,9 +6,10 @@
 #include <vector>
 
 #include "core/tovix_base.hpp"
-#include "kit/dialog.hpp"
-#include "kit/timer.hpp"
-#include "kit/winapi.hpp"
+#include "kit/ui/dialog.hpp"
+#include "kit/ui/look.hpp"
+#include "kit/ui/timer.hpp"
+#include "kit/ui/window.hpp"
 #include "rt/frame.hpp"
 #include "system/fwvarie.hpp"
 #include "system/fwvarie_format.hpp"

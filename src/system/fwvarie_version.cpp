@@ -1,9 +1,9 @@
 // Windows version and environment.
 #include <windows.h>
 
-#include "kit/dll.hpp"
-#include "kit/treg32.hpp"
-#include "kit/version.hpp"
+#include "kit/sys/dll.hpp"
+#include "kit/sys/treg32.hpp"
+#include "kit/sys/version.hpp"
 #include "rt/automation.hpp"
 #include "rt/env.hpp"
 #include "rt/frame.hpp"

@@ -9,11 +9,11 @@
 #include <thread>
 
 #include "drive.hpp"
-#include "kit/activex.hpp"
-#include "kit/bars.hpp"
-#include "kit/dialog.hpp"
-#include "kit/running.hpp"
-#include "kit/timer.hpp"
+#include "kit/ui/activex.hpp"
+#include "kit/ui/bars.hpp"
+#include "kit/ui/dialog.hpp"
+#include "kit/ui/running.hpp"
+#include "kit/ui/timer.hpp"
 #include "proc.hpp"
 #include "recorder.hpp"
 #include "refuse.hpp"

@@ -15,10 +15,9 @@
 #include <commctrl.h>
 
 #include "drive.hpp"
-#include "kit/disk.hpp"
-#include "kit/files.hpp"
-#include "kit/look.hpp"
-#include "kit/pump.hpp"
+#include "kit/sys/files.hpp"
+#include "kit/ui/look.hpp"
+#include "kit/ui/pump.hpp"
 #include "mail/fwmail.hpp"
 #include "mail/fwmail_smtpsend.hpp"
 #include "mail_checks.hpp"

@@ -3,7 +3,7 @@
 #include <map>
 
 #include "core/tovix_engine.hpp"
-#include "kit/caption_list.hpp"
+#include "kit/ui/caption_list.hpp"
 
 namespace {
 

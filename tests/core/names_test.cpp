@@ -3,7 +3,7 @@
 #include <thread>
 
 #include "core/tovix.hpp"
-#include "kit/files.hpp"
+#include "kit/sys/files.hpp"
 #include "proc.hpp"
 #include "rt/args.hpp"
 

@@ -94,8 +94,8 @@ struct ChainRun {
         above.insert(above.end(),
                      {called("errfix.cpp", "FIXSCENARIO", number("scenario_line")),
                       called("errfix.cpp", "(b)FIXMAIN", number("call_line")),
-                      called("src/kit/window.cpp", "TWINDOW:ACTIVATE",
-                             line_of("src/kit/window.cpp", "RT_CALL(bInit())")),
+                      called("src/kit/ui/window.cpp", "TWINDOW:ACTIVATE",
+                             line_of("src/kit/ui/window.cpp", "RT_CALL(bInit())")),
                       called("errfix.cpp", "FIXMAIN",
                              line_of("tests/fixtures/errfix.cpp", "oMainWnd->Activate(\"ICONIZED\")"))});
         return above;
@@ -232,8 +232,8 @@ TEST(ChainLog, AnErrorInsideAKill) {
     std::string log = run.log_after_quit();
     ASSERT_FALSE(log.empty());
     std::vector<std::string> stack = run.victim_stack(log);
-    expect_in_order(stack, run.below({called("src/kit/tasks.cpp", "SENDMESSAGE",
-                                             line_of("src/kit/tasks.cpp", "RT_CALL(SendMessageTimeoutA(")),
+    expect_in_order(stack, run.below({called("src/kit/ui/tasks.cpp", "SENDMESSAGE",
+                                             line_of("src/kit/ui/tasks.cpp", "RT_CALL(SendMessageTimeoutA(")),
                                       called("src/core/tovix_kill.cpp", "KILLAPP",
                                              line_of("src/core/tovix_kill.cpp", "kit::SENDMESSAGE("))}));
     // The message is the victim's parameter; KILLAPP's automatic mode, the search text, and the
@@ -264,15 +264,15 @@ TEST(ChainLog, AnErrorInsideTheDialogsList) {
     std::vector<std::string> stack = run.victim_stack(log);
     expect_in_order(
         stack,
-        {called("src/kit/tasks.cpp", "GETWINDOWTEXT",
-                line_of("src/kit/tasks.cpp", "RT_CALL(GetWindowTextA(h, buf")),
-         called("src/kit/tasks.cpp", "GETTASKS", line_of("src/kit/tasks.cpp", "for_each_top_window([&]")),
+        {called("src/kit/ui/tasks.cpp", "GETWINDOWTEXT",
+                line_of("src/kit/ui/tasks.cpp", "RT_CALL(GetWindowTextA(h, buf")),
+         called("src/kit/ui/tasks.cpp", "GETTASKS", line_of("src/kit/ui/tasks.cpp", "for_each_top_window([&]")),
          called("src/core/tovix_kill.cpp", "LISTALL", line_of("src/core/tovix_kill.cpp", "kit::GETTASKS()")),
          called("src/core/tovix_logo.cpp", "(b)QELLOGO", line_of("src/core/tovix_logo.cpp", "LISTALL();")),
-         called("src/kit/dialog.cpp", "TDIALOG:COMMAND",
-                line_of("src/kit/dialog.cpp", "RT_CALL(c->command(code))")),
-         called("src/kit/dialog.cpp", "TDIALOG:ACTIVATE",
-                line_of("src/kit/dialog.cpp", "modal_loop(hWnd, ended_)")),
+         called("src/kit/ui/dialog.cpp", "TDIALOG:COMMAND",
+                line_of("src/kit/ui/dialog.cpp", "RT_CALL(c->command(code))")),
+         called("src/kit/ui/dialog.cpp", "TDIALOG:ACTIVATE",
+                line_of("src/kit/ui/dialog.cpp", "modal_loop(hWnd, ended_)")),
          called("src/core/tovix_logo.cpp", "QELLOGO",
                 line_of("src/core/tovix_logo.cpp", "oDlg.Activate(true)")),
          called("errfix.cpp", "FIXSCENARIO", run.number("scenario_line")),
@@ -307,7 +307,7 @@ TEST(ChainLog, AnErrorOnTheSmtpRoad) {
     std::vector<std::string> stack = run.victim_stack(log);
     ASSERT_GE(stack.size(), 6u);
     const std::vector<std::string> want = {
-        called("src/kit/msgbox.cpp", "MSGSTOP", line_of("src/kit/msgbox.cpp", "MB_ICONSTOP")),
+        called("src/kit/ui/msgbox.cpp", "MSGSTOP", line_of("src/kit/ui/msgbox.cpp", "MB_ICONSTOP")),
         called("src/smtp/tsmtp.cpp", "TSMTP:SENDMAIL",
                line_of("src/smtp/tsmtp.cpp", "kit::MSGSTOP(text, k_title)")),
         called("src/mail/fwmail_smtpsend.cpp", "QELSMTPSEND",
@@ -354,8 +354,8 @@ TEST(ChainLog, AnErrorInsideThePopupsClick) {
                   called("errfix.cpp", "(b)FIXSCENARIO", run.number("action_line")),
                   called("src/system/fwvarie_tray.cpp", "(b)MSGTRAY",
                          line_of("src/system/fwvarie_tray.cpp", "RT_CALL(action())")),
-                  called("src/kit/dialog.cpp", "TDIALOG:HANDLEEVENT",
-                         line_of("src/kit/dialog.cpp", "RT_CALL(bLClicked())")),
+                  called("src/kit/ui/dialog.cpp", "TDIALOG:HANDLEEVENT",
+                         line_of("src/kit/ui/dialog.cpp", "RT_CALL(bLClicked())")),
               }));
     EXPECT_EQ(variables_of(log, "FIXOP"),
               (std::vector<std::string>{"     Param   1:    C    \"popup\"", "     Local   1:    N    1"}));

@@ -9,9 +9,9 @@
 #include <sstream>
 #include <vector>
 
-#include "errors/errsysw_log.hpp"
-#include "kit/disk.hpp"
 #include "drive.hpp"
+#include "errors/errsysw_log.hpp"
+#include "kit/sys/files.hpp"
 #include "proc.hpp"
 
 using namespace testsupport;

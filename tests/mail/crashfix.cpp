@@ -12,8 +12,8 @@
 
 #include "core/tovix.hpp"
 #include "errors/errsysw.hpp"
-#include "kit/dialog.hpp"
-#include "kit/program.hpp"
+#include "kit/sys/program.hpp"
+#include "kit/ui/dialog.hpp"
 #include "mail/fwmail.hpp"
 #include "mail/fwmail_setup.hpp"
 #include "rt/args.hpp"

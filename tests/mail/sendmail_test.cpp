@@ -5,9 +5,9 @@
 #include <atomic>
 #include <thread>
 
-#include "drive.hpp"
 #include "autorec.hpp"
-#include "kit/window.hpp"
+#include "drive.hpp"
+#include "kit/ui/window.hpp"
 #include "mail/fwmail.hpp"
 #include "mailbed.hpp"
 #include "rt/args.hpp"

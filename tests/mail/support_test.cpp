@@ -1,7 +1,7 @@
 // The ticket through the prefix's volume serial, and the PC information block on this machine.
 #include <gtest/gtest.h>
 
-#include "kit/version.hpp"
+#include "kit/sys/version.hpp"
 #include "mail/fwmail.hpp"
 #include "proc.hpp"
 #include "rt/args.hpp"

@@ -7,7 +7,7 @@
 
 #include "../system/sysfiles.hpp"
 #include "boxes.hpp"
-#include "kit/meter.hpp"
+#include "kit/ui/meter.hpp"
 #include "mail/fwmail_check.hpp"
 #include "mail/fwmail_probe.hpp"
 #include "mail/fwmail_sendrules.hpp"

@@ -7,8 +7,8 @@
 
 #include "../system/sysfiles.hpp"
 #include "boxes.hpp"
-#include "kit/dialog.hpp"
-#include "kit/pump.hpp"
+#include "kit/ui/dialog.hpp"
+#include "kit/ui/pump.hpp"
 #include "mail/fwmail.hpp"
 #include "mail/fwmail_probe.hpp"
 #include "mail/fwmail_settings.hpp"

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "kit/files.hpp"
-#include "kit/strings.hpp"
+#include "kit/sys/files.hpp"
+#include "kit/sys/strings.hpp"
 #include "rt/file.hpp"
 #include "rt/number.hpp"
 

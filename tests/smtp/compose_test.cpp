@@ -2,7 +2,7 @@
 // read back by Python's email package, transparency at aiosmtpd, and the failures of the step.
 #include <gtest/gtest.h>
 
-#include "kit/fmimeenc.hpp"
+#include "kit/sys/fmimeenc.hpp"
 #include "mail_checks.hpp"
 #include "rt/file.hpp"
 #include "rt/text.hpp"

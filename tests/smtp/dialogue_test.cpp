@@ -4,7 +4,7 @@
 #include <climits>
 #include <cstdint>
 
-#include "kit/mime.hpp"
+#include "kit/sys/mime.hpp"
 #include "smtp/tsmtp_dialogue.hpp"
 
 using namespace smtp;

@@ -5,7 +5,7 @@
 
 #include <regex>
 
-#include "kit/fmimeenc.hpp"
+#include "kit/sys/fmimeenc.hpp"
 #include "mail_checks.hpp"
 #include "smtp/tsmtp_data.hpp"
 #include "smtp/tsmtp_local.hpp"

@@ -2,7 +2,7 @@
 // notifications reach them.
 #include <gtest/gtest.h>
 
-#include "kit/window.hpp"
+#include "kit/ui/window.hpp"
 
 int main(int argc, char **argv) {
     testing::InitGoogleTest(&argc, argv);

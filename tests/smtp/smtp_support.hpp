@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "kit/pump.hpp"
+#include "kit/ui/pump.hpp"
 #include "rt/text.hpp"
 #include "smtp/tsocket.hpp"
 #include "smtppeers.hpp"

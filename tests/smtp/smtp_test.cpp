@@ -2,9 +2,9 @@
 // misbehaves on cue. Every dialogue ends, through bDone or bFailure, within its time limit.
 #include <gtest/gtest.h>
 
-#include "kit/mime.hpp"
-#include "kit/net.hpp"
-#include "kit/window.hpp"
+#include "kit/sys/mime.hpp"
+#include "kit/sys/net.hpp"
+#include "kit/ui/window.hpp"
 #include "rt/file.hpp"
 #include "rt/text.hpp"
 #include "smtp/tsmtp.hpp"

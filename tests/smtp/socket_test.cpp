@@ -4,7 +4,7 @@
 #include <fstream>
 #include <regex>
 
-#include "kit/window.hpp"
+#include "kit/ui/window.hpp"
 #include "rt/file.hpp"
 #include "rt/text.hpp"
 #include "smtp/tsocket.hpp"

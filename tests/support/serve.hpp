@@ -2,7 +2,7 @@
 #pragma once
 #include <chrono>
 
-#include "kit/timer.hpp"
+#include "kit/ui/timer.hpp"
 
 namespace testsupport {
 

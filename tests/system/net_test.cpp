@@ -7,7 +7,7 @@
 
 #include <regex>
 
-#include "kit/net.hpp"
+#include "kit/sys/net.hpp"
 #include "sysfiles.hpp"
 #include "system/fwie.hpp"
 #include "system/fwvarie.hpp"

@@ -3,7 +3,7 @@
 
 #include <regex>
 
-#include "kit/net.hpp"
+#include "kit/sys/net.hpp"
 #include "system/fwie.hpp"
 #include "system/fwvarie.hpp"
 

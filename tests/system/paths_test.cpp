@@ -3,8 +3,8 @@
 
 #include <regex>
 
-#include "kit/disk.hpp"
-#include "rt/dir.hpp"
+#include "kit/sys/files.hpp"
+#include "rt/file.hpp"
 #include "sysfiles.hpp"
 #include "system/fwvarie.hpp"
 

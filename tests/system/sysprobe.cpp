@@ -6,11 +6,11 @@
 #include <cstdio>
 #include <string>
 
-#include "kit/version.hpp"
+#include "kit/sys/version.hpp"
 #include "rt/args.hpp"
 #include "rt/automation_error.hpp"
-#include "rt/error.hpp"
 #include "rt/env.hpp"
+#include "rt/error.hpp"
 #include "rt/exit.hpp"
 #include "system/fwie.hpp"
 #include "system/fwvarie.hpp"

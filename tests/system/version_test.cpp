@@ -3,7 +3,7 @@
 
 #include <windows.h>
 
-#include "kit/version.hpp"
+#include "kit/sys/version.hpp"
 #include "rt/number.hpp"
 #include "system/fwvarie.hpp"
 #include "system/fwvarie_format.hpp"

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <future>
 
-#include "kit/shell.hpp"
+#include "kit/sys/shell.hpp"
 #include "rt/callback.hpp"
 #include "sysfiles.hpp"
 

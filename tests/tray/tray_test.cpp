@@ -9,10 +9,10 @@
 #include <thread>
 
 #include "drive.hpp"
-#include "kit/dialog.hpp"
-#include "kit/running.hpp"
-#include "kit/timer.hpp"
-#include "kit/window.hpp"
+#include "kit/ui/dialog.hpp"
+#include "kit/ui/running.hpp"
+#include "kit/ui/timer.hpp"
+#include "kit/ui/window.hpp"
 #include "proc.hpp"
 #include "refuse.hpp"
 #include "rt/error.hpp"

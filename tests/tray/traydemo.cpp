@@ -6,8 +6,8 @@
 #include <string>
 
 #include "core/tovix_base.hpp"
-#include "kit/running.hpp"
-#include "kit/timer.hpp"
+#include "kit/ui/running.hpp"
+#include "kit/ui/timer.hpp"
 #include "rt/args.hpp"
 #include "rt/exit.hpp"
 #include "system/fwie.hpp"

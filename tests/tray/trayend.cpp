@@ -12,7 +12,7 @@
 #include <string>
 
 #include "core/tovix.hpp"
-#include "kit/syswait.hpp"
+#include "kit/ui/syswait.hpp"
 #include "rt/args.hpp"
 #include "rt/exit.hpp"
 #include "rt/file.hpp"

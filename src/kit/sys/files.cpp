@@ -1,0 +1,115 @@
+#include "kit/sys/files.hpp"
+
+#include <windows.h>
+
+#include "rt/text.hpp"
+
+namespace kit {
+
+std::string CFILENAME(std::string_view path, rt::Site rt_site) {
+    RT_FRAME("CFILENAME", path);
+    size_t bs = path.rfind('\\');
+    if (bs != std::string_view::npos && bs + 1 < path.size())
+        return std::string(path.substr(bs + 1));
+    size_t colon = path.find(':');
+    if (colon != std::string_view::npos)
+        return std::string(path.substr(colon + 1));
+    return std::string(path);
+}
+
+std::string CFILEEXT(std::string_view path, rt::Site rt_site) {
+    RT_FRAME("CFILEEXT", path);
+    std::string name = CFILENAME(path);
+    size_t dot = name.rfind('.');
+    if (dot == std::string::npos)
+        return "";
+    return rt::trim(std::string_view(name).substr(dot + 1));
+}
+
+std::string CFILENOEXT(std::string_view path, rt::Site rt_site) {
+    RT_FRAME("CFILENOEXT", path);
+    size_t cut = path.rfind('\\');
+    if (cut == std::string_view::npos)
+        cut = path.find(':');
+    std::string name = rt::trim(rt::upper(cut == std::string_view::npos ? path : path.substr(cut + 1)));
+    return rt::trim(std::string_view(name).substr(0, name.find('.')));
+}
+
+std::string CFILENOPATH(std::string_view path) { return rt::upper(CFILENAME(path)); }
+
+bool LISDIR(const std::string &cPath, rt::Site rt_site) {
+    RT_FRAME("LISDIR", cPath);
+    if (cPath.empty() || cPath.find_first_of("*?") != std::string::npos)
+        return false;
+    std::string p = cPath;
+    if ((p.back() == '\\' || p.back() == '/') && p.size() > 1)
+        p.pop_back();
+    // "C:" alone would name the drive's current folder; the root is meant.
+    if (p.size() == 2 && p[1] == ':')
+        p += '\\';
+    DWORD a = GetFileAttributesA(p.c_str());
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool LCHDIR(const std::string &cPath, rt::Site rt_site) {
+    RT_FRAME("LCHDIR", cPath);
+    return SetCurrentDirectoryA(cPath.c_str()) != 0;
+}
+
+std::string CTEMPFILE(const std::string &cDir, const std::string &cExt, rt::Site rt_site) {
+    RT_FRAME("CTEMPFILE", cDir, cExt);
+    static std::string last;
+    // A taken number moves on to the next one: no waiting for the clock.
+    for (DWORD n = GetTickCount();; ++n) {
+        std::string name = cDir + std::to_string(n) + "." + cExt;
+        if (name != last && GetFileAttributesA(name.c_str()) == INVALID_FILE_ATTRIBUTES) {
+            last = name;
+            return name;
+        }
+    }
+}
+
+std::string LFN2SFN(const std::string &cPath, rt::Site rt_site) {
+    RT_FRAME("LFN2SFN", cPath);
+    char buf[MAX_PATH + 1];
+    DWORD n = GetShortPathNameA(cPath.c_str(), buf, sizeof buf);
+    if (n == 0)
+        return "";
+    if (n < sizeof buf)
+        return std::string(buf, n);
+    std::string s(n, '\0');
+    n = GetShortPathNameA(cPath.c_str(), s.data(), n);
+    s.resize(n < s.size() ? n : 0);
+    return s;
+}
+
+std::string SFN2LFN(const std::string &cPath) {
+    if (cPath.empty())
+        return "";
+    DWORD n = GetLongPathNameA(cPath.c_str(), nullptr, 0);
+    if (n == 0)
+        return "";
+    std::string out(n, '\0');
+    n = GetLongPathNameA(cPath.c_str(), out.data(), n);
+    out.resize(n < out.size() ? n : 0);
+    return out;
+}
+
+bool COPYFILE(const std::string &cSource, const std::string &cTarget, rt::Site rt_site) {
+    RT_FRAME("COPYFILE", cSource, cTarget);
+    return CopyFileA(cSource.c_str(), cTarget.c_str(), FALSE) != 0;
+}
+
+unsigned long long FSIZE(const std::string &path, rt::Site rt_site) {
+    RT_FRAME("FSIZE", path);
+    WIN32_FILE_ATTRIBUTE_DATA d;
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &d))
+        return 0;
+    return (static_cast<unsigned long long>(d.nFileSizeHigh) << 32) | d.nFileSizeLow;
+}
+
+bool FATTRIB(const std::string &cFile, unsigned nAttr) {
+    return SetFileAttributesA(cFile.c_str(), nAttr == 0 ? FILE_ATTRIBUTE_NORMAL : nAttr) != 0;
+}
+
+} // namespace kit

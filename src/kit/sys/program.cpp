@@ -1,0 +1,50 @@
+#include "kit/sys/program.hpp"
+
+#include <windows.h>
+
+namespace kit {
+
+namespace {
+ULONGLONG g_start = GetTickCount64();
+} // namespace
+
+void init_kit() { g_start = GetTickCount64(); }
+
+std::uintptr_t GETINSTANCE(rt::Site rt_site) {
+    RT_FRAME("GETINSTANCE");
+    return reinterpret_cast<std::uintptr_t>(GetModuleHandleA(nullptr));
+}
+
+std::string GETMODULEFILENAME(std::uintptr_t instance, rt::Site rt_site) {
+    RT_FRAME("GETMODULEFILENAME", instance);
+    std::string path(MAX_PATH, '\0');
+    for (;;) {
+        DWORD n = GetModuleFileNameA(reinterpret_cast<HMODULE>(instance), path.data(), DWORD(path.size()));
+        if (n < path.size()) {
+            path.resize(n);
+            return path;
+        }
+        path.resize(path.size() * 2);
+    }
+}
+
+std::string time_from_start_text(unsigned long long s) {
+    return std::to_string(s / 3600) + " hours " + std::to_string(s % 3600 / 60) + " mins " +
+           std::to_string(s % 60) + " secs ";
+}
+
+std::string TIMEFROMSTART(rt::Site rt_site) {
+    RT_FRAME("TIMEFROMSTART");
+    return time_from_start_text((GetTickCount64() - g_start) / 1000);
+}
+
+void FREERESOURCES(rt::Site rt_site) {
+    RT_FRAME("FREERESOURCES");
+}
+
+void POSTQUITMESSAGE(int code, rt::Site rt_site) {
+    RT_FRAME("POSTQUITMESSAGE", code);
+    PostQuitMessage(code);
+}
+
+} // namespace kit

@@ -1,0 +1,547 @@
+#include "kit/ui/dialog.hpp"
+
+#include <algorithm>
+
+#include "kit/ui/tasks.hpp"
+#include "kit/ui/window.hpp"
+#include "rt/callback.hpp"
+#include "rt/classes.hpp"
+#include "rt/error.hpp"
+#include "rt/frame.hpp"
+#include "rt/text.hpp"
+
+namespace kit {
+
+namespace {
+
+HINSTANCE instance() {
+    return GetModuleHandleA(nullptr);
+}
+
+// The kit's font for dialogs and controls that have none of their own.
+HFONT default_font() {
+    return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+}
+
+SIZE text_size(const std::string &text, HFONT font) {
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, font);
+    RECT r{0, 0, 0, 0};
+    DrawTextA(dc, text.c_str(), int(text.size()), &r, DT_SINGLELINE | DT_CALCRECT);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    return {r.right - r.left, r.bottom - r.top};
+}
+
+} // namespace
+
+// ---- controls ------------------------------------------------------------------------------
+
+TControl::TControl(TDialog &dlg, int top, int left, int width, int height, HFONT font)
+    : dlg_(dlg), top_(top), left_(left), width_(width), height_(height), font_(font) {}
+
+HFONT TControl::font() const {
+    return font_ ? font_ : dlg_.font_ ? dlg_.font_ : default_font();
+}
+
+void TControl::make(const char *cls, const std::string &text, DWORD style, DWORD ex_style) {
+    const int u = dlg_.unit;
+    hWnd = CreateWindowExA(ex_style, cls, text.c_str(), WS_CHILD | WS_VISIBLE | style, left_ * u, top_ * u,
+                           width_ * u, height_ * u, dlg_.hWnd, HMENU(INT_PTR(id)), instance(), nullptr);
+    if (hWnd)
+        SendMessageA(hWnd, WM_SETFONT, WPARAM(font()), FALSE);
+    if (hWnd && !enabled_)
+        EnableWindow(hWnd, FALSE);
+}
+
+std::string TControl::padded_text(const std::string &room) const {
+    if (!hWnd)
+        return room;
+    return rt::pad_right(window_caption(hWnd), room.size());
+}
+
+void TControl::Enable(bool on) {
+    enabled_ = on;
+    if (hWnd)
+        EnableWindow(hWnd, on);
+}
+
+RECT TControl::place() const {
+    const int u = dlg_.unit;
+    return {left_ * u, top_ * u, (left_ + width_) * u, (top_ + height_) * u};
+}
+
+void TControl::Move(int top, int left, int width, int height) {
+    const int u = dlg_.unit;
+    // Kept in units, so that a window made later lands there too.
+    top_ = top / u;
+    left_ = left / u;
+    width_ = width / u;
+    height_ = height / u;
+    if (hWnd)
+        SetWindowPos(hWnd, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TControl::SetFocus() {
+    if (hWnd)
+        ::SetFocus(hWnd);
+}
+
+void TControl::adopt(TControl *c, int id) {
+    std::unique_ptr<TControl> owned(c);
+    c->id = id ? id : c->dlg_.next_id_++;
+    c->dlg_.controls_.push_back(std::move(owned));
+}
+
+TSay &TSay::New(TDialog &dlg, int top, int left, const std::string &text, int width, int height, HFONT font,
+                bool centred, COLORREF color, bool no_prefix, rt::Site rt_site) {
+    RT_FRAME("TSAY:NEW", top, left, text, width, height);
+    auto *s = new TSay(dlg, top, left, width, height, font);
+    s->text_ = text;
+    s->centred_ = centred;
+    s->color = color;
+    s->no_prefix_ = no_prefix;
+    adopt(s, 0);
+    return *s;
+}
+
+void TSay::create() {
+    make("STATIC", text_, WS_GROUP | (centred_ ? SS_CENTER : SS_LEFT) | (no_prefix_ ? SS_NOPREFIX : 0));
+    if (hWnd && width_ == 0 && height_ == 0) {
+        SIZE s = text_size(text_, font());
+        SetWindowPos(hWnd, nullptr, 0, 0, s.cx, s.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
+TButton &TButton::New(TDialog &dlg, int top, int left, const std::string &text, int width, int height,
+                      HFONT font, std::function<void()> action, bool is_default, int id, rt::Site rt_site) {
+    RT_FRAME("TBUTTON:NEW", top, left, text, width, height);
+    auto *b = new TButton(dlg, top, left, width, height, font);
+    b->text_ = text;
+    b->action_ = std::move(action);
+    b->default_ = is_default;
+    adopt(b, id);
+    return *b;
+}
+
+void TButton::create() {
+    make("BUTTON", text_, WS_TABSTOP | (default_ ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON));
+}
+
+void TButton::command(int code) {
+    if (code != BN_CLICKED)
+        return;
+    if (action_)
+        action_(); // may end the dialog: this object stays until the dialog object goes
+    else if (id == IDCANCEL)
+        dlg_.End(IDCANCEL);
+}
+
+TListBox &TListBox::New(TDialog &dlg, int top, int left, const std::vector<std::string> &lines, int width,
+                        int height, int selected, HFONT font, rt::Site rt_site) {
+    RT_FRAME("TLISTBOX:NEW", top, left, lines, width, height, selected);
+    auto *b = new TListBox(dlg, top, left, width, height, font);
+    b->lines_ = lines;
+    b->selected_ = selected;
+    adopt(b, 0);
+    return *b;
+}
+
+void TListBox::create() {
+    make("LISTBOX", "", WS_TABSTOP | WS_BORDER | WS_VSCROLL | LBS_NOINTEGRALHEIGHT,
+         WS_EX_CLIENTEDGE);
+    if (!hWnd)
+        return;
+    for (const auto &line : lines_)
+        SendMessageA(hWnd, LB_ADDSTRING, 0, LPARAM(line.c_str()));
+    if (!lines_.empty())
+        SendMessageA(hWnd, LB_SETCURSEL, WPARAM(selected_), 0);
+}
+
+TBitmap &TBitmap::New(TDialog &dlg, int top, int left, const std::string &resource, int width, int height,
+                      bool stretch, rt::Site rt_site) {
+    RT_FRAME("TBITMAP:NEW", top, left, resource, width, height);
+    auto *b = new TBitmap(dlg, top, left, width, height, resource);
+    b->stretch_ = stretch;
+    adopt(b, 0);
+    return *b;
+}
+
+void TBitmap::create() {
+    make("STATIC", "", SS_OWNERDRAW);
+}
+
+void TBitmap::draw(const DRAWITEMSTRUCT &di) {
+    const RECT &r = di.rcItem;
+    int w = r.right - r.left, h = r.bottom - r.top;
+    HBRUSH bg = dlg_.control_brush(di.hDC, hWnd);
+    FillRect(di.hDC, &r, bg ? bg : GetSysColorBrush(COLOR_BTNFACE));
+    if (!bmp_.hBitmap)
+        return;
+    MemoryDC mem(CreateCompatibleDC(di.hDC));
+    HGDIOBJ old = SelectObject(mem, bmp_.hBitmap);
+    if (stretch_) {
+        SetStretchBltMode(di.hDC, HALFTONE);
+        SetBrushOrgEx(di.hDC, 0, 0, nullptr);
+        StretchBlt(di.hDC, r.left, r.top, w, h, mem, 0, 0, bmp_.width, bmp_.height, SRCCOPY);
+    } else {
+        BitBlt(di.hDC, r.left, r.top, std::min(w, bmp_.width), std::min(h, bmp_.height), mem, 0, 0, SRCCOPY);
+    }
+    SelectObject(mem, old);
+}
+
+TGet &TGet::New(TDialog &dlg, int top, int left, const std::string &text, int width, int height, HFONT font,
+                bool lPassword, rt::Site rt_site) {
+    RT_FRAME("TGET:NEW");
+    const rt::Value cText = lPassword ? rt::Value::masked('C') : rt::Value(text);
+    RT_PARAMS(top, left, cText, width, height);
+    auto *g = new TGet(dlg, top, left, width, height, font);
+    g->text_ = text;
+    g->lPassword = lPassword;
+    adopt(g, 0);
+    return *g;
+}
+
+void TGet::create() {
+    make("EDIT", rt::rtrim(text_),
+         WS_TABSTOP | ES_AUTOHSCROLL | (lPassword ? ES_PASSWORD : 0) | (lDigits ? ES_NUMBER : 0),
+         WS_EX_CLIENTEDGE);
+    // The field is as wide as the text; an empty text leaves the system's limit.
+    if (hWnd)
+        SendMessageA(hWnd, EM_LIMITTEXT, text_.size(), 0);
+}
+
+void TGet::SetText(const std::string &text) {
+    std::string t = rt::rtrim(text);
+    if (!text_.empty() && t.size() > text_.size())
+        t.resize(text_.size());
+    if (hWnd)
+        SetWindowTextA(hWnd, t.c_str());
+    else
+        text_ = rt::pad_right(t, text_.size());
+}
+
+void TGet::command(int code) {
+    if (code == EN_KILLFOCUS && bLostFocus)
+        bLostFocus();
+    else if (code == EN_CHANGE && bChange)
+        bChange();
+}
+
+void TSay::SetText(const std::string &text) {
+    text_ = text;
+    if (hWnd)
+        SetWindowTextA(hWnd, text.c_str());
+}
+
+std::string TGet::value() const { return padded_text(text_); }
+
+// ---- TDialog -------------------------------------------------------------------------------
+
+TDialog::TDialog(int top, int left, int width, int height, const std::string &title, DWORD style,
+                 HBRUSH brush, HFONT font, bool transparent)
+    : top_(top), left_(left), width_(width), height_(height), title_(title), style_(style), brush_(brush),
+      font_(font), transparent_(transparent) {}
+
+TDialog::~TDialog() {
+    if (hWnd)
+        DestroyWindow(hWnd);
+}
+
+TControl *TDialog::control(HWND h) const {
+    for (auto &c : controls_)
+        if (c->hWnd && c->hWnd == h)
+            return c.get();
+    return nullptr;
+}
+
+TControl *TDialog::control(int id) const {
+    for (auto &c : controls_)
+        if (c->id == id)
+            return c.get();
+    return nullptr;
+}
+
+int TDialog::Activate(bool centred, std::function<void()> init, bool modal, rt::Site rt_site) {
+    RT_FRAME("TDIALOG:ACTIVATE", centred);
+    centred_ = centred;
+    init_ = std::move(init);
+    ended_ = false;
+    result_ = IDCANCEL;
+    // No template controls: the controls are made once the window exists.
+    struct alignas(4) Template {
+        DLGTEMPLATE t;
+        WORD menu, cls, title;
+    } tpl{};
+    tpl.t.style = style_ & ~DWORD(DS_SETFONT);
+    // DS_SYSMODAL means topmost; Wine does not make it so by itself.
+    tpl.t.dwExtendedStyle = (style_ & DS_SYSMODAL) ? WS_EX_TOPMOST : 0;
+    // Owned by the active window, so that it never opens behind the window the user works in.
+    owner_ = modal ? GetActiveWindow() : nullptr;
+    if (modal && !owner_ && main_window())
+        owner_ = main_window()->hWnd;
+    static bool reporting = false;
+    // The dialog procedure runs inside.
+    while (!RT_CALL(CreateDialogIndirectParamA(instance(), &tpl.t, owner_, &TDialog::proc, LPARAM(this)))) {
+        rt::rethrow_escaped();
+        // The report shows a dialog too: when that one fails as well, the chain ends here.
+        if (reporting)
+            rt::fatal("A dialog cannot be created.");
+        rt::ErrorRecord e;
+        e.gencode = rt::EG_NOWINDOW;
+        e.oscode = int(GetLastError());
+        e.subsystem = "KIT";
+        e.description = rt::error_description(rt::EG_NOWINDOW);
+        e.operation = "TDIALOG:ACTIVATE";
+        e.can_retry = e.can_default = true;
+        struct Reporting {
+            Reporting() { reporting = true; }
+            ~Reporting() { reporting = false; }
+        } now;
+        if (!rt::raise(e).is_true()) {
+            owner_ = nullptr;
+            return result_;
+        }
+    }
+    rt::rethrow_escaped();
+    if (!modal) {
+        ShowWindow(hWnd, nShow);
+        return 0;
+    }
+    // Modal: the owner takes no input while the dialog is open.
+    if (owner_ && IsWindowEnabled(owner_))
+        EnableWindow(owner_, FALSE);
+    else
+        owner_ = nullptr; // nothing to give back at the end
+    ShowWindow(hWnd, nShow);
+    SetForegroundWindow(hWnd);
+    focus_first();
+    // The quit message ends the dialog and stays for the loop that waits for it.
+    if (!RT_CALL(modal_loop(hWnd, ended_)))
+        close(IDCANCEL);
+    return result_;
+}
+
+void TDialog::give_back_owner() {
+    // The owner first takes input again, so that it gets the activation back.
+    if (owner_ && IsWindow(owner_))
+        EnableWindow(owner_, TRUE);
+    owner_ = nullptr;
+}
+
+bool TDialog::End(int result, rt::Site rt_site) {
+    RT_FRAME("TDIALOG:END", result);
+    if (ended_)
+        return true;
+    if (bValid && !RT_CALL(bValid()))
+        return false;
+    close(result);
+    return true;
+}
+
+void TDialog::close(int result) {
+    if (ended_)
+        return;
+    ended_ = true;
+    result_ = result;
+    give_back_owner();
+    if (hWnd)
+        DestroyWindow(hWnd);
+}
+
+void TDialog::Move(int top, int left) {
+    if (hWnd)
+        SetWindowPos(hWnd, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TDialog::Refresh() {
+    if (hWnd) {
+        InvalidateRect(hWnd, nullptr, TRUE);
+        UpdateWindow(hWnd);
+    }
+}
+
+void TDialog::focus_first() {
+    for (auto &c : controls_)
+        if (c->hWnd && (GetWindowLongA(c->hWnd, GWL_STYLE) & WS_TABSTOP)) {
+            SetFocus(c->hWnd);
+            if (dynamic_cast<TGet *>(c.get()))
+                SendMessageA(c->hWnd, EM_SETSEL, 0, -1);
+            return;
+        }
+}
+
+void TDialog::init_dialog(rt::Site rt_site) {
+    RT_FRAME("TDIALOG:INITDIALOG");
+    SetWindowTextA(hWnd, title_.c_str());
+    if (font_)
+        SendMessageA(hWnd, WM_SETFONT, WPARAM(font_), FALSE);
+    int w = width_, h = height_;
+    if (client_size) {
+        RECT r{0, 0, w, h};
+        AdjustWindowRectEx(&r, GetWindowLongA(hWnd, GWL_STYLE), FALSE, GetWindowLongA(hWnd, GWL_EXSTYLE));
+        w = r.right - r.left;
+        h = r.bottom - r.top;
+    }
+    int x = left_, y = top_;
+    if (centred_) {
+        RECT work;
+        SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+        x = work.left + (work.right - work.left - w) / 2;
+        y = work.top + (work.bottom - work.top - h) / 2;
+    }
+    // The extended style alone does not lift it into the topmost band under Wine.
+    HWND z = (style_ & DS_SYSMODAL) ? HWND_TOPMOST : nullptr;
+    SetWindowPos(hWnd, z, x, y, w, h, (z ? 0 : SWP_NOZORDER) | SWP_NOACTIVATE);
+    for (auto &c : controls_)
+        c->create();
+    for (auto &c : controls_)
+        if (c->is_default() && c->hWnd)
+            SendMessageA(hWnd, DM_SETDEFID, WPARAM(c->id), 0);
+    focus_first();
+    if (init_)
+        RT_CALL(init_());
+}
+
+HBRUSH TDialog::control_brush(HDC dc, HWND ctl) {
+    if (!brush_)
+        return nullptr;
+    // The pattern lines up with the dialog's own background.
+    POINT p{0, 0};
+    MapWindowPoints(ctl, hWnd, &p, 1);
+    SetBrushOrgEx(dc, -p.x, -p.y, nullptr);
+    return brush_;
+}
+
+INT_PTR CALLBACK TDialog::proc(HWND h, UINT m, WPARAM w, LPARAM l) {
+    if (m == WM_INITDIALOG) {
+        SetWindowLongPtrA(h, DWLP_USER, l);
+        reinterpret_cast<TDialog *>(l)->hWnd = h;
+    }
+    auto *self = reinterpret_cast<TDialog *>(GetWindowLongPtrA(h, DWLP_USER));
+    if (!self)
+        return FALSE;
+    INT_PTR r = FALSE;
+    rt::callback_boundary([&] { r = self->handle(m, w, l); });
+    return r;
+}
+
+void TDialog::paint(rt::Site rt_site) {
+    RT_FRAME("TDIALOG:PAINT");
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hWnd, &ps);
+    struct EndPaintAtExit {
+        HWND h;
+        PAINTSTRUCT *ps;
+        ~EndPaintAtExit() { EndPaint(h, ps); }
+    } end{hWnd, &ps};
+    RT_CALL(bPainted(dc));
+}
+
+SIZE TDialog::client() const {
+    RECT r{0, 0, 0, 0};
+    if (hWnd)
+        GetClientRect(hWnd, &r);
+    return {r.right, r.bottom};
+}
+
+void TDialog::EnableControls(bool on) {
+    for (auto &c : controls_)
+        c->Enable(on);
+}
+
+void TDialog::SetCursor(LPCSTR idc) {
+    cursor_ = LoadCursorA(nullptr, idc);
+    if (hWnd)
+        ::SetCursor(cursor_);
+}
+
+void TDialog::command(int id, int code, rt::Site rt_site) {
+    RT_FRAME("TDIALOG:COMMAND", id, code);
+    if (TControl *c = control(id))
+        RT_CALL(c->command(code));
+    else if (id == IDCANCEL)
+        End(IDCANCEL); // Escape
+}
+
+INT_PTR TDialog::handle(UINT m, WPARAM w, LPARAM l) {
+    RT_FRAME("TDIALOG:HANDLEEVENT");
+    switch (m) {
+    case WM_INITDIALOG:
+        init_dialog();
+        return FALSE; // the focus is set
+    case WM_PAINT:
+        if (!bPainted)
+            return FALSE;
+        paint();
+        return TRUE;
+    case WM_COMMAND:
+        command(LOWORD(w), HIWORD(w));
+        return TRUE;
+    case WM_CLOSE:
+        End(IDCANCEL);
+        return TRUE;
+    case WM_LBUTTONDOWN:
+        if (bLClicked)
+            RT_CALL(bLClicked()); // may end the dialog and free it: nothing after touches it
+        return TRUE;
+    case WM_SIZE:
+        if (bResized && w != SIZE_MINIMIZED)
+            RT_CALL(bResized(LOWORD(l), HIWORD(l)));
+        return TRUE;
+    case WM_SETCURSOR:
+        if (!cursor_)
+            return FALSE;
+        ::SetCursor(cursor_);
+        SetWindowLongPtrA(hWnd, DWLP_MSGRESULT, TRUE);
+        return TRUE;
+    case WM_DRAWITEM: {
+        auto *di = reinterpret_cast<const DRAWITEMSTRUCT *>(l);
+        if (TControl *c = control(di->hwndItem)) {
+            c->draw(*di);
+            return TRUE;
+        }
+        return FALSE;
+    }
+    case WM_CTLCOLORDLG:
+        if (!brush_)
+            return FALSE;
+        SetBrushOrgEx(HDC(w), 0, 0, nullptr);
+        return INT_PTR(brush_);
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN: {
+        HDC dc = HDC(w);
+        auto *say = dynamic_cast<TSay *>(control(HWND(l)));
+        bool colored = say && say->color != CLR_INVALID;
+        if (!transparent_ && !colored)
+            return FALSE;
+        if (colored)
+            SetTextColor(dc, say->color);
+        if (transparent_) {
+            SetBkMode(dc, TRANSPARENT);
+            if (HBRUSH b = control_brush(dc, HWND(l)))
+                return INT_PTR(b);
+        }
+        SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+        return INT_PTR(GetSysColorBrush(COLOR_BTNFACE));
+    }
+    case WM_NCDESTROY:
+        // Gone, by End or with its owner: the loop ends, the controls' windows are gone too.
+        for (auto &c : controls_)
+            c->hWnd = nullptr;
+        SetWindowLongPtrA(hWnd, DWLP_USER, 0);
+        hWnd = nullptr;
+        if (!ended_) {
+            ended_ = true;
+            give_back_owner();
+        }
+        if (bEnded) {
+            auto ended = std::move(bEnded); // may free this dialog: nothing after touches it
+            RT_CALL(ended());
+        }
+        return FALSE;
+    }
+    return FALSE;
+}
+
+} // namespace kit

@@ -1,0 +1,231 @@
+// Modal dialogs built in code, with their controls.
+//
+// Coordinates everywhere in the kit: top, left, then width, height. The dialog's own position
+// and size are in pixels; its controls' are in units of TDialog::unit pixels (1 unless the
+// dialog sets it: the program's dialogs are laid out on a grid of 2 x 2 pixels).
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+#include <windows.h>
+
+#include "kit/ui/gdi.hpp"
+#include "rt/classes.hpp"
+#include "rt/frame.hpp"
+
+namespace kit {
+
+class TDialog;
+
+// A child control. Its window exists while the dialog is open.
+class TControl {
+public:
+    virtual ~TControl() = default;
+    HWND hWnd = nullptr;
+    int id = 0;
+    // Takes input or not; kept for a control whose window is not made yet.
+    void Enable(bool on);
+    bool enabled() const { return enabled_; }
+    // Moves and sizes the control's window, in pixels (the dialog's units do not apply).
+    void Move(int top, int left, int width, int height);
+    // Gives the control the keyboard focus.
+    void SetFocus();
+
+protected:
+    friend class TDialog;
+    TControl(TDialog &dlg, int top, int left, int width, int height, HFONT font);
+    // Hands a new control to its dialog, which owns it from then on.
+    static void adopt(TControl *c, int id);
+    // Makes the window, at the control's place converted to pixels.
+    void make(const char *cls, const std::string &text, DWORD style, DWORD ex_style = 0);
+    HFONT font() const;
+    // The window's text padded to the width of room (an edit field's text with its edit room);
+    // room itself while the window is not there.
+    std::string padded_text(const std::string &room) const;
+    virtual void create() = 0;
+    virtual void command(int /*code*/) {}
+    virtual void draw(const DRAWITEMSTRUCT &) {}
+    virtual bool is_default() const { return false; }
+    // Where the control's window is made, in pixels.
+    RECT place() const;
+    TDialog &dlg_;
+    int top_, left_, width_, height_;
+    HFONT font_;
+    bool enabled_ = true;
+};
+
+// A label. A width and height of 0 size it to its text. With no_prefix an "&" shows as it is.
+class TSay : public TControl {
+public:
+    RT_OBJECT("TSAY");
+    static TSay &New(TDialog &dlg, int top, int left, const std::string &text, int width, int height,
+                     HFONT font = nullptr, bool centred = false, COLORREF color = CLR_INVALID,
+                     bool no_prefix = false, RT_SITE);
+    COLORREF color;
+    void SetText(const std::string &text);
+
+private:
+    TSay(TDialog &dlg, int top, int left, int width, int height, HFONT font)
+        : TControl(dlg, top, left, width, height, font) {}
+    void create() override;
+    std::string text_;
+    bool centred_ = false;
+    bool no_prefix_ = false;
+};
+
+// A push button; a button with id IDCANCEL also ends the dialog when it has no action.
+class TButton : public TControl {
+public:
+    RT_OBJECT("TBUTTON");
+    static TButton &New(TDialog &dlg, int top, int left, const std::string &text, int width, int height,
+                        HFONT font, std::function<void()> action, bool is_default = false, int id = 0,
+                        RT_SITE);
+
+private:
+    TButton(TDialog &dlg, int top, int left, int width, int height, HFONT font)
+        : TControl(dlg, top, left, width, height, font) {}
+    void create() override;
+    void command(int code) override;
+    bool is_default() const override { return default_; }
+    std::string text_;
+    std::function<void()> action_;
+    bool default_ = false;
+};
+
+// A list of lines, unsorted, one selectable; the line selected at the start.
+class TListBox : public TControl {
+public:
+    RT_OBJECT("TLISTBOX");
+    static TListBox &New(TDialog &dlg, int top, int left, const std::vector<std::string> &lines, int width,
+                         int height, int selected = 0, HFONT font = nullptr, RT_SITE);
+
+private:
+    TListBox(TDialog &dlg, int top, int left, int width, int height, HFONT font)
+        : TControl(dlg, top, left, width, height, font) {}
+    void create() override;
+    std::vector<std::string> lines_;
+    int selected_ = 0;
+};
+
+// A picture of a bitmap resource, drawn from the control's top left corner and cut at its
+// edges, or stretched to fill it.
+class TBitmap : public TControl {
+public:
+    RT_OBJECT("TBITMAP");
+    static TBitmap &New(TDialog &dlg, int top, int left, const std::string &resource, int width, int height,
+                        bool stretch = false, RT_SITE);
+
+private:
+    TBitmap(TDialog &dlg, int top, int left, int width, int height, const std::string &res)
+        : TControl(dlg, top, left, width, height, nullptr), bmp_(res) {}
+    void create() override;
+    void draw(const DRAWITEMSTRUCT &di) override;
+    TBitmapRes bmp_;
+    bool stretch_ = false;
+};
+
+// A one-line edit field over a text of fixed width: it shows the text without its trailing
+// blanks, takes at most width characters, and gives back its content padded to that width.
+class TGet : public TControl {
+public:
+    RT_OBJECT("TGET");
+    // With lPassword the content is masked, and the call chain never shows the text.
+    static TGet &New(TDialog &dlg, int top, int left, const std::string &text, int width, int height,
+                     HFONT font = nullptr, bool lPassword = false, RT_SITE);
+    std::string value() const; // the content padded to the text's width (while the window exists)
+    // Shows text in the field (cut to the field's width).
+    void SetText(const std::string &text);
+    // Set before the dialog opens: the content masked, or digits only.
+    bool lPassword = false;
+    bool lDigits = false;
+    std::function<void()> bLostFocus; // the focus has left the field
+    std::function<void()> bChange;    // the content has changed, by the user or by SetText
+
+private:
+    TGet(TDialog &dlg, int top, int left, int width, int height, HFONT font)
+        : TControl(dlg, top, left, width, height, font) {}
+    void create() override;
+    void command(int code) override;
+    std::string text_;
+};
+
+// A dialog window built in code: top, left, width and height of the whole window in pixels
+// (of its client area when client_size is set). Without a font of its own, it and its
+// controls take the kit's default font. DS_SYSMODAL makes it topmost (Wine does not do that by
+// itself).
+class TDialog {
+public:
+    RT_OBJECT("TDIALOG");
+    TDialog(int top, int left, int width, int height, const std::string &title, DWORD style,
+            HBRUSH brush = nullptr, HFONT font = nullptr, bool transparent = false);
+    ~TDialog();
+    TDialog(const TDialog &) = delete;
+    TDialog &operator=(const TDialog &) = delete;
+
+    // Shows the dialog modally, owned by the thread's active window, and returns when it has
+    // ended: by End, Escape, a close request, the end of its owner or the quit message (which
+    // stays in the queue for the loop that waits for it). Returns the result given to End.
+    // A dialog the system refuses to make is a run-time error (retry, or default: IDCANCEL).
+    // Without modal, it is shown unowned and the call returns at once (0); the dialog lives on
+    // until it ends.
+    int Activate(bool centred, std::function<void()> init = {}, bool modal = true, RT_SITE);
+    // Ends the dialog now, unless bValid answers false: its window and controls are destroyed.
+    // True when it has ended.
+    bool End(int result = IDCANCEL, RT_SITE);
+    // Moves the window to a new top and left, keeping its size; repaints it now.
+    void Move(int top, int left);
+    void Refresh();
+    // Every control takes input, or none does.
+    void EnableControls(bool on);
+    // The mouse cursor over the dialog: a system cursor (IDC_WAIT, IDC_ARROW).
+    void SetCursor(LPCSTR idc);
+
+    HWND hWnd = nullptr;
+    int unit = 1;             // pixels per unit of the controls' positions and sizes
+    bool client_size = false; // width and height are those of the client area
+    // Runs at every paint of the dialog's own face, between BeginPaint and EndPaint.
+    std::function<void(HDC)> bPainted;
+    // Asked by every close (End, the close box, Escape): the dialog stays open when it answers
+    // false. Not asked when its owner or the quit message ends it.
+    std::function<bool()> bValid;
+    std::function<void()> bLClicked; // a left click on the dialog's own face
+    std::function<void()> bEnded;    // runs once the window is gone; may free the dialog
+    // Runs after every change of the client area's size, with its width and height.
+    std::function<void(int, int)> bResized;
+    int nShow = SW_SHOWNORMAL; // how Activate shows the window
+    // The client area's width and height now.
+    SIZE client() const;
+    // The background brush for a control's DC, lined up with the dialog's; nullptr when none.
+    HBRUSH control_brush(HDC dc, HWND control);
+
+private:
+    friend class TControl;
+    static INT_PTR CALLBACK proc(HWND h, UINT m, WPARAM w, LPARAM l);
+    INT_PTR handle(UINT m, WPARAM w, LPARAM l);
+    void init_dialog(RT_SITE);
+    void focus_first();
+    void paint(RT_SITE);
+    void command(int id, int code, RT_SITE);
+    void give_back_owner();
+    void close(int result); // End without asking bValid
+    TControl *control(HWND h) const;
+    TControl *control(int id) const;
+
+    int top_, left_, width_, height_;
+    std::string title_;
+    DWORD style_;
+    HBRUSH brush_;
+    HFONT font_;
+    bool transparent_;
+    bool centred_ = false;
+    bool ended_ = false;
+    int result_ = IDCANCEL;
+    HWND owner_ = nullptr;
+    std::function<void()> init_;
+    std::vector<std::unique_ptr<TControl>> controls_;
+    int next_id_ = 100;
+    HCURSOR cursor_ = nullptr;
+};
+
+} // namespace kit

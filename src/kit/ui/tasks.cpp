@@ -1,0 +1,88 @@
+#include "kit/ui/tasks.hpp"
+
+#include "kit/ui/caption_list.hpp"
+#include "rt/callback.hpp"
+
+namespace kit {
+
+// The window may be ours: it answers the reading of its caption here.
+std::string window_caption(HWND h, rt::Site rt_site) {
+    RT_FRAME("GETWINDOWTEXT");
+    char buf[512];
+    int n = RT_CALL(GetWindowTextA(h, buf, sizeof buf));
+    if (n < int(sizeof buf) - 1)
+        return std::string(buf, n > 0 ? n : 0);
+    int len = GetWindowTextLengthA(h);
+    std::string s(size_t(len) + 1, '\0');
+    n = RT_CALL(GetWindowTextA(h, s.data(), len + 1));
+    s.resize(n > 0 ? size_t(n) : 0);
+    return s;
+}
+
+// The caller's call site passes through: the caption is read on its behalf.
+std::optional<std::string> live_caption(HWND h, rt::Site rt_site) {
+    SetLastError(ERROR_SUCCESS);
+    std::string c = window_caption(h, rt_site);
+    // A caption read is proof enough that the window was there. For "" the read's error code
+    // tells a window gone from an empty caption (a kill reads every closed window once more);
+    // only another error needs the question.
+    if (c.empty()) {
+        DWORD e = GetLastError();
+        if (e == ERROR_INVALID_WINDOW_HANDLE || (e != ERROR_SUCCESS && !IsWindow(h)))
+            return std::nullopt;
+    }
+    return c;
+}
+
+namespace {
+BOOL CALLBACK collect_window(HWND h, LPARAM list) {
+    BOOL go = FALSE;
+    rt::callback_boundary([&] {
+        reinterpret_cast<std::vector<HWND> *>(list)->push_back(h);
+        go = TRUE;
+    });
+    return go;
+}
+} // namespace
+
+std::vector<HWND> top_windows() {
+    // EnumWindows lists the handles first and only then calls back. The walk from GetTopWindow
+    // with GW_HWNDNEXT ends early when the window it stands on is destroyed.
+    std::vector<HWND> list;
+    list.reserve(256);
+    EnumWindows(collect_window, reinterpret_cast<LPARAM>(&list));
+    return list;
+}
+
+void for_each_top_window(const std::function<bool(HWND, const std::string &)> &visit, rt::Site rt_site) {
+    for (HWND h : top_windows())
+        if (auto c = live_caption(h, rt_site); c && !visit(h, *c))
+            return;
+}
+
+std::vector<std::string> GETTASKS(rt::Site rt_site) {
+    RT_FRAME("GETTASKS");
+    CaptionList list;
+    for_each_top_window([&](HWND, const std::string &c) {
+        list.add(c);
+        return true;
+    });
+    return list.items();
+}
+
+SendOutcome SENDMESSAGE(HWND hWnd, UINT msg, WPARAM wp, LPARAM lp, unsigned timeout_ms, LRESULT *result,
+                        rt::Site rt_site) {
+    RT_FRAME("SENDMESSAGE", msg, timeout_ms);
+    if (!hWnd)
+        return SendOutcome::not_a_window;
+    DWORD_PTR r = 0;
+    if (RT_CALL(SendMessageTimeoutA(hWnd, msg, wp, lp, SMTO_NORMAL | SMTO_ABORTIFHUNG, timeout_ms, &r))) {
+        if (result)
+            *result = LRESULT(r);
+        return SendOutcome::answered;
+    }
+    // Asked only after a failure: the question costs a call to the system.
+    return IsWindow(hWnd) ? SendOutcome::unanswered : SendOutcome::not_a_window;
+}
+
+} // namespace kit
