@@ -1,5 +1,5 @@
 // One file sent as an attachment through TSmtp to a loopback sink, a number of times; prints the
-// time of each dialogue, the best, and the process's peak memory. Started by bench/attach_bench.sh
+// time of each dialogue, the best, and the process's peak memory. Started by bench/run.sh attach
 // with the SMTP peers up.
 #include <windows.h>
 #include <psapi.h>

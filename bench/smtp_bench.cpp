@@ -1,5 +1,5 @@
 // The DATA step through TSmtp to a loopback sink, the memory one dialogue takes, and the
-// processor time of a send held back by a slow reader. Started by bench/smtp_bench.sh with the
+// processor time of a send held back by a slow reader. Started by bench/run.sh smtp with the
 // SMTP peers up; prints key=value lines.
 //   smtp_bench MESSAGE-FILE SINK-PORT          the DATA step, best of three; the slow reader
 //   smtp_bench MESSAGE-FILE SINK-PORT memory   one dialogue: the memory it adds

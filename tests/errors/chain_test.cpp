@@ -97,7 +97,7 @@ struct ChainRun {
                       called("src/kit/ui/window.cpp", "TWINDOW:ACTIVATE",
                              line_of("src/kit/ui/window.cpp", "RT_CALL(bInit())")),
                       called("errfix.cpp", "FIXMAIN",
-                             line_of("tests/fixtures/errfix.cpp", "oMainWnd->Activate(\"ICONIZED\")"))});
+                             line_of("tests/support/fixtures/errfix.cpp", "oMainWnd->Activate(\"ICONIZED\")"))});
         return above;
     }
     struct Query {
@@ -208,7 +208,7 @@ TEST(ChainLog, AWmiFailureNamesTheAutomationRoutineAndTheCallInQelwinver) {
     expect_in_order(stack,
                     {called("errfix.cpp", "(b)FIXMAIN", run.number("call_line")),
                      called("errfix.cpp", "FIXMAIN",
-                            line_of("tests/fixtures/errfix.cpp", "oMainWnd->Activate(\"ICONIZED\")"))});
+                            line_of("tests/support/fixtures/errfix.cpp", "oMainWnd->Activate(\"ICONIZED\")"))});
     // The failing call's member is its parameter; QELWINVER's locals are its text and objects.
     std::vector<std::string> client = variables_of(log, "DISPATCH:CALL");
     ASSERT_FALSE(client.empty());
@@ -277,7 +277,7 @@ TEST(ChainLog, AnErrorInsideTheDialogsList) {
                 line_of("src/core/tovix_logo.cpp", "oDlg.Activate(true)")),
          called("errfix.cpp", "FIXSCENARIO", run.number("scenario_line")),
          called("errfix.cpp", "FIXMAIN",
-                line_of("tests/fixtures/errfix.cpp", "oMainWnd->Activate(\"ICONIZED\")"))});
+                line_of("tests/support/fixtures/errfix.cpp", "oMainWnd->Activate(\"ICONIZED\")"))});
     // LISTALL interactive, with the text the prompt gave back trimmed; QELLOGO's picture name and
     // its objects.
     std::vector<std::string> list = variables_of(log, "LISTALL");

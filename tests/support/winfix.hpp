@@ -1,4 +1,4 @@
-// The fixture program's windows (tests/fixtures/winfix.cpp), opened for one test.
+// The fixture program's windows (tests/support/fixtures/winfix.cpp), opened for one test.
 #pragma once
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 // stand-in put into the prefix's system folder that records how it was called.
 #include <gtest/gtest.h>
 
-#include "../system/sysfiles.hpp"
 #include "mail/fwmail_check.hpp"
 #include "mail/fwmail_probe.hpp"
 #include "proc.hpp"
+#include "sysfiles.hpp"
 
 using namespace testsupport;
 

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 #include <ole2.h>
 
-#include "../system/sysfiles.hpp"
 #include "autorec.hpp"
 #include "mail/fwmail_smtpsend.hpp"
+#include "sysfiles.hpp"
 
 namespace {
 // COM as the program has it from its start.

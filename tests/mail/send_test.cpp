@@ -5,7 +5,6 @@
 
 #include <thread>
 
-#include "../system/sysfiles.hpp"
 #include "boxes.hpp"
 #include "kit/ui/dialog.hpp"
 #include "kit/ui/pump.hpp"
@@ -14,6 +13,7 @@
 #include "mail/fwmail_settings.hpp"
 #include "mail/fwmail_smtpsend.hpp"
 #include "smtppeers.hpp"
+#include "sysfiles.hpp"
 
 using namespace testsupport;
 using fwmail::SmtpSetup;

@@ -1,9 +1,6 @@
-#!/usr/bin/env bash
 # A 30 MB attachment: Tovix's SMTP client under Wine against curl (native, -F with base64), both
 # to the same loopback sink in one run; then Tovix's peak memory for a 3 MB and a 30 MB file.
-set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-. "$root/scripts/prepare.sh"
+# Sourced by bench/run.sh attach, which has built everything and brought up Wine.
 trap tovix_wine_down EXIT
 dir="$build/bench_attach"
 mkdir -p "$dir"

@@ -5,8 +5,8 @@
 #include <thread>
 
 #include "boxes.hpp"
-#include "mail/fwmail_setup.hpp"
 #include "mail/fwmail_settings.hpp"
+#include "mail/fwmail_setup.hpp"
 #include "proc.hpp"
 
 using namespace testsupport;

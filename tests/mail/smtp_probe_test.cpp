@@ -5,7 +5,6 @@
 #include <atomic>
 #include <thread>
 
-#include "../system/sysfiles.hpp"
 #include "boxes.hpp"
 #include "kit/ui/meter.hpp"
 #include "mail/fwmail_check.hpp"
@@ -13,6 +12,7 @@
 #include "mail/fwmail_sendrules.hpp"
 #include "smtp/tsocket.hpp"
 #include "smtppeers.hpp"
+#include "sysfiles.hpp"
 
 using namespace testsupport;
 

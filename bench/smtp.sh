@@ -1,12 +1,9 @@
-#!/usr/bin/env bash
 # The DATA step of a 30 MB message: Tovix's SMTP client under Wine against a bare Winsock sender
 # of the bench's own under the same Wine (the fair reference: connect, then blocking send of the
 # same bytes in large pieces), both to the same loopback sink; curl (native) beside them. Then
 # the memory one dialogue takes for a 3 MB and a 30 MB message, and the client's processor time
 # under a slow reader.
-set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-. "$root/scripts/prepare.sh"
+# Sourced by bench/run.sh smtp, which has built everything and brought up Wine.
 trap tovix_wine_down EXIT
 big="$build/bench_message.eml" small="$build/bench_message_3mb.eml"
 # In SMTP form: CR LF lines, none beginning with a dot, so every client sends the same bytes.
