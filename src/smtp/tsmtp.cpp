@@ -4,14 +4,13 @@
 #include <windows.h>
 
 #include <cstdint>
-#include <map>
 
 #include "core/settings.hpp"
 #include "kit/sys/logfile.hpp"
 #include "kit/sys/mime.hpp"
 #include "kit/sys/net.hpp"
 #include "kit/ui/msgbox.hpp"
-#include "rt/callback.hpp"
+#include "kit/ui/timer.hpp"
 #include "rt/frame.hpp"
 #include "rt/text.hpp"
 #include "smtp/tsmtp_data.hpp"
@@ -22,19 +21,6 @@ namespace smtp {
 namespace {
 
 const char *const k_title = "SMTP Services";
-
-// Thread timers by id: a timer of the system has no place for the object it belongs to.
-std::map<UINT_PTR, std::weak_ptr<TSmtp>> g_timers;
-
-void CALLBACK step_timer_proc(HWND, UINT, UINT_PTR id, DWORD) {
-    rt::callback_boundary([&] {
-        auto it = g_timers.find(id);
-        if (it == g_timers.end())
-            return;
-        if (auto o = it->second.lock())
-            o->on_timeout();
-    });
-}
 
 // The host name of the server's address, read as the connection reads it (decimal: the system's
 // reading would take "010" for eight and name another host).
@@ -92,7 +78,7 @@ std::shared_ptr<TSmtp> TSmtp::New(std::string cIPServer, int nPort, bool lAuth, 
     // The server takes the message piece by piece: each piece is a sign of life.
     o->oSocket->bWrite = [me](TSocket &) {
         RT_BLOCK("(b)TSMTP:NEW");
-        if (auto p = me.lock(); p && p->timer_)
+        if (auto p = me.lock(); p && p->timer_ && p->timer_->active())
             p->arm_timer();
     };
     // Only a dotted address is used as it stands; "123mail.example" is a name.
@@ -405,17 +391,18 @@ void TSmtp::set_timer(unsigned ms) {
     stop_timer();
     if (nStepTimeOut == 0)
         return;
-    timer_ = SetTimer(nullptr, 0, ms, step_timer_proc);
-    if (timer_)
-        g_timers[timer_] = weak_from_this();
+    if (!timer_)
+        timer_ = std::make_unique<kit::TTimer>(int(ms), [me = weak_from_this()] {
+            if (auto o = me.lock())
+                o->on_timeout();
+        });
+    timer_->SetInterval(int(ms));
+    timer_->Activate();
 }
 
 void TSmtp::stop_timer() {
-    if (!timer_)
-        return;
-    KillTimer(nullptr, timer_);
-    g_timers.erase(timer_);
-    timer_ = 0;
+    if (timer_)
+        timer_->End();
 }
 
 void TSmtp::Failure(rt::Site rt_site) { Failure(oSocket.get(), std::nullopt, "", rt_site); }

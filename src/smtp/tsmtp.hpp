@@ -15,6 +15,10 @@
 #include "smtp/tsmtp_mime.hpp"
 #include "smtp/tsocket.hpp"
 
+namespace kit {
+class TTimer;
+}
+
 namespace smtp {
 
 class TSmtp : public std::enable_shared_from_this<TSmtp> {
@@ -88,13 +92,10 @@ private:
     void arm_timer();
     void set_timer(unsigned ms);
     void stop_timer();
+    void on_timeout();
     void send_command(const Command &c, RT_SITE);
 
-public: // for the timer's callback
-    void on_timeout();
-
-private:
-    std::uintptr_t timer_ = 0;
+    std::unique_ptr<kit::TTimer> timer_; // the step's time-out, made at its first start
     unsigned long armed_tick_ = 0; // when the step's wait last started anew
     bool saw_221_ = false; // a reply line 221 has come: a close now ends a finished dialogue
     bool accepted_ = false; // the server answered the end of the data with 250

@@ -50,13 +50,12 @@ struct Trays {
             std::erase(open, p);
         }
         gone.clear();
-        if (sweep)
-            KillTimer(nullptr, sweep);
+        sweep.reset();
     }
     // Popups on screen, and those whose window is gone, freed from a later tick of the queue: a
     // popup ends inside its own window's and timer's callbacks.
     std::vector<std::shared_ptr<Popup>> open, gone;
-    UINT_PTR sweep = 0;
+    std::unique_ptr<kit::TTimer> sweep; // made at the first popup gone
     // The one timer of the program's timed end.
     std::unique_ptr<kit::TTimer> end_timer;
     long long end_due = 0; // when it ends the program, by GetTickCount64
@@ -68,13 +67,6 @@ Trays &trays() {
     return t;
 }
 
-void CALLBACK sweep(HWND, UINT, UINT_PTR id, DWORD) {
-    KillTimer(nullptr, id);
-    trays().sweep = 0;
-    auto gone = std::move(trays().gone);
-    gone.clear();
-}
-
 void forget(Popup *p) {
     Trays &t = trays();
     for (auto it = t.open.begin(); it != t.open.end(); ++it)
@@ -83,8 +75,15 @@ void forget(Popup *p) {
             t.open.erase(it);
             break;
         }
-    if (!t.sweep && !t.ending && !t.gone.empty())
-        t.sweep = SetTimer(nullptr, 0, 0, sweep);
+    if ((!t.sweep || !t.sweep->active()) && !t.ending && !t.gone.empty()) {
+        if (!t.sweep)
+            t.sweep = std::make_unique<kit::TTimer>(0, [] {
+                trays().sweep->End();
+                auto gone = std::move(trays().gone);
+                gone.clear();
+            });
+        t.sweep->Activate();
+    }
 }
 
 // A close request: granted or refused by the dialog's close permission.

@@ -45,8 +45,10 @@ CallDesc GETPROCADD(std::uintptr_t lib, const std::string &func, bool stdcall, i
 // Calls the function with at most 10 arguments; 0 when the descriptor holds no address.
 std::uintptr_t CALLDLL(const CallDesc &desc, const std::vector<DllArg> &args, RT_SITE);
 
-// A library loaded for as long as the object lives: the one way the program calls functions
-// looked up at run time is Library, then proc, then CALLDLL.
+// A library loaded for as long as the object lives. The one way the program calls a function
+// looked up at run time is Library, then typed with the function's own declared type (decltype of
+// the system header's declaration keeps its calling convention). proc and CALLDLL, the dynamic
+// call with type codes, serve only the routines that are that call by name, and their callers.
 class Library {
 public:
     explicit Library(const std::string &file) : handle_(LOADLIBRARY(file)) {}

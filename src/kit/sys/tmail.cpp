@@ -58,8 +58,8 @@ long TMail::Activate(bool lShowDlg) {
     Library lib("MAPI32.DLL");
     if (!lib.loaded())
         return -1;
-    CallDesc send = lib.proc("MAPISendMail", true, DLL_UINT32, {DLL_INT32, DLL_INT32, DLL_INT32, DLL_UINT32, DLL_UINT32});
-    if (!send.addr)
+    auto *send = lib.typed<decltype(MAPISendMail)>("MAPISendMail");
+    if (!send)
         return -1;
 
     std::vector<MapiRecipDesc> recips(aRecipients.size());
@@ -89,10 +89,8 @@ long TMail::Activate(bool lShowDlg) {
 
     KeepFolder keep;
     FLAGS flags = MAPI_LOGON_UI | (lShowDlg ? MAPI_DIALOG : 0);
-    std::uintptr_t r = CALLDLL(send, {std::uintptr_t(0), reinterpret_cast<std::uintptr_t>(GetActiveWindow()),
-                                      reinterpret_cast<std::uintptr_t>(&msg), std::uintptr_t(flags),
-                                      std::uintptr_t(0)});
-    return long(std::uint32_t(r));
+    ULONG r = send(0, reinterpret_cast<ULONG_PTR>(GetActiveWindow()), &msg, flags, 0);
+    return long(r);
 }
 
 } // namespace kit

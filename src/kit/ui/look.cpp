@@ -1,5 +1,7 @@
 #include "kit/ui/look.hpp"
 
+#include <uxtheme.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -10,8 +12,8 @@ namespace kit {
 bool ISAPPTHEMED(rt::Site rt_site) {
     RT_FRAME("ISAPPTHEMED");
     Library ux("uxtheme.dll");
-    CallDesc f = ux.proc("IsAppThemed", true, DLL_UINT32);
-    return f.addr && CALLDLL(f, {}) != 0;
+    auto *themed = ux.typed<decltype(IsAppThemed)>("IsAppThemed");
+    return themed && themed() != 0;
 }
 
 namespace {

@@ -1,32 +1,9 @@
 #include "kit/ui/meter.hpp"
 
-#include <map>
-
-#include "rt/callback.hpp"
+#include "kit/ui/timer.hpp"
 #include "rt/frame.hpp"
 
 namespace kit {
-
-namespace {
-
-// The action waiting to run in each open progress dialog, by its window.
-std::map<HWND, std::function<void()>> &pending() {
-    static std::map<HWND, std::function<void()>> m;
-    return m;
-}
-
-// The dialog is up and its loop runs: the action starts now, inside that loop.
-void CALLBACK start_action(HWND hWnd, UINT, UINT_PTR id, DWORD) {
-    KillTimer(hWnd, id);
-    auto it = pending().find(hWnd);
-    if (it == pending().end())
-        return;
-    std::function<void()> run = std::move(it->second);
-    pending().erase(it);
-    rt::callback_boundary([&] { run(); });
-}
-
-} // namespace
 
 void MSGMETER(const MeterAction &action, const std::string &cText, const std::string &cTitle) {
     RT_FRAME("MSGMETER");
@@ -38,14 +15,15 @@ void MSGMETER(const MeterAction &action, const std::string &cText, const std::st
     TSay &oText = TSay::New(oDlg, 5, 6, cText, 138, 10);
     TMeter &oMeter = TMeter::New(oDlg, 18, 6, 138, 8);
     TButton::New(oDlg, 31, 50, "&Cancel", 50, 12, nullptr, [&lEnd] { lEnd = true; }, false, IDCANCEL);
-    oDlg.Activate(true, [&] {
-        pending()[oDlg.hWnd] = [&] {
-            action(oMeter, oText, oDlg, lEnd);
-            oDlg.End(IDOK);
-        };
-        SetTimer(oDlg.hWnd, 1, 0, start_action);
+    // The dialog is up and its loop runs: the action starts at the first tick, inside that loop.
+    TTimer start(0, [&] {
+        start.End();
+        if (!oDlg.hWnd)
+            return;
+        action(oMeter, oText, oDlg, lEnd);
+        oDlg.End(IDOK);
     });
-    pending().erase(oDlg.hWnd);
+    oDlg.Activate(true, [&] { start.Activate(); });
 }
 
 } // namespace kit

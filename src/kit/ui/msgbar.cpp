@@ -4,15 +4,13 @@
 
 #include "kit/ui/bars.hpp"
 #include "kit/ui/tasks.hpp"
-#include "rt/callback.hpp"
 #include "rt/classes.hpp"
 
 namespace kit {
 
 namespace {
 constexpr int key_part_width = 46;
-constexpr UINT_PTR key_timer = 1;
-constexpr UINT key_timer_ms = 300;
+constexpr int key_timer_ms = 300;
 } // namespace
 
 TMsgBar &TMsgBar::New(TDialog &dlg, const std::string &cMsgDef, bool lKeybrd, int id, rt::Site rt_site) {
@@ -29,12 +27,19 @@ void TMsgBar::create() {
     make(STATUSCLASSNAMEA, cMsgDef, SBARS_SIZEGRIP);
     if (!hWnd)
         return;
-    SetWindowLongPtrA(hWnd, GWLP_USERDATA, LONG_PTR(this));
     Adjust();
     if (lKeybrd) {
         show_keys();
-        // The lock keys change in any window: their states are looked at now and then.
-        SetTimer(hWnd, key_timer, key_timer_ms, &TMsgBar::on_timer);
+        // The lock keys change in any window: their states are looked at now and then, while the
+        // bar's window lives.
+        HWND bar = hWnd;
+        key_timer_ = std::make_unique<TTimer>(key_timer_ms, [this, bar] {
+            if (hWnd == bar && IsWindow(bar))
+                show_keys();
+            else
+                key_timer_->End();
+        });
+        key_timer_->Activate();
     }
 }
 
@@ -80,13 +85,6 @@ void TMsgBar::show_keys() {
         if (strcmp(now, text) != 0)
             SendMessageA(hWnd, SB_SETTEXTA, WPARAM(i + 1), LPARAM(text));
     }
-}
-
-void CALLBACK TMsgBar::on_timer(HWND h, UINT, UINT_PTR, DWORD) {
-    rt::callback_boundary([&] {
-        if (auto *self = reinterpret_cast<TMsgBar *>(GetWindowLongPtrA(h, GWLP_USERDATA)); self && self->hWnd == h)
-            self->show_keys();
-    });
 }
 
 } // namespace kit

@@ -1,8 +1,10 @@
 // The message bar at the bottom edge of a dialog: a text, and the keyboard's lock states.
 #pragma once
+#include <memory>
 #include <string>
 
 #include "kit/ui/dialog.hpp"
+#include "kit/ui/timer.hpp"
 
 namespace kit {
 
@@ -23,8 +25,8 @@ public:
 private:
     TMsgBar(TDialog &dlg) : TControl(dlg, 0, 0, 0, 0, nullptr) {}
     void create() override;
-    static void CALLBACK on_timer(HWND h, UINT, UINT_PTR, DWORD);
     void show_keys();
+    std::unique_ptr<TTimer> key_timer_; // the lock keys' states, looked at now and then
 };
 
 } // namespace kit

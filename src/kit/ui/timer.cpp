@@ -20,15 +20,20 @@ std::map<UINT_PTR, TTimer *> &running() {
 } // namespace
 
 TTimer::TTimer(int interval_ms, std::function<void()> bAction, HWND owner)
-    : interval_(interval_ms), action_(std::move(bAction)), owner_(owner) {
+    : interval_(interval_ms), action_(std::move(bAction)), owner_(owner), windowed_(true) {
     RT_CLASS(class_name);
 }
 
+// The kit's and the program's own time-outs and deferred starts: no object the program makes, so
+// the error log's class list leaves it out.
+TTimer::TTimer(int interval_ms, std::function<void()> bAction)
+    : interval_(interval_ms), action_(std::move(bAction)), windowed_(false) {}
+
 void TTimer::Activate() {
-    if (id_ || !owner_ || !IsWindow(owner_))
+    if (id_ || (windowed_ && (!owner_ || !IsWindow(owner_))))
         return;
-    // A timer of no window with a procedure: its identifier is unique in the thread. Bound to
-    // the owner by the owner's life, checked at every tick.
+    // A timer of no window with a procedure: its identifier is unique in the thread. A windowed
+    // timer is bound to its owner by the owner's life, checked at every tick.
     id_ = SetTimer(nullptr, 0, UINT(interval_), &TTimer::proc);
     if (id_)
         running()[id_] = this;
@@ -50,7 +55,7 @@ void CALLBACK TTimer::proc(HWND, UINT, UINT_PTR id, DWORD) {
             return;
         }
         TTimer *t = it->second;
-        if (!IsWindow(t->owner_)) {
+        if (t->windowed_ && !IsWindow(t->owner_)) {
             t->End(); // its owner is gone: it ticks no more
             return;
         }
