@@ -75,14 +75,14 @@ void forget(Popup *p) {
             t.open.erase(it);
             break;
         }
-    if ((!t.sweep || !t.sweep->active()) && !t.ending && !t.gone.empty()) {
+    if (!t.ending && !t.gone.empty()) {
         if (!t.sweep)
             t.sweep = std::make_unique<kit::TTimer>(0, [] {
                 trays().sweep->End();
                 auto gone = std::move(trays().gone);
                 gone.clear();
             });
-        t.sweep->Activate();
+        t.sweep->Activate(); // a sweep already waiting stays as it is
     }
 }
 
