@@ -22,7 +22,7 @@ configure_and_build() {
     fi
     local log
     log=$(mktemp)
-    if ! cmake --build "$dir" "$@" -- -j"$(nproc)" >"$log" 2>&1; then
+    if ! cmake --build "$dir" "$@" -- -j"${TOVIX_JOBS:-$(nproc)}" >"$log" 2>&1; then
         cat "$log"
         rm -f "$log"
         return 1
