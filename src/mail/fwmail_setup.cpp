@@ -32,8 +32,8 @@ std::vector<std::string> setup_fields(const std::string &cSmtp) {
 }
 
 int port_of(const std::string &field) {
-    double v = rt::val(field);
-    return v >= 1 && v < 65536 ? int(v) : 25;
+    int n = rt::to_integer<int>(rt::val(field));
+    return n >= 1 && n <= 65535 ? n : 25;
 }
 
 bool flag_of(const std::string &field) { return rt::upper(rt::trim(field)) == ".T."; }
@@ -79,17 +79,16 @@ bool is_webmail_server(const std::string &server, const std::string &domains) {
 
 bool fits_setup_field(const std::string &s) { return s.find_first_of("|\r\n") == std::string::npos; }
 
+// The field's number is the one port_of reads: what the leading-number rule skips before it (and
+// blanks after it) is all the field may hold besides its digits.
 bool is_valid_port(const std::string &s) {
-    std::string t = rt::trim(s);
-    if (t.empty() || t.size() > 5)
+    const std::string t = rt::rtrim(s);
+    const std::string_view n = rt::leading_number(t);
+    if (n.empty() || n.size() > 5 || n.data() + n.size() != t.data() + t.size() ||
+        n.find_first_not_of("0123456789") != std::string_view::npos)
         return false;
-    long n = 0;
-    for (char c : t) {
-        if (c < '0' || c > '9')
-            return false;
-        n = n * 10 + (c - '0');
-    }
-    return n >= 1 && n <= 65535;
+    const double v = rt::val(n);
+    return v >= 1 && v <= 65535;
 }
 
 } // namespace fwmail

@@ -31,7 +31,8 @@ std::string default_sender_name(const std::string &title);
 bool is_webmail_server(const std::string &server, const std::string &domains);
 // What a setup string cannot carry in a field: "|", CR and LF.
 bool fits_setup_field(const std::string &s);
-// A port field's text is a port: a number from 1 to 65535 (blanks around it allowed).
+// A port field's text is a port: a number from 1 to 65535 that port_of reads as it stands, with
+// blanks and TABs before it and blanks after it allowed.
 bool is_valid_port(const std::string &s);
 
 } // namespace fwmail

@@ -4,6 +4,7 @@
 
 #include "kit/sys/files.hpp"
 #include "rt/frame.hpp"
+#include "rt/number.hpp"
 #include "rt/text.hpp"
 #include "smtp/tsmtp_codec.hpp"
 #include "smtp/tsmtp_dialogue.hpp"
@@ -176,8 +177,10 @@ std::string QELNEXTPART(rt::Site rt_site) {
 namespace mime {
 
 int zone_of_bias(long long nBias) {
-    const long long hours = ((nBias < 0 ? -nBias : nBias) + 30) / 60;
-    return int(nBias < 0 ? hours : -hours);
+    // The magnitude unsigned: the most negative bias has no positive counterpart.
+    const unsigned long long minutes = nBias < 0 ? 0 - static_cast<unsigned long long>(nBias) : nBias;
+    const long long hours = static_cast<long long>((minutes + 30) / 60);
+    return rt::to_integer<int>(nBias < 0 ? hours : -hours);
 }
 
 void fill_defaults(Mail &m, rt::Date today, const std::string &now, int zone) {

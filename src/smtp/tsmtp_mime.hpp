@@ -28,7 +28,8 @@ std::string QELNEXTPART(RT_SITE);
 namespace mime {
 
 // The zone in whole hours east of UTC for a bias of minutes (UTC minus local time), halves
-// away from zero. Any 32-bit bias of the registry gives its zone.
+// away from zero. Any 32-bit bias of the registry gives its zone; one whose zone lies past the
+// int range gives the range's end.
 int zone_of_bias(long long nBias);
 
 // What a message is made of, as TSmtp holds it; absent members get their defaults at DATA time.

@@ -17,6 +17,7 @@
 #include "kit/ui/window.hpp"
 #include "rt/error.hpp"
 #include "rt/frame.hpp"
+#include "rt/number.hpp"
 #include "rt/text.hpp"
 #include "system/fwie.hpp"
 #include "system/fwie_format.hpp"
@@ -334,7 +335,8 @@ std::optional<std::string> IENAVIGATE(const std::string &cUrl, const std::string
             rt::Dispatch doc, body;
             fwie::PageSource src;
             src.complete = [&] {
-                return control_call([&] { return long(ole.get("ReadyState").number()) == 4; });
+                return control_call(
+                    [&] { return rt::to_integer<long>(ole.get("ReadyState").number()) == 4; });
             };
             src.read_document = [&] {
                 return control_call([&] {

@@ -36,8 +36,30 @@ bool address_ok(const std::string &url) {
     return true;
 }
 
+// The C runtime's splitting: 2n backslashes before a double quote give n and the quote delimits;
+// 2n + 1 give n and a literal quote; backslashes elsewhere stand for themselves.
+std::string command_line_arg(const std::string &arg) {
+    std::string out = "\"";
+    size_t backslashes = 0;
+    for (char c : arg) {
+        if (c == '\\') {
+            ++backslashes;
+            continue;
+        }
+        if (c == '"')
+            backslashes = backslashes * 2 + 1;
+        out.append(backslashes, '\\');
+        backslashes = 0;
+        out += c;
+    }
+    out.append(backslashes * 2, '\\');
+    return out + "\"";
+}
+
+// The program's own token is split without escapes: up to the next double quote, which a path
+// cannot hold.
 std::string wget_command_line(const std::string &tool, const std::string &url) {
-    return "\"" + tool + "\" -N \"" + url + "\" -o wget.out";
+    return "\"" + tool + "\" -N " + command_line_arg(url) + " -o wget.out";
 }
 
 std::optional<std::string> renamed_local_name(const std::string &url) {
@@ -56,7 +78,7 @@ std::int64_t wget_length(const std::string &log) {
     size_t p = log.find("Length:");
     if (p == std::string::npos)
         return 0;
-    return std::int64_t(rt::val(std::string_view(log).substr(p + 7)));
+    return rt::to_integer<std::int64_t>(rt::val(std::string_view(log).substr(p + 7)));
 }
 
 std::optional<std::string> tested_host(const std::string &url) {
@@ -76,7 +98,7 @@ std::string unreachable_text(const std::string &connecting, const std::string &h
 std::string page_wait(const PageSource &src, double nTimeOut, std::optional<double> nExtraWait, int &nStage,
                       long &nSteps) {
     // Twice a number is exact, and so is its ceiling: the limit is a whole count of steps.
-    const long limit = long(std::ceil(nTimeOut * 2));
+    const long limit = rt::to_integer<long>(std::ceil(nTimeOut * 2));
     nSteps = 0;
     nStage = STAGE_LOADING;
     for (;;) {

@@ -15,13 +15,17 @@ bool is_web_address(const std::string &text);
 std::string web_address(const std::string &url);
 // An address that can go on a command line: no double quote, no control character.
 bool address_ok(const std::string &url);
+// One argument of a command line, quoted so that the C runtime's splitting gives it back
+// unchanged, whatever it holds.
+std::string command_line_arg(const std::string &arg);
 // The download tool's command line: its path and the address quoted.
 std::string wget_command_line(const std::string &tool, const std::string &url);
 // For an address with "?": the name the download gets once its "@" form is renamed (the part
 // before the "?", after the last "/" before it); "" when that is no plain file name. Absent for
 // an address without "?".
 std::optional<std::string> renamed_local_name(const std::string &url);
-// The leading number after the first "Length:" of the tool's log, 0 without one.
+// The leading number after the first "Length:" of the tool's log, 0 without one; a number past
+// the 64-bit range gives that range's end.
 std::int64_t wget_length(const std::string &log);
 
 // The browser window's connection test: the host of an address that begins with "http://"

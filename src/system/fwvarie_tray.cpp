@@ -11,6 +11,7 @@
 #include "kit/ui/timer.hpp"
 #include "kit/ui/window.hpp"
 #include "rt/frame.hpp"
+#include "rt/number.hpp"
 #include "system/fwvarie.hpp"
 #include "system/fwvarie_format.hpp"
 
@@ -184,7 +185,7 @@ void MSGTRAYTIMER(kit::TDialog &oDlg, double nSecs, int nTop, int nLeftPos, int 
     if (!owner || !oDlg.hWnd)
         return;
     // Whole ticks: the close test compares integers.
-    const long close_tick = long(std::ceil(nSecs * 20));
+    const long close_tick = rt::to_integer<long>(std::ceil(nSecs * 20));
     kit::TDialog *dlg = &oDlg;
     owner->timer = std::make_unique<kit::TTimer>(50, [=] {
         RT_BLOCK("(b)MSGTRAYTIMER");
@@ -219,7 +220,7 @@ void FINEPRGSEC(std::optional<double> nSecs, rt::Site rt_site) {
         FINEPROG();
         return;
     }
-    const int ms = int(std::lround(*nSecs * 1000));
+    const int ms = rt::to_integer<int>(std::round(*nSecs * 1000));
     const long long due = static_cast<long long>(GetTickCount64()) + ms;
     if (t.end_timer && t.end_timer->active() && t.end_due <= due)
         return;

@@ -116,6 +116,25 @@ TEST(SetupString, PortAndFlagsAsTheReaderTakesThem) {
     EXPECT_FALSE(fwmail::flag_of(""));
 }
 
+TEST(SetupString, APortTheCheckAcceptsIsThePortRead) {
+    struct Case {
+        const char *field;
+        bool valid;
+        int port;
+    };
+    const Case cases[] = {
+        {"587", true, 587},     {" \t587 ", true, 587}, {"0587", true, 587},
+        {"65535", true, 65535}, {"\r587", false, 25},   {"\n587", false, 25},
+        {"587\r", false, 587},  {"587\t", false, 587},  {"+587", false, 587},
+        {"587.0", false, 587},  {"5 87", false, 5},     {"65536", false, 25},
+        {"0", false, 25},       {"", false, 25},        {"25.000000000000000000001", false, 25},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(fwmail::is_valid_port(c.field), c.valid) << c.field;
+        EXPECT_EQ(fwmail::port_of(c.field), c.port) << c.field;
+    }
+}
+
 TEST(SettingsBuffer, LeavesRoomForTypingAndDecodesThePassword) {
     SmtpSetup s{false, "x <x@y.example>", "smtp.y.example", 2525, true, "xu", "pw", true};
     SmtpSetup b = fwmail::settings_buffer(fwmail::compose_smtp_setup(s));

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <climits>
+#include <clocale>
+#include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -120,6 +125,91 @@ TEST(Val, Conversion) {
     };
     for (const auto &c : cases)
         EXPECT_DOUBLE_EQ(rt::val(c.text), c.value) << c.text;
+}
+
+TEST(Val, NearestDoubleWhateverTheNumberOfDigits) {
+    const std::string nines(309, '9'), tiny = "0." + std::string(400, '0') + "1";
+    const std::pair<std::string, double> cases[] = {
+        {"25.000000000000000000001", 25.0},
+        {"24.999999999999999999999", 25.0},
+        {"0.1", 0.1},
+        {"9007199254740993", 9007199254740992.0}, // halfway: to the even neighbour
+        {"9007199254740993.000000000000000000001", 9007199254740994.0},
+        {"0.3000000000000000166533453693773481063544750213623046874", 0.3}, // just below halfway
+        {"0.3000000000000000166533453693773481063544750213623046876", 0.30000000000000004},
+        {nines.substr(1), 1e308},
+        {nines, DBL_MAX}, // past the largest double
+        {"-" + nines + ".5", -DBL_MAX},
+        {"1" + std::string(5000, '0'), DBL_MAX},
+        {tiny, 0.0}, // below the smallest
+        {"-" + tiny, 0.0},
+    };
+    for (const auto &[text, value] : cases) {
+        const double v = rt::val(text);
+        EXPECT_EQ(v, value) << text.substr(0, 40);
+        EXPECT_EQ(std::signbit(v), std::signbit(value)) << text.substr(0, 40);
+    }
+    // The decimal point is "." whatever the locale's is.
+    ASSERT_NE(std::setlocale(LC_ALL, "German_Germany.1252"), nullptr);
+    ASSERT_STREQ(std::localeconv()->decimal_point, ",");
+    const double in_locale[] = {rt::val("6.2"), rt::val("25.000000000000000000001"), rt::val("6,2")};
+    std::setlocale(LC_ALL, "C");
+    EXPECT_EQ(in_locale[0], 6.2);
+    EXPECT_EQ(in_locale[1], 25.0);
+    EXPECT_EQ(in_locale[2], 6.0);
+}
+
+TEST(Val, PrefixAsTheRuleAcceptsIt) {
+    const std::pair<const char *, const char *> cases[] = {
+        {"  \t-12.50x", "-12.50"},
+        {"+7", "+7"},
+        {"5.", "5."},
+        {".5.6", ".5"},
+        {"1e5", "1"},
+        {"-", ""},
+        {".", ""},
+        {"\r5", ""},
+        {"", ""},
+        {"abc", ""},
+    };
+    for (const auto &[text, number] : cases)
+        EXPECT_EQ(rt::leading_number(text), number) << text;
+}
+
+TEST(ToInteger, CutTowardZeroAndHeldInRange) {
+    const double inf = HUGE_VAL, nan = std::nan("");
+    const std::pair<double, int> ints[] = {
+        {2.9, 2},
+        {-2.9, -2},
+        {0.0, 0},
+        {nan, 0},
+        {1e300, INT_MAX},
+        {-1e300, INT_MIN},
+        {inf, INT_MAX},
+        {-inf, INT_MIN},
+        {2147483647.9, INT_MAX},
+        {2147483648.0, INT_MAX},
+        {-2147483648.9, INT_MIN},
+        {-2147483649.0, INT_MIN},
+    };
+    for (const auto &[v, want] : ints)
+        EXPECT_EQ(rt::to_integer<int>(v), want) << v;
+    const std::pair<double, std::int64_t> wide[] = {
+        {9223372036854775807.0, INT64_MAX}, // the double is 2 to the 63rd
+        {9223372036854774784.0, 9223372036854774784},
+        {-9223372036854775808.0, INT64_MIN},
+        {-1e19, INT64_MIN},
+    };
+    for (const auto &[v, want] : wide)
+        EXPECT_EQ(rt::to_integer<std::int64_t>(v), want) << v;
+    const std::pair<double, std::uint32_t> unsigned_ones[] = {
+        {-1.0, 0u}, {-0.5, 0u}, {4294967295.5, 4294967295u}, {4294967296.0, 4294967295u}, {nan, 0u}};
+    for (const auto &[v, want] : unsigned_ones)
+        EXPECT_EQ(rt::to_integer<std::uint32_t>(v), want) << v;
+    EXPECT_EQ(rt::to_integer<int>(LLONG_MIN), INT_MIN);
+    EXPECT_EQ(rt::to_integer<int>(5000000000LL), INT_MAX);
+    EXPECT_EQ(rt::to_integer<int>(-7LL), -7);
+    EXPECT_EQ(rt::to_integer<unsigned>(-1), 0u);
 }
 
 TEST(KitNames, FileNameWithoutExtensionAndCapitalFirst) {

@@ -120,6 +120,11 @@ TEST(MailDate, ZoneFromBiasRoundsHalvesAwayFromZero) {
                           {INT32_MIN, 35791394}, {INT32_MAX, -35791394}};
     for (const auto &c : cases)
         EXPECT_EQ(zone_of_bias(c.bias), c.zone) << c.bias;
+    // Zones past the int range end at its ends, the most negative bias included.
+    EXPECT_EQ(zone_of_bias(LLONG_MIN), INT_MAX);
+    EXPECT_EQ(zone_of_bias(LLONG_MAX), INT_MIN);
+    EXPECT_EQ(zone_of_bias(-128849018850LL), INT_MAX); // 2 to the 31st hours
+    EXPECT_EQ(zone_of_bias(128849018910LL), INT_MIN);  // 2 to the 31st and one
 }
 
 TEST(Addresses, CleanEmail) {

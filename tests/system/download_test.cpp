@@ -103,6 +103,18 @@ TEST_F(Download, RefusedAddressesDoNotRunTheTool) {
     }
 }
 
+TEST_F(Download, AnAddressEndingInABackslashKeepsTheOutputOption) {
+    log.emplace("TVX_WGET_LOG", "Length: 9\r\n");
+    for (std::string url : {"http://127.0.0.1/dir\\", "http://127.0.0.1/a\\\\", "http://127.0.0.1/a b\\"}) {
+        temp.file("wget.out", "Length: 77\r\n"); // a log left by an earlier download
+        DeleteFileA(record.c_str());
+        EXPECT_EQ(run(url), 9) << url;
+        const std::string rec = read_file(record);
+        EXPECT_NE(rec.find("arg1=-N\narg2=" + url + "\narg3=-o\narg4=wget.out\n"), std::string::npos) << rec;
+        EXPECT_EQ(rec.find("arg5="), std::string::npos) << rec;
+    }
+}
+
 TEST_F(Download, ToolOnlyFromTheProgramsFolder) {
     log.emplace("TVX_WGET_LOG", "Length: 9\r\n");
     // the program's folder without the tool, and one in the temp folder

@@ -3,8 +3,11 @@
 
 #include <windows.h>
 #include <oleauto.h>
+#include <shellapi.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 
 #include "rt/automation_error.hpp"
 #include "rt/error.hpp"
@@ -72,6 +75,51 @@ TEST(Wget, CommandLineAndAddressCheck) {
     EXPECT_FALSE(fwie::address_ok("http://x/\x7F"));
 }
 
+namespace {
+// The command line split back as the system splits a C program's (shell32's splitter; the C
+// runtime's follows the same rules).
+std::vector<std::string> split_back(const std::string &cmd) {
+    std::wstring w(cmd.size(), L'\0');
+    w.resize(size_t(MultiByteToWideChar(CP_ACP, 0, cmd.data(), int(cmd.size()), w.data(), int(w.size()))));
+    int n = 0;
+    LPWSTR *argv = CommandLineToArgvW(w.c_str(), &n);
+    std::vector<std::string> out;
+    for (int i = 0; argv && i < n; ++i) {
+        char buf[1024];
+        int len = WideCharToMultiByte(CP_ACP, 0, argv[i], -1, buf, sizeof buf, nullptr, nullptr);
+        out.emplace_back(buf, len > 0 ? size_t(len - 1) : 0);
+    }
+    LocalFree(argv);
+    return out;
+}
+} // namespace
+
+TEST(Wget, EveryAcceptedAddressStaysOneArgument) {
+    const std::string tool = "C:\\Program Files\\Tovix\\wget.exe";
+    const char *const urls[] = {
+        "http://x/a?b=1&c=2",
+        "http://x/dir\\",
+        "http://x/dir\\\\\\",
+        "\\\\server\\share\\",
+        "http://x/a b\\",
+        "http://x/a\\b\\\\c",
+        "http://x/\xE4\\",
+        "",
+        " ",
+        "\\",
+    };
+    for (const char *url : urls) {
+        ASSERT_TRUE(fwie::address_ok(url)) << url;
+        EXPECT_EQ(split_back(fwie::wget_command_line(tool, url)),
+                  (std::vector<std::string>{tool, "-N", url, "-o", "wget.out"}))
+            << url;
+    }
+    // Quotes, which no accepted address holds, come back as well.
+    for (const char *arg : {"a\"b", "a\\\"b", "\"", "a\\\\\"b\\"})
+        EXPECT_EQ(split_back("x " + fwie::command_line_arg(arg)), (std::vector<std::string>{"x", arg}))
+            << arg;
+}
+
 TEST(Wget, LocalNameOfAnAddressWithAQuestionMark) {
     struct Case {
         const char *url;
@@ -103,11 +151,16 @@ TEST(Wget, LengthFromTheLog) {
         {"Length:\t  42", 42},
         {"Length: 5000000000 (4.7G)", 5000000000},
         {"Length: 10\r\nLength: 20", 10},
+        {"Length: 9223372036854775807", INT64_MAX},
+        {"Length: 99999999999999999999", INT64_MAX},
+        {"Length: -99999999999999999999", INT64_MIN},
+        {"Length: 12345678901234567890123", INT64_MAX},
         {"length: 10", 0},
         {"", 0},
     };
     for (const auto &c : cases)
         EXPECT_EQ(fwie::wget_length(c.log), c.want) << c.log;
+    EXPECT_EQ(fwie::wget_length("Length: " + std::string(400, '9')), INT64_MAX);
 }
 
 TEST(BrowserHost, OnlyPlainHttpIsTestedUpToTheNextSlash) {
@@ -186,6 +239,8 @@ TEST(PageWait, StagesStepsAndResults) {
         {"document never comes", page(2, 1000), 5, std::nullopt, "", 3, 10},
         {"no body", page(0, 0, false), 5, std::nullopt, "", 6, 1},
         {"a fractional limit rounds up", page(1000, 0), 1.2, std::nullopt, "", 3, 3},
+        {"a time-out past every count", page(3, 2), 1e300, std::nullopt, "<p>hi</p>", 8, 6},
+        {"a time-out that is no number gives no steps", page(0, 0), std::nan(""), std::nullopt, "", 3, 0},
         {"extra wait between the stages", page(0, 0), 2, 1.5, "<p>hi</p>", 8, 1},
         {"an extra wait of 0 is none", page(0, 0), 2, 0.0, "<p>hi</p>", 8, 1},
         {"error while loading", page(1000, 0, true, 1), 5, std::nullopt, "", 1, 0},

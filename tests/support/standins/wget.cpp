@@ -1,7 +1,8 @@
 // Test stand-in for the download tool: wget.exe -N URL -o LOG
-// Appends "cmd=" its command line and "cwd=" its current folder to the file named by
-// TVX_WGET_RECORD, writes TVX_WGET_LOG as LOG, stores a file named after the address's last
-// part ("?" written "@") unless TVX_WGET_NOFILE is set, and ends with the code TVX_WGET_EXIT.
+// Appends "cmd=" its command line, "cwd=" its current folder and "argN=" each argument as its C
+// runtime split them to the file named by TVX_WGET_RECORD, writes TVX_WGET_LOG as LOG, stores a
+// file named after the address's last part ("?" written "@") unless TVX_WGET_NOFILE is set, and
+// ends with the code TVX_WGET_EXIT.
 #include <windows.h>
 
 #include <cstdio>
@@ -27,8 +28,12 @@ int main(int argc, char **argv) {
     char cwd[MAX_PATH];
     GetCurrentDirectoryA(MAX_PATH, cwd);
     std::string rec = env("TVX_WGET_RECORD");
-    if (!rec.empty())
-        write(rec, std::string("cmd=") + GetCommandLineA() + "\ncwd=" + cwd + "\n", "ab");
+    if (!rec.empty()) {
+        std::string lines = std::string("cmd=") + GetCommandLineA() + "\ncwd=" + cwd + "\n";
+        for (int i = 1; i < argc; ++i)
+            lines += "arg" + std::to_string(i) + "=" + argv[i] + "\n";
+        write(rec, lines, "ab");
+    }
     std::string url, log;
     for (int i = 1; i + 1 < argc; ++i) {
         if (std::string(argv[i]) == "-N")
