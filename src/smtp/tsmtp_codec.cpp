@@ -32,35 +32,47 @@ void QpEncoder::put_byte(std::string &out, unsigned char c) {
     }
 }
 
+void QpEncoder::put_ws(std::string &out) {
+    if (ws_ >= 0) {
+        const char w = char(ws_);
+        put(out, &w, 1);
+        ws_ = -1;
+    }
+}
+
+void QpEncoder::line_break(std::string &out) {
+    if (ws_ >= 0)
+        put_hex(out, static_cast<unsigned char>(ws_));
+    ws_ = -1;
+    out += "\r\n";
+    col_ = 0;
+}
+
 void QpEncoder::feed(std::string_view in, std::string &out) {
     for (char ch : in) {
         unsigned char c = static_cast<unsigned char>(ch);
         if (cr_) {
             cr_ = false;
             if (c == '\n') {
-                if (ws_ >= 0)
-                    put_hex(out, static_cast<unsigned char>(ws_));
-                ws_ = -1;
-                out += "\r\n";
-                col_ = 0;
+                line_break(out);
                 continue;
             }
-            if (ws_ >= 0) {
-                const char w = char(ws_);
-                put(out, &w, 1);
-                ws_ = -1;
+            if (lone_breaks_) {
+                line_break(out);
+            } else {
+                put_ws(out);
+                put_hex(out, '\r');
             }
-            put_hex(out, '\r');
         }
         if (c == '\r') {
             cr_ = true;
             continue;
         }
-        if (ws_ >= 0) {
-            const char w = char(ws_);
-            put(out, &w, 1);
-            ws_ = -1;
+        if (c == '\n' && lone_breaks_) {
+            line_break(out);
+            continue;
         }
+        put_ws(out);
         if (c == ' ' || c == '\t')
             ws_ = c;
         else
@@ -69,18 +81,41 @@ void QpEncoder::feed(std::string_view in, std::string &out) {
 }
 
 void QpEncoder::finish(std::string &out) {
+    if (cr_ && lone_breaks_) {
+        cr_ = false;
+        line_break(out);
+        return;
+    }
     if (ws_ >= 0) {
-        if (cr_) {
-            const char w = char(ws_);
-            put(out, &w, 1);
-        } else {
+        if (cr_)
+            put_ws(out);
+        else
             put_hex(out, static_cast<unsigned char>(ws_));
-        }
         ws_ = -1;
     }
     if (cr_)
         put_hex(out, '\r');
     cr_ = false;
+}
+
+void SevenBitScan::feed(std::string_view in) {
+    if (!ok_)
+        return;
+    for (char ch : in) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        if (c == '\r' || c == '\n') {
+            col_ = 0;
+        } else if (c == 0 || c >= 0x80 || ++col_ > 998) {
+            ok_ = false;
+            return;
+        }
+    }
+}
+
+bool is_7bit_text(std::string_view s) {
+    SevenBitScan scan;
+    scan.feed(s);
+    return scan.seven_bit();
 }
 
 // Only CR, LF and a dot at a line start need a look: memchr finds the next line end, and the

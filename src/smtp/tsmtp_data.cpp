@@ -14,30 +14,48 @@ constexpr size_t inline_block = 32768;
 // same memory back for the next piece: fresh pages cost more under Wine than the copy itself.
 constexpr size_t text_piece = 4 * 32350;
 
-// An inline file's content as it goes out, written to path: quoted-printable or its bytes,
-// through the transparency rule that continues from the part's header (dots). eight_bit: a byte
-// outside 7-bit text was seen.
-bool encode_inline(const std::string &cPath, const std::string &out_path, PartKind kind, DotStuffer &dots,
-                   bool &eight_bit) {
+// An inline file's content as it goes out, written to path: quoted-printable (qp_form) or its
+// bytes, which scan reads, through the transparency rule that continues from the part's header
+// (dots).
+bool encode_inline(const std::string &cPath, const std::string &out_path, bool qp_form, DotStuffer &dots,
+                   SevenBitScan &scan) {
     QpEncoder qp;
     std::string encoded, sent;
-    eight_bit = false;
-    return kit::transform_file(cPath, out_path, inline_block, [&](const unsigned char *data, size_t n, bool last) {
+    const auto step = [&](const unsigned char *data, size_t n, bool last) {
         std::string_view in(reinterpret_cast<const char *>(data), n);
         sent.clear();
-        if (kind == PartKind::inline_qp) {
+        if (qp_form) {
             encoded.clear();
             qp.feed(in, encoded);
             if (last)
                 qp.finish(encoded);
             dots.feed(encoded, sent);
         } else {
-            for (unsigned char c : in)
-                eight_bit = eight_bit || c == 0 || c >= 0x80;
+            scan.feed(in);
             dots.feed(in, sent);
         }
         return std::string_view(sent);
-    });
+    };
+    return kit::transform_file(cPath, out_path, inline_block, step);
+}
+
+// An inline HTM file goes out as its bytes when they are 7-bit text; else a second pass writes
+// it quoted-printable over the first. label: the part's transfer encoding.
+bool encode_inline(const std::string &cPath, const std::string &out_path, PartKind kind, DotStuffer &dots,
+                   std::string &label) {
+    SevenBitScan scan;
+    if (kind == PartKind::inline_bytes) {
+        const DotStuffer start = dots;
+        if (!encode_inline(cPath, out_path, false, dots, scan))
+            return false;
+        if (scan.seven_bit()) {
+            label = text_label(true);
+            return true;
+        }
+        dots = start;
+    }
+    label = text_label(false);
+    return encode_inline(cPath, out_path, true, dots, scan);
 }
 
 const char *const arrow = "--> ";
@@ -54,17 +72,28 @@ DataOutcome send_message(const Mail &m, DataSink &sink) {
     };
     const bool multipart = is_multipart(m);
     {
-        std::string out;
-        dots.feed(header_head(m), out);
-        if (m.cMsg && !m.cMsg->empty()) {
-            const std::string_view body = *m.cMsg;
+        const std::string_view body = m.cMsg ? std::string_view(*m.cMsg) : std::string_view();
+        const bool body_7bit = is_7bit_text(body);
+        // Lone CR and LF end lines in both forms of the text alike.
+        QpEncoder qp(true);
+        std::string out, encoded;
+        dots.feed(header_head(m, body_7bit), out);
+        if (!body.empty()) {
             for (size_t at = 0; at < body.size(); at += text_piece) {
                 if (out.size() >= text_piece) {
                     if (!sink.send_text(std::move(out)))
                         return {DataOutcome::stopped, "", ""};
                     out = std::string();
                 }
-                dots.feed(body.substr(at, text_piece), out);
+                if (body_7bit) {
+                    dots.feed(body.substr(at, text_piece), out);
+                } else {
+                    encoded.clear();
+                    qp.feed(body.substr(at, text_piece), encoded);
+                    if (at + text_piece >= body.size())
+                        qp.finish(encoded);
+                    dots.feed(encoded, out);
+                }
             }
             dots.feed("\r\n", out);
         }
@@ -85,12 +114,12 @@ DataOutcome send_message(const Mail &m, DataSink &sink) {
         if (copy.path().empty())
             return {DataOutcome::unreadable, cPath, "No temporary file could be made for the attachment " + cPath};
         DotStuffer file_dots; // the part's header ends with an empty line
-        bool eight_bit = false;
+        std::string label;
         const bool ok = kind == PartKind::base64 ? kit::FMIMEENC(cPath, copy.path())
-                                                  : encode_inline(cPath, copy.path(), kind, file_dots, eight_bit);
+                                                 : encode_inline(cPath, copy.path(), kind, file_dots, label);
         if (!ok)
             return {DataOutcome::unreadable, cPath, "The attachment " + cPath + " could not be read"};
-        if (!send(part_header(cPath, kind, bytes_label(eight_bit))))
+        if (!send(part_header(cPath, kind, label)))
             return {DataOutcome::stopped, "", ""};
         sink.log(std::string(arrow) + "'NextPart Attachment Header' " + cPath + " 'CRLF'");
         // Base64 lines never begin with "." and end with CR LF: they go out as written.

@@ -1,5 +1,6 @@
 #include "smtp/tsmtp_mime.hpp"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "kit/sys/files.hpp"
@@ -84,6 +85,139 @@ std::string quoted(std::string_view s) {
 }
 
 std::string delimiter() { return "--" + QELNEXTPART() + crlf; }
+
+// A header line that holds encoded words keeps within 76 characters (RFC 2047), any header line
+// within 998 (RFC 5322).
+constexpr size_t fold_width = 76;
+constexpr size_t line_limit = 998;
+// The first encoded word of a display name fits on the first line behind the longest header
+// name that carries an address.
+constexpr size_t phrase_first_room = fold_width - std::string_view("Disposition-Notification-To: ").size();
+const char hex_digits[] = "0123456789ABCDEF";
+
+bool has_8bit(std::string_view s) {
+    for (unsigned char c : s)
+        if (c >= 0x80)
+            return true;
+    return false;
+}
+
+bool one_of(unsigned char c, std::string_view set) {
+    return c != 0 && set.find(char(c)) != std::string_view::npos;
+}
+
+bool is_alnum(unsigned char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+void put_hex(std::string &out, char mark, unsigned char c) {
+    out += mark;
+    out += hex_digits[c >> 4];
+    out += hex_digits[c & 15];
+}
+
+// The charset that the text parts declare: encoded header text says the same.
+std::string charset() {
+    const std::string c = CHARSETISO8859();
+    return c.substr(c.find('=') + 1);
+}
+
+// A header line without its CR LF, folded before blanks so that its lines keep within 76
+// characters where a blank allows it; unfolded, it reads as it was. The value's first word stays
+// on the first line, and a line of blanks alone is never made.
+std::string fold(std::string_view line) {
+    size_t i = line.find(": ");
+    i = i == std::string_view::npos ? line.size() : i + 2;
+    std::string out(line.substr(0, i));
+    size_t col = i;
+    bool first = true;
+    while (i < line.size()) {
+        size_t word = i;
+        while (word < line.size() && line[word] == ' ')
+            ++word;
+        size_t end = word;
+        while (end < line.size() && line[end] != ' ')
+            ++end;
+        if (!first && word > i && end > word && col + (end - i) > fold_width) {
+            out += crlf;
+            col = 0;
+        }
+        out.append(line.substr(i, end - i));
+        col += end - i;
+        first = false;
+        i = end;
+    }
+    return out;
+}
+
+// A header line with its CR LF; folded when it holds encoded words or would pass the limit.
+std::string header_line(std::string line, bool encoded) {
+    if ((encoded && line.size() > fold_width) || line.size() > line_limit)
+        line = fold(line);
+    return line + crlf;
+}
+
+// An unstructured header: its text as it stands when it is ASCII, else encoded words.
+std::string text_line(const std::string &prefix, std::string_view text) {
+    const std::string t = mime::header_text(text);
+    if (!has_8bit(t))
+        return header_line(prefix + t, false);
+    return header_line(prefix + mime::encoded_words(t, false, fold_width - prefix.size()), true);
+}
+
+std::string address_line(const std::string &prefix, const std::vector<std::string> &list) {
+    bool encoded = false;
+    std::vector<std::string> entries;
+    for (const auto &e : list)
+        entries.push_back(mime::header_address(e, &encoded));
+    std::string line = ATOSTR(entries, prefix);
+    if (line.empty())
+        return line;
+    line.resize(line.size() - 2);
+    return header_line(line, encoded);
+}
+
+// A parameter of a part's header; head is the header up to it, ending "; ". An ASCII value is a
+// quoted string; any other goes out in the message's charset, percent-encoded (RFC 2231) on
+// lines of its own, continued where a line would pass 76 characters.
+std::string param_line(const std::string &head, const std::string &attr, std::string_view value) {
+    const std::string v = mime::header_text(value);
+    if (!has_8bit(v))
+        return head + attr + "=" + quoted(v) + crlf;
+    const std::string lead = charset() + "''";
+    std::vector<std::string> chunks(1);
+    for (unsigned char c : v) {
+        std::string one;
+        if (is_alnum(c) || one_of(c, "!#$&+-.^_`{|}~")) // the characters a parameter's value keeps
+            one = char(c);
+        else
+            put_hex(one, '%', c);
+        // " " attr "*nn*=" [lead] chunk ";"
+        const size_t used =
+            1 + attr.size() + 5 + (chunks.size() == 1 ? lead.size() : 0) + chunks.back().size() + 1;
+        if (!chunks.back().empty() && used + one.size() > fold_width)
+            chunks.emplace_back();
+        chunks.back() += one;
+    }
+    std::string r = rt::rtrim(head);
+    if (chunks.size() == 1)
+        return r + crlf + " " + attr + "*=" + lead + chunks[0] + crlf;
+    for (size_t n = 0; n < chunks.size(); ++n)
+        r += (n ? ";\r\n " : "\r\n ") + attr + "*" + std::to_string(n) + "*=" + (n == 0 ? lead : "") +
+             chunks[n];
+    return r + crlf;
+}
+
+// The text of a quoted string.
+std::string unquoted(std::string_view s) {
+    std::string r;
+    for (size_t i = 1; i + 1 < s.size(); ++i) {
+        if (s[i] == '\\')
+            ++i;
+        r += s[i];
+    }
+    return r;
+}
 
 // A name that is a quoted string already: quotes at both ends, none inside but escaped ones.
 bool is_quoted_string(std::string_view s) {
@@ -200,16 +334,59 @@ void fill_defaults(Mail &m, rt::Date today, const std::string &now, int zone) {
         m.cPriority = "Normal";
 }
 
-std::string header_text(std::string_view s) { return rt::one_line(s); }
+// A control byte would end the line early or hide in it; TAB is a blank of the header itself.
+std::string header_text(std::string_view s) {
+    std::string r = rt::one_line(s);
+    for (char &c : r)
+        if ((static_cast<unsigned char>(c) < 32 && c != '\t') || c == 127)
+            c = ' ';
+    return r;
+}
+
+std::string encoded_words(std::string_view s, bool phrase, size_t first_room) {
+    const std::string head = "=?" + charset() + "?Q?";
+    const std::string_view tail = "?=";
+    constexpr size_t most = fold_width - 1; // behind the blank of a folded line
+    size_t room = first_room < head.size() + tail.size() + 3 ? most : std::min(first_room, most);
+    std::string out, word, one;
+    for (unsigned char c : s) {
+        one.clear();
+        // A phrase allows letters, digits and "!*+-/" (RFC 2047, 5(3)); other text any printable
+        // character but "=", "?" and "_".
+        const bool plain =
+            phrase ? is_alnum(c) || one_of(c, "!*+-/") : c > 32 && c < 127 && !one_of(c, "=?_");
+        if (c == ' ')
+            one += '_';
+        else if (plain)
+            one += char(c);
+        else
+            put_hex(one, '=', c);
+        if (!word.empty() && head.size() + word.size() + one.size() + tail.size() > room) {
+            out += head + word + std::string(tail) + " ";
+            word.clear();
+            room = most;
+        }
+        word += one;
+    }
+    if (!word.empty())
+        out += head + word + std::string(tail);
+    return out;
+}
 
 // A reader splits an address list at "," and takes ";", "<", ">", "@", ":" and '"' for syntax:
 // a name holding one of them only stays one name inside quotes.
-std::string header_address(std::string_view entry) {
+std::string header_address(std::string_view entry, bool *encoded) {
     const std::string t = header_text(entry);
     const size_t lt = t.find('<');
     if (lt == std::string::npos)
         return t;
     const std::string name = rt::trim(t.substr(0, lt));
+    if (has_8bit(name)) {
+        if (encoded)
+            *encoded = true;
+        return encoded_words(is_quoted_string(name) ? unquoted(name) : name, true, phrase_first_room) + " " +
+               t.substr(lt);
+    }
     if (name.empty() || is_quoted_string(name) || name.find_first_of(",;<>@:\"") == std::string::npos)
         return t;
     return quoted(name) + " " + t.substr(lt);
@@ -217,23 +394,26 @@ std::string header_address(std::string_view entry) {
 
 bool is_multipart(const Mail &m) { return !m.aFiles.empty() || !m.cHTML.value_or("").empty(); }
 
+std::string text_label(bool seven_bit) {
+    return seven_bit ? "7bit" : "quoted-printable";
+}
+
 std::string header_head(const Mail &m) {
-    const std::string from = header_address(m.cFrom);
+    return header_head(m, is_7bit_text(m.cMsg.value_or("")));
+}
+
+std::string header_head(const Mail &m, bool body_7bit) {
+    bool from_encoded = false;
+    const std::string from = header_address(m.cFrom, &from_encoded);
     const std::string time = header_text(m.cTime.value_or(""));
-    const std::string mailer = header_text(m.cMailer.value_or(""));
+    const std::string mailer = m.cMailer.value_or("");
     const rt::Date d = m.dDate.value_or(rt::Date{});
-    auto one_line = [](const std::vector<std::string> &list) {
-        std::vector<std::string> r;
-        for (const auto &e : list)
-            r.push_back(header_address(e));
-        return r;
-    };
-    std::string h = "From: " + from + crlf;
+    std::string h = header_line("From: " + from, from_encoded);
     if (!m.cReplyTo.empty())
         h += "Reply-To: " + header_text(CLEANEMAIL(m.cReplyTo)) + crlf;
-    h += ATOSTR(one_line(m.aTo), "To: ");
-    h += ATOSTR(one_line(m.aCC), "CC: ");
-    h += "Subject: " + header_text(m.cSubject.value_or("")) + crlf;
+    h += address_line("To: ", m.aTo);
+    h += address_line("CC: ", m.aCC);
+    h += text_line("Subject: ", m.cSubject.value_or(""));
     char ymd[40];
     std::snprintf(ymd, sizeof ymd, "%04d%02d%02d", d.year, d.month, d.day);
     std::string hms;
@@ -245,16 +425,16 @@ std::string header_head(const Mail &m) {
     h += "Date: " + DTTOEDT(d, time, m.nGMT.value_or(0)) + crlf;
     h += "MIME-Version: 1.0\r\n";
     if (m.lReceipt)
-        h += "Disposition-Notification-To: " + from + crlf;
-    h += "X-MSMail-Priority: " + header_text(m.cPriority.value_or("")) + crlf;
-    h += "X-MimeOLE: Produced By " + mailer + crlf;
+        h += header_line("Disposition-Notification-To: " + from, from_encoded);
+    h += text_line("X-MSMail-Priority: ", m.cPriority.value_or(""));
+    h += text_line("X-MimeOLE: Produced By ", mailer);
     h += "X-Priority: " + std::to_string(m.nPriority) + crlf;
-    h += "X-Mailer: " + mailer + crlf;
+    h += text_line("X-Mailer: ", mailer);
 
     std::string text_part;
     if (m.cMsg && !m.cMsg->empty())
-        text_part = "Content-Type: text/plain; " + CHARSETISO8859() + crlf + "Content-Transfer-Encoding: 7bit\r\n" +
-                    crlf;
+        text_part = "Content-Type: text/plain; " + CHARSETISO8859() + crlf +
+                    "Content-Transfer-Encoding: " + text_label(body_7bit) + crlf + crlf;
     if (is_multipart(m)) {
         h += "Content-Type: multipart/mixed; boundary=\"" + QELNEXTPART() + "\"" + crlf;
         h += crlf;
@@ -286,20 +466,18 @@ PartKind part_kind(const Mail &m, const std::string &cPath) {
     return PartKind::base64;
 }
 
-std::string bytes_label(bool eight_bit) { return eight_bit ? "8bit" : "7bit"; }
-
 std::string part_header(const std::string &cPath, PartKind kind, const std::string &label) {
     const std::string type = DOCTYPE(rt::upper(kit::CFILEEXT(cPath)));
     std::string h = crlf + delimiter();
     if (kind == PartKind::base64) {
-        const std::string name = quoted(QELFILENAME(cPath));
-        h += "Content-Type: " + type + "name=" + name + crlf;
+        const std::string name = QELFILENAME(cPath);
+        h += param_line("Content-Type: " + type, "name", name);
         h += "Content-Transfer-Encoding: base64\r\n";
-        h += "Content-Disposition: attachment; filename=" + name + crlf;
+        h += param_line("Content-Disposition: attachment; ", "filename", name);
     } else {
-        h += "Content-Type: " + type + "name=" + quoted(cPath) + crlf;
+        h += param_line("Content-Type: " + type, "name", cPath);
         h += "Content-Transfer-Encoding: " + (kind == PartKind::inline_qp ? "quoted-printable" : label) + crlf;
-        h += "Content-Disposition: inline; filename=" + quoted(kit::CFILENOPATH(cPath)) + crlf;
+        h += param_line("Content-Disposition: inline; ", "filename", kit::CFILENOPATH(cPath));
     }
     return h + crlf;
 }

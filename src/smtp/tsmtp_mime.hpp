@@ -49,15 +49,23 @@ struct Mail {
 // The defaults of absent members: the date and time given, the zone given.
 void fill_defaults(Mail &m, rt::Date today, const std::string &now, int zone);
 
-// A header value on one line: CR and LF become blanks.
+// A header value on one line: CR, LF and the other control bytes but TAB become blanks.
 std::string header_text(std::string_view s);
-// An address text for a From, To or CC header, on one line: a name holding one of
-// , ; < > @ : " becomes a quoted string; other names and bare addresses stay as they are.
-std::string header_address(std::string_view entry);
+// A header text with bytes above 127 as encoded words (RFC 2047) of the message's charset,
+// separated by blanks: the first within first_room characters, the others within 75. A phrase
+// (a display name) keeps to the letters a phrase allows.
+std::string encoded_words(std::string_view s, bool phrase, size_t first_room);
+// An address text for a From, To or CC header, on one line: a name with bytes above 127
+// becomes encoded words (encoded set to true), a name holding one of , ; < > @ : " a quoted
+// string; other names and bare addresses stay as they are.
+std::string header_address(std::string_view entry, bool *encoded = nullptr);
 
 bool is_multipart(const Mail &m);
+// The label of a text part: "7bit" for text that goes out as it stands, else "quoted-printable".
+std::string text_label(bool seven_bit);
 // The header block and the start of the body up to the text of the text part: the body's text
-// and CR LF follow it when there is a body.
+// and CR LF follow it when there is a body, as it stands when body_7bit, else quoted-printable.
+std::string header_head(const Mail &m, bool body_7bit);
 std::string header_head(const Mail &m);
 // The HTML part, its content quoted-printable.
 std::string html_piece(const Mail &m);
@@ -66,12 +74,11 @@ std::string html_piece(const Mail &m);
 enum class PartKind {
     base64,      // an attachment part, base64
     inline_qp,   // an inline text part (TXT, LOG), quoted-printable
-    inline_bytes // an inline text part (HTM), its bytes as they are
+    inline_bytes // an inline text part (HTM), its bytes when they are 7-bit text, else quoted-printable
 };
 PartKind part_kind(const Mail &m, const std::string &cPath);
-// The Content-Transfer-Encoding of an inline part sent as its bytes.
-std::string bytes_label(bool eight_bit);
-// The header lines of one attachment part; label is that of an inline part.
+// The header lines of one attachment part; label is that of an inline HTM part (text_label).
+// A name with bytes above 127 goes out as a parameter of the message's charset (RFC 2231).
 std::string part_header(const std::string &cPath, PartKind kind, const std::string &label = "");
 // The end of the data before the end line.
 std::string end_piece(bool multipart);

@@ -197,6 +197,82 @@ Mail sample() {
 bool has_line(const std::string &h, const std::string &line) {
     return h.starts_with(line + "\r\n") || h.find("\r\n" + line + "\r\n") != std::string::npos;
 }
+
+// The value of the first header line that begins with name, its folds kept.
+std::string field(const std::string &h, const std::string &name) {
+    size_t at = h.starts_with(name) ? 0 : h.find("\r\n" + name);
+    if (at == std::string::npos)
+        return "(no " + name + ")";
+    at += (at == 0 ? 0 : 2) + name.size();
+    size_t end = at;
+    while ((end = h.find("\r\n", end)) != std::string::npos && end + 2 < h.size() && h[end + 2] == ' ')
+        end += 2;
+    return h.substr(at, end - at);
+}
+
+// A header value read back: unfolded, its encoded words decoded and the blanks between two of
+// them dropped (RFC 2047).
+std::string read_back(const std::string &v) {
+    std::string u, out, blanks;
+    for (size_t i = 0; i < v.size(); ++i)
+        if (v.compare(i, 3, "\r\n ") == 0)
+            ++i;
+        else
+            u += v[i];
+    const std::string head = "=?iso-8859-1?Q?";
+    bool after_word = false;
+    for (size_t i = 0; i < u.size();) {
+        if (u.compare(i, head.size(), head) == 0) {
+            const size_t e = u.find("?=", i + head.size());
+            const std::string w = u.substr(i + head.size(), e - i - head.size());
+            if (!after_word)
+                out += blanks;
+            blanks.clear();
+            for (size_t k = 0; k < w.size(); ++k) {
+                if (w[k] == '_') {
+                    out += ' ';
+                } else if (w[k] == '=') {
+                    out += char(std::stoi(w.substr(k + 1, 2), nullptr, 16));
+                    k += 2;
+                } else {
+                    out += w[k];
+                }
+            }
+            i = e + 2;
+            after_word = true;
+        } else if (u[i] == ' ') {
+            blanks += u[i++];
+        } else {
+            out += blanks + u[i++];
+            blanks.clear();
+            after_word = false;
+        }
+    }
+    return out + blanks;
+}
+
+// Every line of a header block: ASCII only, within 76 characters when it holds an encoded word
+// (each word within 75) and within 998 otherwise; a folded line is not blank.
+void expect_sound_lines(const std::string &h) {
+    EXPECT_TRUE(mailtest::only_crlf_pairs(h));
+    size_t at = 0;
+    while (at < h.size()) {
+        size_t end = h.find("\r\n", at);
+        const std::string line = h.substr(at, end - at);
+        at = end + 2;
+        for (unsigned char c : line)
+            EXPECT_TRUE((c >= 32 && c < 127) || c == '\t') << int(c) << " in " << line;
+        if (line.find("=?") != std::string::npos) {
+            EXPECT_LE(line.size(), 76u) << line;
+            for (size_t w = line.find("=?"); w != std::string::npos; w = line.find("=?", w + 2))
+                EXPECT_LE(line.find("?=", w + 15) + 2 - w, 75u) << line;
+        }
+        EXPECT_LE(line.size(), 998u);
+        if (line.starts_with(" ")) {
+            EXPECT_NE(line.find_first_not_of(' '), std::string::npos) << "a blank line inside a field";
+        }
+    }
+}
 } // namespace
 
 TEST(Headers, DefaultsOfAbsentMembers) {
@@ -278,6 +354,141 @@ TEST(Headers, DisplayNamesWithSpecialsAreQuoted) {
     EXPECT_TRUE(has_line(h, "Disposition-Notification-To: \"Doe, John\" <j@x.test>")) << h;
 }
 
+// NUL, ESC, DEL and the other control bytes but TAB, wherever a caller's text reaches a header.
+TEST(Headers, ControlBytesBecomeBlanks) {
+    Mail m = sample();
+    m.cSubject = std::string("a\0b\x1b"
+                             "c\x7f"
+                             "d\te\x01",
+                             10);
+    m.cMailer = "Mail\x1f"
+                "er";
+    m.cPriority = "Nor\x7fmal";
+    m.cFrom = "Ann\x1b Lee <ann@example.com>";
+    m.aTo = {"B\x08ob <bob@example.com>"};
+    m.cTime = std::string("14:05\0:09", 9);
+    const std::string h = header_head(m);
+    EXPECT_TRUE(has_line(h, "Subject: a b c d\te ")) << h;
+    EXPECT_TRUE(has_line(h, "X-Mailer: Mail er")) << h;
+    EXPECT_TRUE(has_line(h, "X-MimeOLE: Produced By Mail er")) << h;
+    EXPECT_TRUE(has_line(h, "X-MSMail-Priority: Nor mal")) << h;
+    EXPECT_TRUE(has_line(h, "From: Ann  Lee <ann@example.com>")) << h;
+    EXPECT_TRUE(has_line(h, "To: B ob <bob@example.com>")) << h;
+    EXPECT_TRUE(has_line(h, "Date: Tue, 7 Dec 2021 14:05 :09 +0100")) << h;
+    expect_sound_lines(h);
+    EXPECT_EQ(header_text("\x01\x7f\t\x80\xff"), "  \t\x80\xff");
+}
+
+// Text with bytes above 127 goes as encoded words of the message's charset; a display name is
+// encoded as a phrase, its address never; ASCII stays as it stands.
+TEST(Headers, EightBitTextAsEncodedWords) {
+    struct Row {
+        const char *what;
+        std::string subject, from;
+        std::vector<std::string> to;
+        std::string mailer;
+        std::vector<std::string> want;
+    } rows[] = {
+        {"subject",
+         "Gr\xfc\xdf"
+         "e aus M\xfcnchen",
+         "Ann <a@x.test>",
+         {"b@x.test"},
+         "Pelvo Mailer",
+         {"Subject: =?iso-8859-1?Q?Gr=FC=DFe_aus_M=FCnchen?=", "From: Ann <a@x.test>", "To: b@x.test",
+          "X-Mailer: Pelvo Mailer"}},
+        {"what a text must encode",
+         "caf\xe9 = ok? _x_ (1+1)",
+         "a@x.test",
+         {"b@x.test"},
+         "M",
+         {"Subject: =?iso-8859-1?Q?caf=E9_=3D_ok=3F_=5Fx=5F_(1+1)?="}},
+        {"display names",
+         "s",
+         "J\xf6rg Doe <j@x.test>",
+         {"Bob <b@x.test>", "\"Doe, \xc4nn\" <a@x.test>"},
+         "M",
+         {"From: =?iso-8859-1?Q?J=F6rg_Doe?= <j@x.test>",
+          "To: Bob <b@x.test>, =?iso-8859-1?Q?Doe=2C_=C4nn?= <a@x.test>"}},
+        {"what a phrase must encode",
+         "s",
+         "R\xe9: a.b (c) <r@x.test>",
+         {"b@x.test"},
+         "M",
+         {"From: =?iso-8859-1?Q?R=E9=3A_a=2Eb_=28c=29?= <r@x.test>"}},
+        {"the address stays as it is",
+         "s",
+         "Ann <\xe4nn@x.test>",
+         {"\xe4@x.test"},
+         "M",
+         {"From: Ann <\xe4nn@x.test>", "To: \xe4@x.test"}},
+        {"mailer",
+         "s",
+         "a@x.test",
+         {"b@x.test"},
+         "M\xe4iler",
+         {"X-MimeOLE: Produced By =?iso-8859-1?Q?M=E4iler?=", "X-Mailer: =?iso-8859-1?Q?M=E4iler?="}},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.what);
+        Mail m = sample();
+        m.cSubject = r.subject;
+        m.cFrom = r.from;
+        m.aTo = r.to;
+        m.cMailer = r.mailer;
+        m.lReceipt = true;
+        const std::string h = header_head(m);
+        for (const auto &line : r.want)
+            EXPECT_TRUE(has_line(h, line)) << line << "\n" << h;
+        EXPECT_EQ(read_back(field(h, "Disposition-Notification-To: ")), read_back(field(h, "From: ")));
+    }
+    Mail m = sample();
+    m.cPriority = "H\xf6"
+                  "ch";
+    EXPECT_TRUE(has_line(header_head(m), "X-MSMail-Priority: =?iso-8859-1?Q?H=F6ch?=")) << header_head(m);
+}
+
+// Long text: encoded words within 75 characters on lines within 76, and every byte value
+// 0x80-0xFF read back as it was; a plain ASCII line stays one line up to 998 characters.
+TEST(Headers, LongTextIsFoldedAndReadsBack) {
+    std::string every;
+    for (int c = 0x80; c <= 0xFF; ++c)
+        every += char(c);
+    const std::string words = "Bericht \xfc"
+                              "ber " +
+                              every + " und " + std::string(100, 'x') + " Ende ";
+    Mail m = sample();
+    m.cSubject = words;
+    m.cMailer = "Mailer " + every;
+    m.cFrom = "\"" + every + " \\\"q\\\"\" <a@x.test>";
+    m.aTo = {"Bob <b@x.test>", every + " Lee <c@x.test>", "d@x.test", "D\xe9 <e@x.test>"};
+    m.aCC = {std::string(90, 'c') + " <f@x.test>", "\xe9 <g@x.test>"};
+    m.lReceipt = true;
+    const std::string h = header_head(m);
+    expect_sound_lines(h);
+    EXPECT_EQ(read_back(field(h, "Subject: ")), words);
+    EXPECT_EQ(read_back(field(h, "X-Mailer: ")), "Mailer " + every);
+    EXPECT_EQ(read_back(field(h, "X-MimeOLE: ")), "Produced By Mailer " + every);
+    EXPECT_EQ(read_back(field(h, "From: ")), every + " \"q\" <a@x.test>");
+    EXPECT_EQ(read_back(field(h, "To: ")),
+              "Bob <b@x.test>, " + every + " Lee <c@x.test>, d@x.test, D\xe9 <e@x.test>");
+    EXPECT_EQ(read_back(field(h, "CC: ")), std::string(90, 'c') + " <f@x.test>, \xe9 <g@x.test>");
+
+    Mail plain = sample();
+    const std::string long_ascii =
+        "Report " + std::string(180, 'r') + " of " + std::string(600, 's') + " end";
+    plain.cSubject = long_ascii;
+    EXPECT_TRUE(has_line(header_head(plain), "Subject: " + long_ascii)); // 998 characters at most: as it is
+    std::string too_long;
+    while (too_long.size() < 1200)
+        too_long += "word" + std::to_string(too_long.size()) + " ";
+    plain.cSubject = too_long;
+    const std::string h2 = header_head(plain);
+    expect_sound_lines(h2);
+    EXPECT_EQ(read_back(field(h2, "Subject: ")), too_long);
+    EXPECT_NE(field(h2, "Subject: ").find("\r\n "), std::string::npos);
+}
+
 TEST(Headers, PartNamesAreQuotedStrings) {
     EXPECT_EQ(part_header("C:\\Docs\\Report.pdf", PartKind::base64),
               "\r\n--------------050000060800070301070609\r\n"
@@ -291,11 +502,27 @@ TEST(Headers, PartNamesAreQuotedStrings) {
               "Content-Type: text/plain; name=\"C:\\\\Logs\\\\run.log\"\r\n"
               "Content-Transfer-Encoding: quoted-printable\r\n"
               "Content-Disposition: inline; filename=\"RUN.LOG\"\r\n\r\n");
-    EXPECT_EQ(part_header("C:\\p\\page.htm", PartKind::inline_bytes, bytes_label(true)),
+    EXPECT_EQ(part_header("C:\\p\\page.htm", PartKind::inline_bytes, text_label(false)),
               "\r\n--------------050000060800070301070609\r\n"
               "Content-Type: text/html; name=\"C:\\\\p\\\\page.htm\"\r\n"
-              "Content-Transfer-Encoding: 8bit\r\n"
+              "Content-Transfer-Encoding: quoted-printable\r\n"
               "Content-Disposition: inline; filename=\"PAGE.HTM\"\r\n\r\n");
+    // A name with bytes above 127: in the message's charset, percent-encoded.
+    EXPECT_EQ(part_header("C:\\Docs\\M\xe4rz 1%.pdf", PartKind::base64),
+              "\r\n--------------050000060800070301070609\r\n"
+              "Content-Type: application/pdf;\r\n name*=iso-8859-1''M%E4rz%201%25.pdf\r\n"
+              "Content-Transfer-Encoding: base64\r\n"
+              "Content-Disposition: attachment;\r\n filename*=iso-8859-1''M%E4rz%201%25.pdf\r\n\r\n");
+    // ... continued over lines of 76 characters at most.
+    const std::string path = "C:\\" + std::string(40, '\xe9') + "\\" + std::string(30, 'a') + ".txt";
+    const std::string h = part_header(path, PartKind::inline_qp);
+    expect_sound_lines(h);
+    EXPECT_NE(h.find("Content-Type: text/plain;\r\n name*0*=iso-8859-1''C%3A%5C%E9%E9"), std::string::npos)
+        << h;
+    EXPECT_NE(h.find(";\r\n name*1*=%E9"), std::string::npos) << h;
+    EXPECT_NE(h.find("Content-Disposition: inline; filename=\"" + std::string(30, 'A') + ".TXT\"\r\n"),
+              std::string::npos)
+        << h;
     EXPECT_NE(part_header("C:\\noext", PartKind::base64).find("\r\nContent-Type: application/octet-stream; name=\"noext\"\r\n"),
               std::string::npos);
 }

@@ -7,8 +7,7 @@ using namespace smtp;
 using namespace smtp::mime;
 
 namespace {
-template <class T> std::string run(const std::string &in, size_t piece = 0) {
-    T t;
+template <class T> std::string run(const std::string &in, size_t piece = 0, T t = T()) {
     std::string out;
     if (piece == 0) {
         t.feed(in, out);
@@ -87,6 +86,55 @@ TEST(QuotedPrintable, EncodedFormIsSoundAndDecodesBack) {
         }
     }
     EXPECT_EQ(back, in);
+}
+
+// For a text whose lines go out as they stand: a lone CR or LF is a line break like CR LF.
+TEST(QuotedPrintable, LoneLineEndsAsBreaks) {
+    struct Case {
+        std::string in, want;
+    };
+    const Case cases[] = {
+        {"lone\rcr", "lone\r\ncr"},
+        {"lone\nlf", "lone\r\nlf"},
+        {"\n\r", "\r\n\r\n"},
+        {"\r\r\n", "\r\n\r\n"},
+        {"blank \nx", "blank=20\r\nx"},
+        {"tab\t\r", "tab=09\r\n"},
+        {"caf\xe9\r\n", "caf=E9\r\n"},
+        {"end\r", "end\r\n"},
+        {std::string(80, 'a') + "\n" + std::string(3, 'b'), std::string(75, 'a') + "=\r\naaaaa\r\nbbb"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(run<QpEncoder>(c.in, 0, QpEncoder(true)), c.want) << c.in;
+        EXPECT_EQ(run<QpEncoder>(c.in, 1, QpEncoder(true)), c.want) << "byte by byte: " << c.in;
+    }
+}
+
+TEST(SevenBitText, Rows) {
+    struct Case {
+        std::string in;
+        bool seven_bit;
+    };
+    const Case cases[] = {
+        {"", true},
+        {"plain\r\ntext\ttab\x01\x7f", true},
+        {std::string(998, 'a'), true},
+        {std::string(999, 'a'), false},
+        {std::string(998, 'a') + "\r\n" + std::string(998, 'b') + "\n" + std::string(998, 'c') + "\r" + "d",
+         true},
+        {std::string(500, 'a') + "\r\n" + std::string(999, 'b') + "\r\n", false},
+        {"caf\xe9", false},
+        {"\x80", false},
+        {"\xff", false},
+        {std::string("nul\0inside", 10), false},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(is_7bit_text(c.in), c.seven_bit) << c.in.substr(0, 40);
+        SevenBitScan scan; // fed in pieces, a line counts across them
+        for (size_t i = 0; i < c.in.size(); i += 7)
+            scan.feed(std::string_view(c.in).substr(i, 7));
+        EXPECT_EQ(scan.seven_bit(), c.seven_bit) << c.in.substr(0, 40);
+    }
 }
 
 TEST(Transparency, Rows) {

@@ -2,6 +2,8 @@
 // read back by Python's email package, transparency at aiosmtpd, and the failures of the step.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "kit/sys/fmimeenc.hpp"
 #include "mail_checks.hpp"
 #include "rt/file.hpp"
@@ -72,6 +74,10 @@ struct Mailing {
     std::vector<std::string> extra; // further attachment paths, not written
     bool lTxtAsAttach;
     std::string log_file;
+    std::string from = "  Ann Sender <ann@x.test> ";
+    std::vector<std::string> to = {" Bob <bob@x.test> ", "cy@x.test"};
+    std::string subject = "Golden";
+    std::optional<std::string> mailer;
 };
 
 struct Sent {
@@ -107,8 +113,9 @@ Sent send(int port, const Mailing &m, const ScratchDir &dir) {
         r.failed = true;
         r.report = raw->cError;
     };
-    o->SendMail("  Ann Sender <ann@x.test> ", {" Bob <bob@x.test> ", "cy@x.test"}, m.msg, "Golden", paths, {},
-                {"hidden@x.test"}, false, m.html);
+    if (m.mailer)
+        o->cMailer = m.mailer;
+    o->SendMail(m.from, m.to, m.msg, m.subject, paths, {}, {"hidden@x.test"}, false, m.html);
     EXPECT_TRUE(pump_until([&] { return r.done || r.failed; }, 60000)) << "no report";
     return r;
 }
@@ -289,12 +296,17 @@ TEST_F(ComposeTest, TransparencyAtAiosmtpd) {
          {".first\r\nmiddle\r\n..two\r\n.\r\n. blank"},
          ".first\r\nmiddle\r\n..two\r\n.\r\n. blank\r\n\r\n\r\n",
          {}},
-        {"lone CR and lone LF", {"lone\rcr and lone\nlf\n\r."}, "lone\r\ncr and lone\r\nlf\r\n\r\n.\r\n\r\n\r\n", {}},
+        {"lone CR and lone LF",
+         {"lone\rcr and lone\nlf\n\r."},
+         "lone\r\ncr and lone\r\nlf\r\n\r\n.\r\n\r\n\r\n",
+         {}},
         {"the end line inside the body", {"before\r\n.\r\nafter"}, "before\r\n.\r\nafter\r\n\r\n\r\n", {}},
         {"attachment lines that begin with a dot",
          {"Dots.",
           std::nullopt,
-          {{"docs\\dots.txt", ".a\r\n.\r\n..b\r\n."}, {"docs\\dots.htm", ".\r\n.x\r\n"}, {"docs\\dots.bin", ".\r\n.\r\n"},
+          {{"docs\\dots.txt", ".a\r\n.\r\n..b\r\n."},
+           {"docs\\dots.htm", ".\r\n.x\r\n"},
+           {"docs\\dots.bin", ".\r\n.\r\n"},
            {"docs\\accent.htm", ".caf\xe9\r\n"}},
           {},
           false},
@@ -303,7 +315,7 @@ TEST_F(ComposeTest, TransparencyAtAiosmtpd) {
           {"text/plain", "docs\\dots.txt", "quoted-printable", "inline", ".a\r\n.\r\n..b\r\n."},
           {"text/html", "docs\\dots.htm", "7bit", "inline", ".\r\n.x\r\n"},
           {"application/octet-stream", "dots.bin", "base64", "attachment", ".\r\n.\r\n"},
-          {"text/html", "docs\\accent.htm", "8bit", "inline", ".caf\xe9\r\n"}}},
+          {"text/html", "docs\\accent.htm", "quoted-printable", "inline", ".caf\xe9\r\n"}}},
     };
     for (const auto &r : rows) {
         SCOPED_TRACE(r.name);
@@ -322,6 +334,99 @@ TEST_F(ComposeTest, TransparencyAtAiosmtpd) {
         }
         if (!r.parts.empty())
             expect_parts(parse(port, 0), r.parts);
+        SmtpPeers::close(port);
+    }
+}
+
+// Text that is not 7-bit goes quoted-printable and is labelled so; header text with bytes above
+// 127 goes as encoded words. The message on the wire is 7-bit with short lines throughout, and
+// Python's email package reads back every text as it was given.
+TEST_F(ComposeTest, EightBitTextTravelsUnderATrueLabel) {
+    std::string every;
+    for (int c = 0x80; c <= 0xFF; ++c)
+        every += char(c);
+    const std::string long_line(1500, 'L');
+    const std::string body = "Gr\xfc\xdf"
+                             "e,\r\n" +
+                             every + "\r\n" + long_line + "\r\n.dot \xe9\r\nend";
+    const std::string html = "<html><p>" + every + "</p>\r\n" + long_line + "</html>";
+    const std::string notes = every + "\r\n.\r\n" + long_line, page = "<b>" + every + "</b>\r\n" + long_line;
+    const std::string pdf_name = "Bericht M\xe4rz \xc4\xd6\xdc\xdf \xe9\xe8 \xa9.pdf";
+    Mailing m{body,
+              html,
+              {{"docs\\notes.txt", notes}, {"docs\\page.htm", page}, {"docs\\" + pdf_name, k_pdf}},
+              {},
+              false};
+    m.from = "\"J\xf6rg, M\xfcller\" <ann@x.test>";
+    m.to = {every + " Lee <bob@x.test>", "D\xe9sir\xe9"
+                                         "e <b2@x.test>"};
+    m.subject = "Subject " + every + " " + long_line.substr(0, 100);
+    m.mailer = "M\xe4iler " + every;
+    int port = SmtpPeers::open("{}");
+    Sent s = send(port, m, work);
+    ASSERT_TRUE(s.done) << s.report;
+    const std::string data = data_of(port);
+    EXPECT_TRUE(mailtest::only_crlf_pairs(data));
+    size_t longest = 0, at = 0;
+    while (at < data.size()) {
+        const size_t end = data.find("\r\n", at);
+        longest = std::max(longest, end - at);
+        at = end + 2;
+    }
+    EXPECT_LE(longest, 998u);
+    EXPECT_EQ(std::count_if(data.begin(), data.end(), [](char c) { return (unsigned char)c > 127; }), 0);
+    const Parsed p = parse(port, 0);
+    EXPECT_EQ(p.decoded.at("Subject"), m.subject);
+    EXPECT_EQ(p.decoded.at("X-Mailer"), *m.mailer);
+    EXPECT_EQ(p.decoded.at("X-MimeOLE"), "Produced By " + *m.mailer);
+    EXPECT_EQ(p.decoded.at("To"), every + " Lee <bob@x.test>, D\xe9sir\xe9"
+                                          "e <b2@x.test>");
+    ASSERT_EQ(p.addresses.size(), 3u);
+    EXPECT_EQ(p.addresses[0].header, "From");
+    EXPECT_EQ(p.addresses[0].name, "J\xf6rg, M\xfcller");
+    EXPECT_EQ(p.addresses[0].address, "ann@x.test");
+    EXPECT_EQ(p.addresses[1].address, "bob@x.test");
+    EXPECT_EQ(p.addresses[2].name, "D\xe9sir\xe9"
+                                   "e");
+    EXPECT_EQ(p.addresses[2].address, "b2@x.test");
+    expect_parts(p, {{"text/plain", "", "quoted-printable", "", body + "\r\n"},
+                     {"text/html", "", "quoted-printable", "", html + "\r\n"},
+                     {"text/plain", "docs\\notes.txt", "quoted-printable", "inline", notes},
+                     {"text/html", "docs\\page.htm", "quoted-printable", "inline", page},
+                     {"application/pdf", pdf_name, "base64", "attachment", k_pdf}});
+    EXPECT_EQ(p.parts[4].f.at("FILENAME"), pdf_name);
+    SmtpPeers::close(port);
+}
+
+// Where the text part stops being 7-bit: a line of 998 bytes goes as it stands, one more byte, a
+// NUL or a byte above 127 make it quoted-printable. Its lines end in CR LF in either form.
+TEST_F(ComposeTest, TheTextPartsLabelFollowsItsBytes) {
+    struct Row {
+        const char *name;
+        std::string body, cte, read_back;
+    } rows[] = {
+        {"a line of 998 bytes", "x\r\n" + std::string(998, 'a') + "\r\ny", "7bit", ""},
+        {"a line of 999 bytes", "x\r\n" + std::string(999, 'a') + "\r\ny", "quoted-printable", ""},
+        {"a NUL", std::string("nul\0byte", 8), "quoted-printable", ""},
+        {"a byte above 127 and lone line ends", "caf\xe9\nlone\rends\r\n", "quoted-printable",
+         "caf\xe9\r\nlone\r\nends\r\n"},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.name);
+        int port = SmtpPeers::open("{}");
+        Sent s = send(port, {r.body}, work);
+        ASSERT_TRUE(s.done) << s.report;
+        const std::string data = data_of(port);
+        EXPECT_NE(data.find("\r\nContent-Transfer-Encoding: " + r.cte + "\r\n\r\n"), std::string::npos)
+            << data;
+        if (r.cte == "7bit") {
+            EXPECT_NE(data.find("\r\n\r\n" + r.body + "\r\n"), std::string::npos); // byte for byte
+        }
+        const Parsed p = parse(port, 0);
+        ASSERT_EQ(p.parts.size(), 1u);
+        const std::string want = (r.read_back.empty() ? r.body : r.read_back) + "\r\n";
+        EXPECT_EQ(p.parts[0].payload.substr(0, want.size()), want);
+        EXPECT_EQ(p.parts[0].f.at("CTE"), r.cte);
         SmtpPeers::close(port);
     }
 }

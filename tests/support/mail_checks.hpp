@@ -44,10 +44,15 @@ struct Part {
     std::map<std::string, std::string> f; // TYPE, NAME, FILENAME, CTE, DISPOSITION, DEFECTS
     std::string payload;                   // decoded
 };
+struct Address {
+    std::string header, name, address; // as the standard policy reads them
+};
 struct Parsed {
     bool multipart = false;
     int defects = -1;
     std::vector<std::string> headers;
+    std::map<std::string, std::string> decoded; // by header name: unfolded, encoded words decoded
+    std::vector<Address> addresses;
     std::vector<Part> parts;
 };
 
@@ -67,7 +72,14 @@ inline Parsed described(const std::string &text) {
             r.defects = std::stoi(value);
         else if (key == "HEADER")
             r.headers.push_back(value);
-        else if (key == "PART")
+        else if (key == "DECODED") {
+            size_t b = value.find(' ');
+            r.decoded.emplace(value.substr(0, b), b64_decode(value.substr(b + 1)));
+        } else if (key == "ADDRESS") {
+            size_t b = value.find(' '), c = value.find(' ', b + 1);
+            r.addresses.push_back({value.substr(0, b), b64_decode(value.substr(b + 1, c - b - 1)),
+                                   b64_decode(value.substr(c + 1))});
+        } else if (key == "PART")
             r.parts.emplace_back();
         else if (key == "PAYLOAD" && !r.parts.empty())
             r.parts.back().payload = b64_decode(value);
