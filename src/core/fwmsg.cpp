@@ -57,13 +57,15 @@ constexpr MsgRow msg_rows[] = {
     {168, "Make sure you're connected to the internet and check the firewall settings if applicable"},
 };
 
-// Line nId of the message file, "" when there is none (no file, too few lines, a line too long).
+// Line nId of the message file, "" when there is none (no file, too few lines, the line too long).
 std::string message_file_line(int nId) {
     std::string cLine;
     if (nId <= 0)
         return cLine;
     rt::InFile file(cMsgPath + "messages.dat");
-    rt::LineReader lines([&file](char *buf, size_t n) { return file.read(buf, n); }, fwmsg::max_line_bytes);
+    // Large reads: the lines before nId are passed over at the speed of the disk, however long.
+    rt::LineReader lines([&file](char *buf, size_t n) { return file.read(buf, n); }, fwmsg::max_line_bytes,
+                         size_t(1) << 20);
     for (int i = 1; i <= nId; ++i)
         if (lines.next(i == nId ? &cLine : nullptr) != rt::LineReader::line)
             break;

@@ -13,7 +13,8 @@ std::string LOADMESS(int nId, RT_SITE);
 std::string DEFAULTMSG(int nId, RT_SITE);
 
 namespace fwmsg {
-// A message file whose lines up to the one looked up are not all shorter than this is no message
-// file: the lookup stops there and takes the built-in text.
-constexpr size_t max_line_bytes = 65536;
+// The lines before the one looked up may have any length. The line looked up is read whole up to
+// this length, far past any text a box can show; a longer one gives the built-in text, and what
+// it costs stays within what a 32-bit program can spare.
+constexpr size_t max_line_bytes = size_t(64) << 20;
 } // namespace fwmsg

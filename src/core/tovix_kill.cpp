@@ -98,9 +98,10 @@ void LISTALL(bool lAuto, rt::Site rt_site) {
         return;
     cListFile = FIXLISTFILE(cFile);
     // A file that could not be written is not opened: an earlier file of that name, left as it
-    // was, would pass for the new list. A name of a type that would run (list.bat) is not opened
-    // either: the captions written into it come from other programs' windows.
-    if (rt::replace_whole_file(cListFile, cCaptions) && !kit::is_dangerous_type(cListFile))
+    // was, would pass for the new list. Only a type shown as plain text is opened: the captions
+    // written into it come from other programs' windows, and a page or a script made of them
+    // (list.htm, list.bat) would run their markup or code.
+    if (rt::replace_whole_file(cListFile, cCaptions) && kit::opens_as_plain_text(cListFile))
         kit::SHELLEXECUTE(nullptr, "", cListFile, "", "", SW_SHOWNORMAL);
 }
 

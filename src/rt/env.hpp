@@ -7,6 +7,10 @@ namespace rt {
 
 // The value of an environment variable, "" when it is not set.
 std::string env(const std::string &name);
+// The value of a variable that names a path, in a form the A functions take: the text itself
+// when the code page holds all of it, else the path's short form (8.3 names) when the code page
+// holds that; else as env gives it, with "?" for what the code page lacks.
+std::string env_path(const std::string &name);
 // The current drive letter ("C"), "" when the current folder has none.
 std::string cur_drive();
 // The current folder without drive and without leading or trailing backslash ("" at a root).

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include "rt/text.hpp"
 
@@ -42,37 +43,45 @@ LineReader::Result LineReader::next(std::string *out) {
         return end;
     size_t n = 0;
     bool any = false, cr = false; // cr: a CR seen whose meaning depends on the next byte
-    auto append = [&](char c) {
-        if (++n > max_line_)
-            return false;
-        if (out)
-            *out += c;
-        return true;
-    };
     for (;;) {
         if (pos_ == len_ && !fill()) {
             done_ = true;
-            if (cr && !append('\r'))
+            if (cr && out && ++n > max_line_)
                 break;
+            if (cr && out)
+                *out += '\r';
             return any ? line : end;
         }
-        char c = buf_[pos_++];
         any = true;
         if (cr) {
-            if (c == '\n')
+            if (buf_[pos_] == '\n') {
+                ++pos_;
                 return line;
+            }
             cr = false;
-            if (!append('\r'))
+            if (out && ++n > max_line_)
                 break;
+            if (out)
+                *out += '\r';
         }
-        if (c == '\r')
+        // Up to the next CR the bytes all belong to the line: taken in one piece, or passed over.
+        const char *from = buf_.data() + pos_;
+        const void *at = std::memchr(from, '\r', len_ - pos_);
+        size_t run = at ? static_cast<const char *>(at) - from : len_ - pos_;
+        if (out) {
+            if (run > max_line_ - n)
+                break;
+            out->append(from, run);
+            n += run;
+        }
+        pos_ += run;
+        if (at) {
+            ++pos_;
             cr = true;
-        else if (!append(c))
-            break;
+        }
     }
     done_ = true;
-    if (out)
-        out->clear();
+    out->clear();
     return too_long;
 }
 
@@ -101,34 +110,75 @@ bool read_whole_file(const std::string &path, std::string &out) {
 
 namespace {
 
-// The folder a file name lies in, as GetTempFileNameA takes it.
-std::string folder_of(const std::string &path) {
+// Where the file name of a path begins: after its last separator, else after a drive ("C:").
+size_t name_start(const std::string &path) {
     size_t slash = path.find_last_of("\\/");
     if (slash != std::string::npos)
-        return slash == 0 ? path.substr(0, 1) : path.substr(0, slash);
-    if (path.size() >= 2 && path[1] == ':')
-        return path.substr(0, 2) + "."; // the current folder of that drive
-    return ".";
+        return slash + 1;
+    return path.size() >= 2 && path[1] == ':' ? 2 : 0;
+}
+
+// The k-th name of ours of at most room characters for the new file beside a file. With the
+// length of that file's own name as room, the new file's path is never the longer of the two:
+// whatever path the system takes for the file, it takes for the new one.
+std::string beside_name(size_t room, unsigned k) {
+    static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    // "~tvx", four digits and ".tmp" where there is room for that, else "~" and digits to fill it.
+    bool full = room >= 12;
+    std::string name = full ? "~tvx" : room >= 2 ? "~" : "";
+    for (size_t n = full ? 4 : room - name.size(); n > 0; --n, k /= 36)
+        name += digits[k % 36];
+    if (full)
+        name += ".tmp";
+    return name;
 }
 
 // The new file until it has been put in place: deleted when it is left behind.
 class Beside {
 public:
+    // Takes a free name beside path and creates the file under it in one step (CREATE_NEW), so
+    // that no file which appears under that name in between is ever taken over.
     explicit Beside(const std::string &path) {
-        char name[MAX_PATH];
-        if (GetTempFileNameA(folder_of(path).c_str(), "tvx", 0, name))
-            name_ = name;
+        size_t at = name_start(path);
+        std::string folder = path.substr(0, at), own = upper(path.substr(at));
+        if (own.empty())
+            return;
+        unsigned k = GetTickCount() * 31u + GetCurrentProcessId();
+        for (int tries = 0; tries < 2000; ++tries, ++k) {
+            std::string name = beside_name(own.size(), k);
+            if (upper(name) == own) // the list file's own name while it does not exist yet
+                continue;
+            std::string full = folder + name;
+            HANDLE h = CreateFileA(full.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                                   nullptr);
+            if (h != INVALID_HANDLE_VALUE) {
+                h_ = h;
+                name_ = full;
+                return;
+            }
+            DWORD e = GetLastError();
+            if (e != ERROR_FILE_EXISTS && e != ERROR_ALREADY_EXISTS)
+                return;
+        }
     }
     ~Beside() {
+        close();
         if (!name_.empty())
             DeleteFileA(name_.c_str());
     }
     Beside(const Beside &) = delete;
     Beside &operator=(const Beside &) = delete;
+    HANDLE handle() const { return h_; }
     const std::string &name() const { return name_; }
+    bool close() {
+        bool ok = h_ == INVALID_HANDLE_VALUE || CloseHandle(h_);
+        h_ = INVALID_HANDLE_VALUE;
+        return ok;
+    }
     void placed() { name_.clear(); }
 
 private:
+    HANDLE h_ = INVALID_HANDLE_VALUE;
     std::string name_;
 };
 
@@ -146,16 +196,17 @@ bool write_all(HANDLE h, const char *p, size_t n) {
 } // namespace
 
 bool replace_whole_file(const std::string &path, std::string_view text) {
+    // A direct write fails on a file marked read-only (and on a folder); so does the replace,
+    // which would otherwise put a new, writable file in its place.
+    DWORD was = GetFileAttributesA(path.c_str());
+    if (was != INVALID_FILE_ATTRIBUTES && (was & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
+        return false;
     Beside tmp(path);
     if (tmp.name().empty())
         return false;
-    HANDLE h = CreateFileA(tmp.name().c_str(), GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        return false;
     const char eof = 0x1A;
-    bool ok = write_all(h, text.data(), text.size()) && write_all(h, &eof, 1);
-    ok = CloseHandle(h) && ok;
+    bool ok = write_all(tmp.handle(), text.data(), text.size()) && write_all(tmp.handle(), &eof, 1);
+    ok = tmp.close() && ok;
     if (!ok || !MoveFileExA(tmp.name().c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING))
         return false;
     tmp.placed();

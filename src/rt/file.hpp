@@ -58,16 +58,17 @@ private:
 };
 
 // Splits a byte source into lines: only the pair CR LF ends a line (a lone CR or LF belongs to
-// its line), and the last line may lack it. A line longer than max_line bytes ends the reading,
-// so no line costs more than max_line bytes of memory and no read goes on past it.
+// its line), and the last line may lack it. A line passed over may have any length and costs no
+// memory; a line kept longer than max_line bytes ends the reading, so that no line costs more
+// than max_line bytes of memory and no read goes on past it.
 class LineReader {
 public:
     using Source = std::function<size_t(char *, size_t)>; // like InFile::read
     enum Result { line, end, too_long };
 
     LineReader(Source src, size_t max_line, size_t chunk = 16384);
-    // The next line, without its CR LF, into *out (nullptr skips it). After the end, and after
-    // too_long, every call gives end and an empty line.
+    // The next line, without its CR LF, into *out (nullptr passes over it). After the end, and
+    // after too_long, every call gives end and an empty line.
     Result next(std::string *out);
 
 private:

@@ -46,7 +46,7 @@ std::string TODAY(int nGMT, rt::Site rt_site) {
 // name in between is never taken over.
 std::string TMPFILE(rt::Site rt_site) {
     RT_FRAME("TMPFILE");
-    const std::string cDir = rt::env("TEMP") + "\\";
+    const std::string cDir = rt::env_path("TEMP") + "\\";
     RT_LOCALS(cDir);
     for (int tries = 0; tries < 100000; ++tries) {
         char name[16];

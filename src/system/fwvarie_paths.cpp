@@ -17,12 +17,12 @@ KeepCurPath::~KeepCurPath() {
 }
 
 // TEMP, else TMP when TEMP is blank, without one trailing backslash; "." unless that names a
-// folder.
+// folder. A folder whose name the code page cannot spell is taken by its short form.
 std::string QELTEMPDIR(rt::Site rt_site) {
     RT_FRAME("QELTEMPDIR");
-    std::string dir = rt::env("TEMP");
+    std::string dir = rt::env_path("TEMP");
     if (rt::is_blank(dir))
-        dir = rt::env("TMP");
+        dir = rt::env_path("TMP");
     if (!dir.empty() && dir.back() == '\\')
         dir.pop_back();
     if (rt::is_blank(dir) || !kit::LISDIR(dir))

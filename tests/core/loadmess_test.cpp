@@ -239,23 +239,36 @@ TEST_F(Loadmess, DamagedFile) {
 }
 
 TEST_F(Loadmess, LongLines) {
+    // Lines of 64 KB and far more before the one looked up: message N is still line N.
+    auto texts = numbered(9);
+    for (size_t len : {32768u - 6, 32768u - 5, 700000u}) {
+        texts[2] = std::string(len, 'a');
+        texts[5] = std::string(len / 2, 'b');
+        texts[7] = std::string(len, 'L');
+        write_raw(scrambled_lines(texts));
+        EXPECT_EQ(LOADMESS(2), "text 2");
+        EXPECT_TRUE(LOADMESS(3) == texts[2]) << len; // no dump of long texts on failure
+        EXPECT_EQ(LOADMESS(7), "text 7");
+        EXPECT_TRUE(LOADMESS(8) == texts[7]) << len;
+        EXPECT_EQ(LOADMESS(9), "text 9");
+    }
     // The longest line taken, and one byte pair more.
     std::string longest(fwmsg::max_line_bytes / 2 - 6, 'L');
     ASSERT_EQ(PWDCRIPT(longest).size(), fwmsg::max_line_bytes);
-    auto texts = numbered(9);
     texts[7] = longest;
     write_raw(scrambled_lines(texts));
-    EXPECT_TRUE(LOADMESS(8) == longest); // no dump of 32K characters on failure
+    EXPECT_TRUE(LOADMESS(8) == longest);
     EXPECT_EQ(LOADMESS(9), "text 9");
     texts[7] += "L";
     write_raw(scrambled_lines(texts));
     EXPECT_EQ(LOADMESS(7), "text 7");
     EXPECT_EQ(LOADMESS(8), "Alert");
-    EXPECT_EQ(LOADMESS(9), "Error"); // a file with such a line is no message file past it
+    EXPECT_EQ(LOADMESS(9), "text 9");
 }
 
 // A file of gigabytes: seven lines, then NUL bytes without a line end. Lookups read what they
-// need, the beginning of the file, and give up on the endless line quickly.
+// need: the beginning of the file, and the endless line only as far as a text is taken. A line
+// past it can only be looked for in the whole file, which is passed over to its end.
 TEST_F(Loadmess, HugeFile) {
     write_raw(scrambled_lines(numbered(7)));
     HANDLE h = CreateFileA(msg_file, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -268,7 +281,7 @@ TEST_F(Loadmess, HugeFile) {
     auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(LOADMESS(7), "text 7");
     EXPECT_EQ(LOADMESS(8), "Alert");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
     EXPECT_EQ(LOADMESS(183), "");
     EXPECT_EQ(LOADMESS(INT_MAX), "");
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }

@@ -192,6 +192,40 @@ TEST(DialogList, WritesTheChosenFileOpensItAndStartsAgainFromTextAndFile) {
     DeleteFileA(file.c_str());
 }
 
+// Both types open in Notepad and the registry calls both text, but one is served as a page: a
+// list saved under it is written and not opened.
+TEST(DialogList, OpensTheFileOnlyWhenItsTypeIsShownAsPlainText) {
+    drive::FileType page(".tvxpage",
+                         {{"", "txtfile"}, {"PerceivedType", "text"}, {"Content Type", "text/html"}});
+    drive::FileType note(".tvxnote", {{"", "txtfile"}, {"PerceivedType", "text"}});
+    std::string t = unique_token("GT");
+    Fixture fx({"close:hide:" + t + " listed"});
+    Gui g;
+    ASSERT_NE(g.dlg, nullptr);
+    const std::string kept = temp_path(t + "page.tvxpage"), opened = temp_path(t + "note.tvxnote");
+    for (const std::string &file : {kept, opened}) {
+        SCOPED_TRACE(file);
+        HWND p = g.prompt("&List", "List Windows");
+        ASSERT_NE(p, nullptr);
+        Gui::answer(p, t);
+        HWND save = g.wait(save_title);
+        ASSERT_NE(save, nullptr);
+        drive::answer_file_dialog(save, file);
+        EXPECT_TRUE(drive::wait_for([&] { return read_file(file) == t + " listed\r\n\x1A"; }))
+            << read_file(file);
+        EXPECT_TRUE(g.back_at_dialog());
+    }
+    // The page was saved first: by the time the note is open, a viewer of the page would be too.
+    expect_opened_below(g.dlg, t + "note.tvxnote");
+    for (HWND h : drive::top_windows())
+        EXPECT_EQ(drive::text(h).find(t + "page"), std::string::npos) << captions();
+
+    EXPECT_TRUE(drive::click(g.dlg, "&Close"));
+    EXPECT_EQ(g.proc.wait(20000), 0);
+    DeleteFileA(kept.c_str());
+    DeleteFileA(opened.c_str());
+}
+
 TEST(DialogList, NothingFoundAlertsAndCancelledSaveWritesNothing) {
     std::string t = unique_token("GN"), file = temp_path(t + ".txt");
     Fixture fx({"close:show:" + t + " here"});

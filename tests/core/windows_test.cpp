@@ -366,12 +366,14 @@ TEST(List, FileThatCannotBeWrittenLeavesTheOldOneAndEndsWithTwo) {
         std::string file;
         bool old_file, lock;
         long code;
+        bool read_only = false;
     };
     const Row rows[] = {
         {"a missing folder", folder + "\\missing\\list.txt", false, false, 2},
         {"a name with characters no file name may hold", folder + "\\a<b>.txt", false, false, 2},
         {"a name too long", folder + "\\" + std::string(300, 'n') + ".txt", false, false, 2},
         {"a file held open by another program", folder + "\\held.txt", true, true, 2},
+        {"a file marked read-only", folder + "\\ro.txt", true, false, 2, true},
         {"an earlier, longer file", folder + "\\old.txt", true, false, 0},
     };
     for (const auto &row : rows) {
@@ -381,6 +383,9 @@ TEST(List, FileThatCannotBeWrittenLeavesTheOldOneAndEndsWithTwo) {
             ASSERT_NE(f, nullptr);
             std::fwrite(old_text.data(), 1, old_text.size(), f);
             std::fclose(f);
+        }
+        if (row.read_only) {
+            ASSERT_TRUE(SetFileAttributesA(row.file.c_str(), FILE_ATTRIBUTE_READONLY));
         }
         HANDLE held = row.lock ? CreateFileA(row.file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                              OPEN_EXISTING, 0, nullptr)
@@ -393,11 +398,71 @@ TEST(List, FileThatCannotBeWrittenLeavesTheOldOneAndEndsWithTwo) {
         } else if (row.old_file) {
             EXPECT_EQ(read_file(row.file), old_text);
         }
+        if (row.read_only) {
+            EXPECT_TRUE(GetFileAttributesA(row.file.c_str()) & FILE_ATTRIBUTE_READONLY);
+            SetFileAttributesA(row.file.c_str(), FILE_ATTRIBUTE_NORMAL);
+        }
         std::vector<std::string> left = files_in(folder);
         EXPECT_EQ(left.size(), row.old_file ? 1u : 0u) << (left.empty() ? "" : left.back());
         DeleteFileA(row.file.c_str());
     }
     RemoveDirectoryA(folder.c_str());
+}
+
+// Real folders of 240 to 260 characters: every list path that the system lets a program write is
+// written (the file made beside it is never longer), a longer one ends the run with exit code 2,
+// and nothing is left behind either way.
+TEST(List, DeepFoldersUpToTheLongestPathTheSystemTakes) {
+    std::string t = unique_token("D");
+    std::string base = temp_path(t);
+    ASSERT_TRUE(CreateDirectoryA(base.c_str(), nullptr));
+    Fixture fx({"close:hide:" + t + " deep"});
+    auto whole = [](const std::string &path) { return L"\\\\?\\" + std::wstring(path.begin(), path.end()); };
+    auto left_in = [&](const std::string &folder) {
+        std::vector<std::wstring> names;
+        WIN32_FIND_DATAW fd;
+        HANDLE h = FindFirstFileW((whole(folder) + L"\\*").c_str(), &fd);
+        if (h == INVALID_HANDLE_VALUE)
+            return names;
+        do
+            if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+                names.push_back(fd.cFileName);
+        while (FindNextFileW(h, &fd));
+        FindClose(h);
+        return names;
+    };
+    bool longest_taken = false;
+    for (size_t len : {240u, 247u, 248u, 250u, 254u, 255u, 256u, 257u, 258u, 260u}) {
+        std::string folder = base + "\\" + std::string(len - base.size() - 1, 'd');
+        ASSERT_TRUE(CreateDirectoryW(whole(folder).c_str(), nullptr)) << len;
+        for (const char *name : {"list.txt", "a.b"}) {
+            std::string file = folder + "\\" + name;
+            SCOPED_TRACE(std::to_string(file.size()) + " characters");
+            // Whether the system takes the path, seen by writing there: that file is then the
+            // earlier one that the list replaces.
+            HANDLE probe = CreateFileA(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+            bool writable = probe != INVALID_HANDLE_VALUE;
+            if (writable) {
+                DWORD put = 0;
+                WriteFile(probe, "earlier", 7, &put, nullptr);
+                CloseHandle(probe);
+                longest_taken = longest_taken || file.size() >= MAX_PATH - 1;
+            }
+            if (file.size() < MAX_PATH) {
+                EXPECT_TRUE(writable); // what every system takes
+            }
+            EXPECT_EQ(run_tovix("-L " + quote(file) + " " + t), writable ? 0 : 2);
+            std::vector<std::wstring> left = left_in(folder);
+            EXPECT_EQ(left.size(), writable ? 1u : 0u);
+            if (writable) {
+                EXPECT_EQ(read_file(file), t + " deep\r\n\x1A");
+            }
+            DeleteFileA(file.c_str());
+        }
+        EXPECT_TRUE(RemoveDirectoryW(whole(folder).c_str()));
+    }
+    EXPECT_TRUE(longest_taken);
+    RemoveDirectoryA(base.c_str());
 }
 
 // A start loads only what every run needs: the mail, socket, automation and bar libraries

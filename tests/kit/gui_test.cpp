@@ -211,6 +211,28 @@ TEST(KitShell, FilesThatWouldRunAreKnown) {
         EXPECT_FALSE(kit::is_dangerous_type(f)) << f;
 }
 
+// Only types shown as plain text are opened: the fixed ones, and those that the registry calls
+// text and serves as plain text; markup, scripts and programs never.
+TEST(KitShell, OnlyPlainTextTypesAreOpened) {
+    drive::FileType plain(".tvxplain", {{"PerceivedType", "text"}});
+    drive::FileType charset(".tvxcharset",
+                            {{"PerceivedType", "Text"}, {"Content Type", "text/plain; charset=utf-8"}});
+    drive::FileType markup(".tvxmarkup", {{"PerceivedType", "text"}, {"Content Type", "text/html"}});
+    drive::FileType picture(".tvxpicture", {{"PerceivedType", "image"}, {"Content Type", "text/plain"}});
+    drive::FileType runs(".tvxruns", {{"PerceivedType", "text"}});
+    char old_ext[4096];
+    DWORD n = GetEnvironmentVariableA("PATHEXT", old_ext, sizeof old_ext);
+    SetEnvironmentVariableA("PATHEXT", ".COM;.EXE;.TVXRUNS");
+    for (const char *f : {"C:\\x\\list.txt", "LIST.TXT", "a.log", "b.lst", "c.csv", "d.text", "e.txt.",
+                          "f.tvxplain", "g.TVXCHARSET"})
+        EXPECT_TRUE(kit::opens_as_plain_text(f)) << f;
+    for (const char *f :
+         {"p.htm", "p.html", "p.mht", "p.svg", "p.chm", "p.xml", "p.hta", "p.bat", "p.exe", "p.js",
+          "p.tvxmarkup", "p.tvxpicture", "p.tvxruns", "p.tvxnone", "noext", "C:\\my.txt\\list", "list."})
+        EXPECT_FALSE(kit::opens_as_plain_text(f)) << f;
+    SetEnvironmentVariableA("PATHEXT", n > 0 && n < sizeof old_ext ? old_ext : nullptr);
+}
+
 namespace {
 // Timers of the thread's own queue: they run only while its messages are served.
 bool g_ticked = false;

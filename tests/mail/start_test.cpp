@@ -130,6 +130,37 @@ TEST_F(Start, AnErrorLogOfThisFileIsMailedBeforeTheCommandLineAndDeletedAfterThe
     EXPECT_TRUE(body.ends_with("\r\n\r\n"));
 }
 
+// A temp folder whose name the code page cannot spell: the error log goes there all the same,
+// by the folder's short form, not into the current folder, and the next start offers it.
+TEST_F(Start, TheErrorLogGoesIntoATempFolderTheCodePageCannotSpell) {
+    const std::wstring folder = L"C:\\tvxstart\\Временные файлы";
+    const std::wstring wide_log = folder + L"\\QxError.Log";
+    CreateDirectoryW(folder.c_str(), nullptr);
+    DeleteFileW(wide_log.c_str());
+    WideEnv t(L"TEMP", folder.c_str()), m(L"TMP", folder.c_str());
+    const std::string here = "QxError.Log"; // in the current folder, which the programs share
+    DeleteFileA(here.c_str());
+    const std::string exe = install(helper_exe("crashfix"), "crashfix.exe");
+    crash(exe);
+    EXPECT_FALSE(file_exists(here));
+    const std::string short_log = short_ansi_path(wide_log);
+    EXPECT_EQ(short_log.find('?'), std::string::npos) << short_log;
+    const std::string logged = read_file(short_log);
+    ASSERT_NE(logged.find("   Size: " + with_commas(size_of(exe)) + " bytes\r\n"), std::string::npos)
+        << logged;
+
+    Proc p(quote(exe) + " -L " + quote(list_file));
+    EXPECT_EQ(p.wait(30000), 0);
+    auto c = mail();
+    ASSERT_EQ(c.size(), 1u);
+    ASSERT_FALSE(c[0].files.empty());
+    EXPECT_EQ(c[0].files[0], short_log + "|Error.log|-1|" + logged);
+    EXPECT_NE(c[0]["body"].find("Error        : " + short_log + "\r\n"), std::string::npos);
+    EXPECT_EQ(GetFileAttributesW(wide_log.c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_TRUE(file_exists(list_file));
+    RemoveDirectoryW(folder.c_str());
+}
+
 TEST_F(Start, ALogOfAnotherSizeIsLeftAsItIs) {
     const std::string exe = install(tovix_exe(), "tovix.exe");
     const std::string text = "Application\r\n   Size: " + with_commas(size_of(exe) + 1) + " bytes\r\n\x1a";

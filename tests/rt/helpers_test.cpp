@@ -85,24 +85,41 @@ TEST(LineReader, StopsAtALineTooLong) {
     // A CR at the very end belongs to the line and counts.
     TextSource src{"abc\r", 1000};
     rt::LineReader r([&src](char *b, size_t n) { return src(b, n); }, 3);
-    EXPECT_EQ(r.next(nullptr), rt::LineReader::too_long);
+    std::string line;
+    EXPECT_EQ(r.next(&line), rt::LineReader::too_long);
 }
 
-TEST(LineReader, ReadsNoFurtherThanALineNeeds) {
-    // An endless line: reading stops after the limit, whether the line is kept or skipped.
-    for (bool keep : {true, false}) {
-        size_t given = 0;
-        auto endless = [&given](char *b, size_t n) {
-            std::fill(b, b + n, 'x');
-            given += n;
-            return n;
-        };
-        rt::LineReader r(endless, 100000, 4096);
+TEST(LineReader, ReadsNoFurtherThanAKeptLineNeeds) {
+    // An endless line kept: reading stops after the limit.
+    size_t given = 0;
+    auto endless = [&given](char *b, size_t n) {
+        std::fill(b, b + n, 'x');
+        given += n;
+        return n;
+    };
+    rt::LineReader r(endless, 100000, 4096);
+    std::string line;
+    EXPECT_EQ(r.next(&line), rt::LineReader::too_long);
+    EXPECT_LE(given, 100000u + 4096u);
+    EXPECT_EQ(r.next(&line), rt::LineReader::end);
+    EXPECT_LE(given, 100000u + 4096u);
+}
+
+TEST(LineReader, LinesPassedOverMayHaveAnyLength) {
+    // Lines far longer than the limit, with lone CRs and LFs inside and CRs at chunk ends.
+    std::string longer(300000, 'x');
+    for (size_t i = 0; i < longer.size(); i += 4093)
+        longer[i] = i % 2 ? '\r' : '\n';
+    for (size_t chunk : {1u, 7u, 4096u}) {
+        TextSource src{longer + "\r\n" + longer + "\r\r\nkept\r\n" + longer, 100000};
+        rt::LineReader r([&src](char *b, size_t n) { return src(b, n); }, 10, chunk);
         std::string line;
-        EXPECT_EQ(r.next(keep ? &line : nullptr), rt::LineReader::too_long);
-        EXPECT_LE(given, 100000u + 4096u);
+        EXPECT_EQ(r.next(nullptr), rt::LineReader::line);
+        EXPECT_EQ(r.next(nullptr), rt::LineReader::line);
+        EXPECT_EQ(r.next(&line), rt::LineReader::line);
+        EXPECT_EQ(line, "kept");
+        EXPECT_EQ(r.next(nullptr), rt::LineReader::line);
         EXPECT_EQ(r.next(&line), rt::LineReader::end);
-        EXPECT_LE(given, 100000u + 4096u);
     }
 }
 

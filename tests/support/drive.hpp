@@ -4,7 +4,10 @@
 #pragma once
 #include <windows.h>
 
+#include <cstring>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "proc.hpp"
@@ -149,5 +152,28 @@ inline void map_txt_to_notepad() {
         RegCloseKey(k);
     }
 }
+
+// A file type registered for a test (text values of its key under HKEY_CLASSES_ROOT, "" for the
+// key's own value), removed with the object.
+class FileType {
+public:
+    FileType(const std::string &ext, std::initializer_list<std::pair<const char *, const char *>> values)
+        : ext_(ext) {
+        HKEY k;
+        if (RegCreateKeyExA(HKEY_CLASSES_ROOT, ext.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k,
+                            nullptr) != ERROR_SUCCESS)
+            return;
+        for (auto &[name, value] : values)
+            RegSetValueExA(k, *name ? name : nullptr, 0, REG_SZ, reinterpret_cast<const BYTE *>(value),
+                           DWORD(std::strlen(value) + 1));
+        RegCloseKey(k);
+    }
+    ~FileType() { RegDeleteKeyA(HKEY_CLASSES_ROOT, ext_.c_str()); }
+    FileType(const FileType &) = delete;
+    FileType &operator=(const FileType &) = delete;
+
+private:
+    std::string ext_;
+};
 
 } // namespace drive

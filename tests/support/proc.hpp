@@ -62,6 +62,38 @@ private:
 
 inline std::string quote(const std::string &s) { return "\"" + s + "\""; }
 
+// An environment variable of this process, and so of the programs it starts, set in its wide
+// form (nullptr unsets it) for the lifetime of the object.
+class WideEnv {
+public:
+    WideEnv(const wchar_t *name, const wchar_t *value) : name_(name) {
+        std::wstring buf(32768, L'\0');
+        DWORD n = GetEnvironmentVariableW(name, buf.data(), DWORD(buf.size()));
+        had_ = n > 0 && n < buf.size();
+        if (had_)
+            before_.assign(buf.data(), n);
+        SetEnvironmentVariableW(name, value);
+    }
+    ~WideEnv() { SetEnvironmentVariableW(name_.c_str(), had_ ? before_.c_str() : nullptr); }
+    WideEnv(const WideEnv &) = delete;
+    WideEnv &operator=(const WideEnv &) = delete;
+
+private:
+    std::wstring name_, before_;
+    bool had_ = false;
+};
+
+// The short form of a path (8.3 names) in ANSI: how the A functions reach a folder whose name the
+// code page lacks.
+inline std::string short_ansi_path(const std::wstring &path) {
+    wchar_t s[MAX_PATH];
+    DWORD n = GetShortPathNameW(path.c_str(), s, MAX_PATH);
+    std::wstring w = n > 0 && n < MAX_PATH ? std::wstring(s, n) : path;
+    char a[MAX_PATH * 2];
+    int len = WideCharToMultiByte(CP_ACP, 0, w.c_str(), int(w.size()), a, sizeof a, nullptr, nullptr);
+    return std::string(a, len > 0 ? size_t(len) : 0);
+}
+
 // Waits until pred holds or ms have passed.
 template <class F> bool wait_until(F pred, int ms = 10000) {
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);

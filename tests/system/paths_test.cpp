@@ -48,6 +48,31 @@ TEST(Qeltempdir, TempThenTmpAndOnlyExistingFolders) {
     }
 }
 
+// A temp folder whose name the code page cannot spell is taken by its short form, which names
+// that very folder; TMP is read the same way, and a missing folder is still no temp folder.
+TEST(Qeltempdir, FolderNamesOutsideTheCodePage) {
+    ScratchDir s("tU");
+    const std::wstring base(s.path.begin(), s.path.end());
+    for (const wchar_t *name : {L"Временные файлы", L"日本語のメモ", L"Ελληνικά"}) {
+        const std::wstring folder = base + L"\\" + name;
+        ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+        for (bool by_tmp : {false, true}) {
+            const std::wstring given = folder + L"\\";
+            testsupport::WideEnv t(L"TEMP", by_tmp ? nullptr : given.c_str()), m(L"TMP", given.c_str());
+            const std::string dir = QELTEMPDIR();
+            EXPECT_EQ(dir, testsupport::short_ansi_path(folder));
+            // A file made through that name is in the folder.
+            const std::string made = s.file("x"), probe = dir + "\\probe.txt";
+            ASSERT_TRUE(CopyFileA(made.c_str(), probe.c_str(), FALSE)) << dir;
+            EXPECT_TRUE(DeleteFileW((folder + L"\\probe.txt").c_str()));
+        }
+        const std::wstring missing = folder + L"\\missing";
+        testsupport::WideEnv t(L"TEMP", missing.c_str()), m(L"TMP", folder.c_str());
+        EXPECT_EQ(QELTEMPDIR(), ".");
+        EXPECT_TRUE(RemoveDirectoryW(folder.c_str()));
+    }
+}
+
 TEST(Estraipath, FolderPartWithItsBackslash) {
     struct Case {
         const char *file, *want;

@@ -7,5 +7,7 @@ namespace kit {
 // True when opening a file of this name would run it (a program, a script, a shortcut...), in
 // the system's own judgement.
 bool is_dangerous_type(const std::string &file);
+// True when the system shows a file of this name as plain text: markup and code in it stay text.
+bool opens_as_plain_text(const std::string &file);
 
 } // namespace kit
