@@ -60,6 +60,7 @@ export server_pid
     echo "3 MB: $mem_small"
     mem_big=$(timeout 600 "$wine" "$tests/smtp_bench.exe" "$(win "$big")" "$sink" memory)
     echo "30 MB: $mem_big"
+    echo "reply assembly, one byte per read (cost per byte, a 4000-byte line against a 400-byte one; goal: near 1): $(timeout 120 "$wine" "$tests/smtp_bench.exe" assembly)"
     val() { echo "$2" | sed -n "s/.*$1=\([0-9]*\).*/\1/p"; }
     /usr/bin/python3 -c "
 import sys

@@ -3,12 +3,15 @@
 // SMTP peers up; prints key=value lines.
 //   smtp_bench MESSAGE-FILE SINK-PORT          the DATA step, best of three; the slow reader
 //   smtp_bench MESSAGE-FILE SINK-PORT memory   one dialogue: the memory it adds
+//   smtp_bench assembly                         reply assembly fed one byte per read
 #include <windows.h>
 #include <psapi.h>
 
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "kit/ui/pump.hpp"
 #include "kit/ui/window.hpp"
@@ -90,7 +93,31 @@ bool read_exact(const char *path, std::string &out) {
     return true;
 }
 
+// Reply assembly, one byte per read: the cost per byte of a line ten times longer. Scanning
+// only what is new keeps it near 1; scanning all that is kept would make it near 10.
+int assembly() {
+    auto per_byte_ns = [](size_t line) {
+        const std::string reply = "250 " + std::string(line - 6, 'x') + "\r\n";
+        const int rounds = int(4000000 / line);
+        const double t0 = now_ms();
+        for (int i = 0; i < rounds; ++i) {
+            std::string received;
+            std::vector<std::string> lines;
+            size_t bytes = 0;
+            for (size_t j = 0; j < reply.size(); ++j)
+                smtp::assemble_reply(received, lines, bytes, std::string_view(reply).substr(j, 1));
+        }
+        return (now_ms() - t0) * 1e6 / (double(rounds) * double(reply.size()));
+    };
+    const double short_ns = per_byte_ns(400), long_ns = per_byte_ns(4000);
+    std::printf("assembly_ns_per_byte_400=%.1f assembly_ns_per_byte_4000=%.1f ratio=%.2f\n", short_ns,
+                long_ns, long_ns / short_ns);
+    return 0;
+}
+
 int bench(int argc, char **argv) {
+    if (argc == 2 && std::strcmp(argv[1], "assembly") == 0)
+        return assembly();
     if (argc < 3) {
         std::fprintf(stderr, "usage: smtp_bench MESSAGE-FILE SINK-PORT [memory]\n");
         return 2;

@@ -29,7 +29,7 @@ SmtpSetup parse_smtp_setup(const std::string &cSmtp, bool lShowDlg, const std::s
                            const std::string &placeholder) {
     std::vector<std::string> f = setup_fields(cSmtp);
     SmtpSetup s;
-    s.sender = f[1].empty() ? cMailer + " <" + placeholder + ">" : f[1];
+    s.sender = rt::is_blank(f[1]) ? cMailer + " <" + placeholder + ">" : f[1];
     s.server = f[2];
     s.port = port_of(f[3]);
     s.auth = flag_of(f[4]);

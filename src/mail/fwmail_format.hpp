@@ -23,7 +23,7 @@ struct SmtpSetup {
     std::string password; // in clear: a secret
     bool ssl = false;
 };
-// Fields of cSmtp at "|" (eight at least); an empty sender becomes cMailer and the placeholder
+// Fields of cSmtp at "|" (eight at least); a blank sender becomes cMailer and the placeholder
 // in angle brackets; an encoded password is decoded with its check ("" when it fails).
 SmtpSetup parse_smtp_setup(const std::string &cSmtp, bool lShowDlg, const std::string &cMailer,
                            const std::string &placeholder);

@@ -111,11 +111,13 @@ std::string CHECKINTEMAIL(kit::TMeter &oMeter, kit::TSay &oText, kit::TDialog &o
         // The client reads what came with the close first; a close before the dialogue's end is
         // the server's doing.
         auto client_close = oSmtp->oSocket->bClose;
-        oSmtp->oSocket->bClose = [st, client_close](smtp::TSocket &s) {
+        oSmtp->oSocket->bClose = [st, client_close, me](smtp::TSocket &s) {
             RT_BLOCK("(b)CHECKINTEMAIL");
             if (st->finished || *st->lEnd)
                 return;
-            st->closing = true;
+            // A dialogue that failed already waits for the reply to its QUIT: the report is its own.
+            auto p = me.lock();
+            st->closing = !p || p->nStatus != smtp::ST_ERROR;
             if (client_close)
                 RT_CALL(client_close(s));
             st->closing = false;

@@ -144,6 +144,10 @@ bool QELSMTPSEND(kit::TDialog *oWnd, const std::string &cMailer, const fwmail::S
     return true;
 }
 
+size_t fwmail::dialogues_under_way() {
+    return live().size();
+}
+
 // The window is closing: its dialogues stop here, and whatever their sockets still report
 // reaches nothing.
 void fwmail::abandon_dialogues(kit::TDialog *oWnd) {

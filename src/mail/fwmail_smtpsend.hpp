@@ -19,6 +19,8 @@ inline constexpr int compose_msgbar_id = 900;
 // Ends the SMTP dialogues that report to the window oWnd, which is closing: their sockets
 // close and nothing they would still report reaches the window.
 void abandon_dialogues(kit::TDialog *oWnd);
+// How many messages are under way: handed to the SMTP client, their end not yet reported.
+size_t dialogues_under_way();
 } // namespace fwmail
 
 // Sends one message on the SMTP road: through the program's SMTP client, which returns at once

@@ -21,6 +21,8 @@ namespace smtp {
 namespace {
 
 const char *const k_title = "SMTP Services";
+// The longest wait for the reply to the QUIT that follows a failure (never longer than a step).
+constexpr unsigned k_quit_wait_ms = 3000;
 
 // The host name of the server's address, read as the connection reads it (decimal: the system's
 // reading would take "010" for eight and name another host).
@@ -78,7 +80,7 @@ std::shared_ptr<TSmtp> TSmtp::New(std::string cIPServer, int nPort, bool lAuth, 
     // The server takes the message piece by piece: each piece is a sign of life.
     o->oSocket->bWrite = [me](TSocket &) {
         RT_BLOCK("(b)TSMTP:NEW");
-        if (auto p = me.lock(); p && p->timer_ && p->timer_->active())
+        if (auto p = me.lock(); p && p->timer_ && p->timer_->active() && !p->quitting_)
             p->arm_timer();
     };
     // Only a dotted address is used as it stands; "123mail.example" is a name.
@@ -115,6 +117,7 @@ TSmtp::~TSmtp() { stop_timer(); }
 void TSmtp::End(rt::Site rt_site) {
     RT_FRAME("TSMTP:END");
     stop_timer();
+    quitting_ = false;
     if (oSocket)
         oSocket->End();
 }
@@ -145,10 +148,11 @@ void TSmtp::SendMail(const std::string &cFromIn, std::vector<std::string> aToIn,
     aBCC = aBCCIn;
     lReceipt = lReceiptIn;
     cHTML = cHTMLIn;
+    // Input that cannot be sent ends as any failure does, so the caller's failure callback
+    // gives its window back.
     auto stop = [&](const std::string &text) {
-        if (oSocket)
-            oSocket->End();
-        kit::MSGSTOP(text, k_title);
+        acReply = {text};
+        Failure(oSocket.get(), 0);
     };
     if (cFrom.empty())
         return stop("No sender was specified\r\nMessage won't be sent");
@@ -163,6 +167,7 @@ void TSmtp::SendMail(const std::string &cFromIn, std::vector<std::string> aToIn,
     nStatus = ST_INIT;
     acReply.clear();
     cReceived.clear();
+    reply_bytes_ = 0;
     if (!oSocket)
         return Failure();
     // An address that would cut its command short never reaches the server.
@@ -201,9 +206,30 @@ void TSmtp::OnRead(TSocket *s, rt::Site rt_site) {
     RT_LOCALS(data);
     if (!data.empty() && nStatus != ST_DONE && nStatus != ST_ERROR)
         arm_timer();
-    if (!assemble_reply(cReceived, acReply, data))
+    const Assembled got = assemble_reply(cReceived, acReply, reply_bytes_, data);
+    if (quitting_) {
+        if (got != Assembled::partial)
+            end_quit("");
         return;
-    take_reply();
+    }
+    if (got == Assembled::too_long)
+        return reply_too_long();
+    if (got == Assembled::complete)
+        take_reply();
+}
+
+// A server that sends without end would hold the dialogue and its memory for ever: every read
+// restarts the step's wait.
+void TSmtp::reply_too_long(rt::Site rt_site) {
+    RT_FRAME("TSMTP:TOOLONG");
+    cReceived.clear();
+    acReply.clear();
+    reply_bytes_ = 0;
+    if (nStatus == ST_DONE || nStatus == ST_ERROR)
+        return;
+    acReply.push_back("The server's reply is too long");
+    Failure(oSocket.get(), 0, "");
+    acReply.clear();
 }
 
 // One complete reply in acReply: the step of the current state.
@@ -232,7 +258,7 @@ void TSmtp::take_reply(rt::Site rt_site) {
         return succeed(note);
     }
     if (st.outcome == Step::fail) {
-        Failure(oSocket.get(), std::nullopt, reply_code(acReply));
+        Failure(oSocket.get(), std::nullopt, reply_code(acReply), true);
         acReply.clear();
         return;
     }
@@ -320,6 +346,11 @@ void TSmtp::SendContent(rt::Site rt_site) {
     mime::fill_defaults(mail_, today, now, nGMT.value_or(0));
     mail_.nPriority = Priority();
     SocketSink sink(*this);
+    in_content_ = true;
+    struct Off {
+        bool &on;
+        ~Off() { on = false; }
+    } off{in_content_};
     const mime::DataOutcome out = RT_CALL(mime::send_message(mail_, sink));
     RT_LOCALS(out.cPath);
     if (out.what == mime::DataOutcome::unreadable && nStatus == ST_DATA) {
@@ -332,12 +363,28 @@ void TSmtp::SendContent(rt::Site rt_site) {
 void TSmtp::OnClose(TSocket *s, rt::Site rt_site) {
     RT_FRAME("TSMTP:ONCLOSE", s);
     auto keep = shared_from_this();
+    peer_closed_ = true;
     // The close can come with the last reply still unread.
+    if (quitting_) {
+        Assembled got = Assembled::partial;
+        while (s && s->nSocket != 0 && got == Assembled::partial) {
+            std::string data = s->GetData();
+            if (data.empty())
+                break;
+            got = assemble_reply(cReceived, acReply, reply_bytes_, data);
+        }
+        return end_quit(got == Assembled::partial
+                            ? "--- The server closed the connection before its reply to QUIT ---"
+                            : "");
+    }
     while (s && nStatus != ST_DONE && nStatus != ST_ERROR && s->nSocket != 0) {
         std::string data = s->GetData();
         if (data.empty())
             break;
-        if (assemble_reply(cReceived, acReply, data))
+        const Assembled got = assemble_reply(cReceived, acReply, reply_bytes_, data);
+        if (got == Assembled::too_long)
+            return reply_too_long();
+        if (got == Assembled::complete)
             take_reply();
     }
     if (nStatus == ST_DONE || nStatus == ST_ERROR)
@@ -367,6 +414,9 @@ void TSmtp::on_timeout() {
     RT_FRAME("TSMTP:TIMEOUT");
     auto keep = shared_from_this();
     stop_timer();
+    if (quitting_)
+        return end_quit("--- No reply to QUIT within " + std::to_string(quit_wait_ms() / 1000) +
+                        " seconds ---");
     if (nStatus == ST_DONE || nStatus == ST_ERROR)
         return;
     // Every piece handed to the socket, and every piece it takes, starts the wait anew.
@@ -389,7 +439,7 @@ void TSmtp::arm_timer() {
 
 void TSmtp::set_timer(unsigned ms) {
     stop_timer();
-    if (nStepTimeOut == 0)
+    if (ms == 0)
         return;
     if (!timer_)
         timer_ = std::make_unique<kit::TTimer>(int(ms), [me = weak_from_this()] {
@@ -405,14 +455,18 @@ void TSmtp::stop_timer() {
         timer_->End();
 }
 
-void TSmtp::Failure(rt::Site rt_site) { Failure(oSocket.get(), std::nullopt, "", rt_site); }
+void TSmtp::Failure(rt::Site rt_site) {
+    Failure(oSocket.get(), std::nullopt, "", false, rt_site);
+}
 
-void TSmtp::Failure(TSocket *s, std::optional<int> nWSAErrorIn, const std::string &cReply, rt::Site rt_site) {
+void TSmtp::Failure(TSocket *s, std::optional<int> nWSAErrorIn, const std::string &cReply, bool quit_first,
+                    rt::Site rt_site) {
     RT_FRAME("TSMTP:FAILURE");
     auto keep = shared_from_this();
     const int nWSAError = nWSAErrorIn.value_or(WSAGetLastError());
     RT_PARAMS(s, nWSAError, cReply);
     stop_timer();
+    const int stage = nStatus;
     cError = nStatus >= 0 && nStatus <= 13 ? std::string("Stage: ") + state_name(nStatus) + "\r\n" : "";
     nStatus = ST_ERROR;
     cError += "IP Address: " + cIPServer + "\r\n\r\n";
@@ -420,12 +474,49 @@ void TSmtp::Failure(TSocket *s, std::optional<int> nWSAErrorIn, const std::strin
         cError += l + "\r\n";
     if (nWSAError != 0)
         cError += "WSA Error Code: " + std::to_string(nWSAError);
+    // The server that refused hears QUIT before the connection ends. Not while the message goes
+    // out (QUIT would become part of it), not after its close, and not again after a QUIT.
+    if (quit_first && s && s == oSocket.get() && s->nSocket != 0 && !peer_closed_ && !in_content_ &&
+        stage != ST_QUIT) {
+        quit_error_ = nWSAError;
+        quit_reply_ = cReply;
+        quitting_ = true;
+        set_timer(quit_wait_ms());
+        QELSMTPLOG(s, ST_ERROR, "--> QUIT 'CRLF'");
+        s->SendData("QUIT\r\n");
+        if (quitting_ && s->nSendError != 0)
+            end_quit("");
+        return;
+    }
+    end_failure(s, nWSAError, cReply);
+}
+
+void TSmtp::end_failure(TSocket *s, int nWSAError, const std::string &cReply, rt::Site rt_site) {
+    RT_FRAME("TSMTP:ENDFAILURE", s, nWSAError, cReply);
+    auto keep = shared_from_this();
     if (bFailure)
         RT_CALL(bFailure(s, nWSAError, cReply));
     if (s)
         s->End();
     else if (oSocket)
         oSocket->End();
+}
+
+void TSmtp::end_quit(const std::string &note, rt::Site rt_site) {
+    RT_FRAME("TSMTP:ENDQUIT", note);
+    auto keep = shared_from_this();
+    if (!quitting_)
+        return;
+    quitting_ = false;
+    stop_timer();
+    acReply.clear();
+    if (!note.empty())
+        QELSMTPLOG(oSocket.get(), ST_ERROR, note);
+    end_failure(oSocket.get(), quit_error_, quit_reply_);
+}
+
+unsigned TSmtp::quit_wait_ms() const {
+    return nStepTimeOut != 0 && nStepTimeOut < k_quit_wait_ms ? nStepTimeOut : k_quit_wait_ms;
 }
 
 } // namespace smtp

@@ -82,10 +82,18 @@ public:
 
 private:
     TSmtp();
-    void Failure(TSocket *oSocket, std::optional<int> nWSAError = std::nullopt, const std::string &cReply = "",
-                 RT_SITE);
+    // quit_first: the failure is a server's reply; while the connection is open the server
+    // hears QUIT, and the end waits for its reply a short while.
+    void Failure(TSocket *oSocket, std::optional<int> nWSAError = std::nullopt,
+                 const std::string &cReply = "", bool quit_first = false, RT_SITE);
     void Failure(RT_SITE);
+    // The failure's end: bFailure, then the socket ends.
+    void end_failure(TSocket *oSocket, int nWSAError, const std::string &cReply, RT_SITE);
+    // The wait for the reply to the QUIT after a failure is over; note goes to the SMTP log.
+    void end_quit(const std::string &note, RT_SITE);
+    unsigned quit_wait_ms() const;
     void take_reply(RT_SITE);
+    void reply_too_long(RT_SITE);
     // The server has the message: whatever happens to QUIT, the dialogue has succeeded; what
     // went wrong with it (note) goes to the SMTP log only.
     void succeed(const std::string &note, RT_SITE);
@@ -99,6 +107,12 @@ private:
     unsigned long armed_tick_ = 0; // when the step's wait last started anew
     bool saw_221_ = false; // a reply line 221 has come: a close now ends a finished dialogue
     bool accepted_ = false; // the server answered the end of the data with 250
+    size_t reply_bytes_ = 0;   // what the reply being assembled has taken
+    bool in_content_ = false;  // the message is going out
+    bool peer_closed_ = false; // the server has closed the connection
+    bool quitting_ = false;    // the dialogue has failed; the reply to its QUIT is awaited
+    int quit_error_ = 0;       // the failure's error code and reply code, for bFailure after the wait
+    std::string quit_reply_;
 };
 
 // One SMTP log line when the socket's log is on: date, time, the state number, the text.

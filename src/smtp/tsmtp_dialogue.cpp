@@ -31,19 +31,30 @@ bool is_last_reply_line(std::string_view line) {
     return line.size() > 3 && line[3] == ' ';
 }
 
-bool assemble_reply(std::string &cReceived, std::vector<std::string> &acReply, std::string_view data) {
+// Only the new data is scanned: what was kept holds no line end. The bytes after a complete
+// reply's last line end belong to the next reply.
+Assembled assemble_reply(std::string &cReceived, std::vector<std::string> &acReply, size_t &reply_bytes,
+                         std::string_view data) {
+    reply_bytes += data.size();
+    size_t start = 0, from = cReceived.size();
     cReceived.append(data);
-    size_t start = 0;
     for (;;) {
-        size_t eol = cReceived.find_first_of("\r\n", start);
+        size_t eol = cReceived.find_first_of("\r\n", from);
         if (eol == std::string::npos)
             break;
+        if (eol - start > k_reply_line_max)
+            return Assembled::too_long;
         if (eol > start)
             acReply.emplace_back(cReceived, start, eol - start);
-        start = eol + 1;
+        start = from = eol + 1;
     }
     cReceived.erase(0, start);
-    return !acReply.empty() && is_last_reply_line(acReply.back());
+    if (cReceived.size() > k_reply_line_max || reply_bytes > k_reply_max)
+        return Assembled::too_long;
+    if (acReply.empty() || !is_last_reply_line(acReply.back()))
+        return Assembled::partial;
+    reply_bytes = cReceived.size();
+    return Assembled::complete;
 }
 
 std::string reply_code(const std::vector<std::string> &acReply) {

@@ -33,9 +33,17 @@ const char *state_name(int nStatus);
 
 // A line that ends a reply: a blank after the code, or the three-digit code alone.
 bool is_last_reply_line(std::string_view line);
+// The longest reply line the client takes, and the longest reply with its line ends and empty
+// lines: far above what any server sends, low enough to bound what one dialogue holds.
+inline constexpr size_t k_reply_line_max = 4096;
+inline constexpr size_t k_reply_max = 65536;
+enum class Assembled { partial, complete, too_long };
 // Adds one read's data: every CR or LF ends a line, empty lines are dropped, a piece without
-// a line end stays in cReceived. True when acReply then holds a complete reply.
-bool assemble_reply(std::string &cReceived, std::vector<std::string> &acReply, std::string_view data);
+// a line end stays in cReceived. complete when acReply then holds a complete reply; too_long
+// when a line or the reply passed its bound (the three are then to be emptied). reply_bytes
+// counts what the reply in progress has taken: 0 with cReceived and acReply empty.
+Assembled assemble_reply(std::string &cReceived, std::vector<std::string> &acReply, size_t &reply_bytes,
+                         std::string_view data);
 // The first three characters of the reply's last line.
 std::string reply_code(const std::vector<std::string> &acReply);
 

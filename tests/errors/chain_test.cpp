@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -48,9 +49,19 @@ std::vector<std::string> section(const std::string &log, const std::string &titl
     return out;
 }
 
-// The group of lines of one routine in "Variables in use".
+// The group of lines of one routine in "Variables in use". A value may hold empty lines: the
+// section ends at the next one's title.
 std::vector<std::string> variables_of(const std::string &log, const std::string &routine) {
-    std::vector<std::string> all = section(log, "Variables in use"), out;
+    std::vector<std::string> all, out;
+    const size_t end = std::min(log.find("\r\nLinked RDDs\r\n"), log.size());
+    size_t p = log.find("\r\nVariables in use\r\n");
+    if (p != std::string::npos)
+        p = log.find("\r\n", p + 20); // the end of the underline
+    while (p != std::string::npos && p < end) {
+        const size_t e = std::min(log.find("\r\n", p + 2), end);
+        all.push_back(log.substr(p + 2, e - p - 2));
+        p = e;
+    }
     bool in = false;
     for (const auto &l : all) {
         if (l.rfind("     ", 0) != 0)
@@ -297,30 +308,33 @@ TEST(ChainLog, AnErrorInsideTheDialogsList) {
                                         "     9 TGET", "    10 TREG32"}));
 }
 
-// On the SMTP road a window raises while the SMTP client's stop box (no sender) waits: the client
-// and the front end's routines stand at their calls; their parameters show, the password never.
+// On the SMTP road a window raises while the failure box of the SMTP client's refusal (no sender)
+// waits: the client and the front end's routines stand at their calls; their parameters show,
+// the password never.
 TEST(ChainLog, AnErrorOnTheSmtpRoad) {
     ChainRun run("smtp");
     std::string log = run.log_after_quit();
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.find("Sw0rdf1sh"), std::string::npos) << "the password is in the log";
     std::vector<std::string> stack = run.victim_stack(log);
-    ASSERT_GE(stack.size(), 6u);
+    ASSERT_GE(stack.size(), 9u);
     const std::vector<std::string> want = {
         called("src/kit/ui/msgbox.cpp", "MSGSTOP", line_of("src/kit/ui/msgbox.cpp", "MB_ICONSTOP")),
+        called("src/mail/fwmail_smtpsend.cpp", "QELSMTPEND",
+               line_of("src/mail/fwmail_smtpsend.cpp", "kit::MSGSTOP(LOADMESS(159)")),
+        called("src/mail/fwmail_smtpsend.cpp", "(b)QELSMTPSEND",
+               line_of("src/mail/fwmail_smtpsend.cpp", "QELSMTPEND(false, cMailer, oWnd, p ?")),
+        called("src/smtp/tsmtp.cpp", "TSMTP:ENDFAILURE",
+               line_of("src/smtp/tsmtp.cpp", "RT_CALL(bFailure(s, nWSAError, cReply))")),
+        called("src/smtp/tsmtp.cpp", "TSMTP:FAILURE",
+               line_of("src/smtp/tsmtp.cpp", "end_failure(s, nWSAError, cReply);")),
         called("src/smtp/tsmtp.cpp", "TSMTP:SENDMAIL",
-               line_of("src/smtp/tsmtp.cpp", "kit::MSGSTOP(text, k_title)")),
+               line_of("src/smtp/tsmtp.cpp", "acReply = {text};") + 1),
         called("src/mail/fwmail_smtpsend.cpp", "QELSMTPSEND",
                line_of("src/mail/fwmail_smtpsend.cpp", "oSmtp->SendMail(")),
-        called("src/mail/fwmail_send.cpp", "QELSENDMAIL",
-               line_of("src/mail/fwmail_send.cpp", "RT_CALL(fwmail::smtp_road(")),
         called("errfix.cpp", "FIXSCENARIO", run.number("scenario_line"))};
-    EXPECT_EQ(std::vector<std::string>(stack.begin() + 1, stack.begin() + 6), want);
-    // The setup string masked whole, the parsed setup, the client's arguments.
-    std::vector<std::string> send = variables_of(log, "QELSENDMAIL");
-    ASSERT_GE(send.size(), 7u) << ::testing::PrintToString(send);
-    EXPECT_EQ(send[5], "     Param   6:    C    ********");
-    EXPECT_EQ(send.back(), "     Local   1:    A    Len:    8");
+    EXPECT_EQ(std::vector<std::string>(stack.begin() + 1, stack.begin() + 9), want);
+    // The parsed setup (its password masked), the client's arguments.
     EXPECT_EQ(
         variables_of(log, "QELSMTPSEND"),
         (std::vector<std::string>{"     Param   1:    U    ", "     Param   2:    C    \"errfix mailer\"",

@@ -28,6 +28,8 @@ TEST(SmtpSetup, FieldsDefaultsAndFlags) {
     EXPECT_FALSE(s.auth);
     EXPECT_FALSE(s.ssl);
     EXPECT_TRUE(s.show);
+    // A sender of blanks is no sender.
+    EXPECT_EQ(fwmail::parse_smtp_setup("SMTP| \t\r\n |mail.x", false, "M", "p@q").sender, "M <p@q>");
     s = fwmail::parse_smtp_setup("SMTP|Ann <a@x>|mail.x| 587|  .t. |ann|clear|.T.|extra|more", false, "M", "p@q");
     EXPECT_EQ(s.sender, "Ann <a@x>");
     EXPECT_EQ(s.server, "mail.x");

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "boxes.hpp"
+#include "core/settings.hpp"
 #include "kit/ui/dialog.hpp"
 #include "kit/ui/pump.hpp"
 #include "mail/fwmail.hpp"
@@ -73,8 +74,8 @@ TEST(SmtpRoad, WithoutTheWindowAFailureShowsNothing) {
     int port = SmtpPeers::open(R"({"stage": "RCPT", "action": "reply", "text": "550 5.1.1 No"})");
     auto boxes = mailtest::answering_boxes([&] {
         QELSMTPSEND(nullptr, "Mailer", at_port(port), {"Ann <ann@a.example>"}, "Body", "Subject", {}, false);
-        EXPECT_TRUE(status_has(port, "\"client_closed\": true"));
-        serve_until([] { return false; }, 500);
+        EXPECT_TRUE(status_has(port, "\"QUIT\""));
+        EXPECT_TRUE(serve_until([] { return fwmail::dialogues_under_way() == 0; }));
     });
     EXPECT_TRUE(boxes.empty());
     SmtpPeers::close(port);
@@ -121,6 +122,17 @@ TEST(SmtpRoad, ARefusedMessageWasNotTaken) {
         EXPECT_FALSE(taken);
         EXPECT_EQ(boxes.size(), 1u);
     }
+}
+
+// A sender field of blanks is no sender: the placeholder stands in.
+TEST(SmtpRoad, ABlankSenderFieldGetsThePlaceholder) {
+    int port = SmtpPeers::open("{}");
+    MailRows aTo = {{"Ann", "ann@a.example"}}, aFiles;
+    const std::string cSmtp = "SMTP| \t  |127.0.0.1|" + std::to_string(port) + "|.F.|||.F.";
+    EXPECT_TRUE(QELSENDMAIL("Subject", "Body", aTo, aFiles, false, cSmtp, "Mailer"));
+    EXPECT_TRUE(status_has(port, "\"MAIL FROM:<" + std::string(settings::placeholder_sender) + ">\""));
+    EXPECT_TRUE(serve_until([] { return fwmail::dialogues_under_way() == 0; }));
+    SmtpPeers::close(port);
 }
 
 TEST(SmtpRoad, ThroughTheSetupStringTheProgramWrote) {
@@ -197,6 +209,9 @@ Seen user_of_stand_in() {
     }, 30000);
     if (!box)
         return s;
+    // The controls come back only once the box is answered; a box that came at once is caught here.
+    if (!IsWindowEnabled(send))
+        s.busy = true;
     s.box_title = drive::text(box);
     s.box_text = drive::box_text(box);
     drive::click(GetDlgItem(box, IDOK));
@@ -241,6 +256,23 @@ TEST(SmtpRoad, AFailureIsShownAndTheWindowGivenBack) {
     EXPECT_NE(s.box_text.find("550 5.1.1 No such user"), std::string::npos) << s.box_text;
     EXPECT_FALSE(s.closed);
     EXPECT_TRUE(s.enabled_after);
+    EXPECT_EQ(fwmail::dialogues_under_way(), 0u);
+    SmtpPeers::close(port);
+}
+
+// A sender of blanks stops the send before the server hears of it, as a failure: the report is
+// shown, the window given back, the send no longer under way.
+TEST(SmtpRoad, ABlankSenderIsAFailureThatGivesTheWindowBack) {
+    int port = SmtpPeers::open("{}");
+    Seen s = send_through_stand_in(SmtpSetup{true, "  \t ", "127.0.0.1", port, false, "", "", false}, "Body");
+    EXPECT_TRUE(s.busy);
+    EXPECT_EQ(s.box_title, "Mailer");
+    EXPECT_EQ(s.box_text, "Error sending message\r\nStage: ST_INIT\r\nIP Address: 127.0.0.1\r\n\r\n"
+                          "No sender was specified\r\nMessage won't be sent\r\n");
+    EXPECT_FALSE(s.closed);
+    EXPECT_TRUE(s.enabled_after);
+    EXPECT_EQ(fwmail::dialogues_under_way(), 0u);
+    EXPECT_NE(SmtpPeers::status(port).find("\"connections\": 0"), std::string::npos);
     SmtpPeers::close(port);
 }
 

@@ -1,6 +1,7 @@
 // The dialogue's decisions over values: reply assembly and the step of each state.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 
@@ -32,12 +33,70 @@ TEST(ReplyAssembly, LinesPiecesAndCompleteness) {
     for (const auto &c : cases) {
         std::string received;
         std::vector<std::string> reply;
-        bool complete = false;
+        size_t bytes = 0;
+        Assembled got = Assembled::partial;
         for (const auto &r : c.reads)
-            complete = assemble_reply(received, reply, r);
-        EXPECT_EQ(complete, c.complete) << c.reads[0];
+            got = assemble_reply(received, reply, bytes, r);
+        EXPECT_EQ(got, c.complete ? Assembled::complete : Assembled::partial) << c.reads[0];
         EXPECT_EQ(reply, c.lines) << c.reads[0];
         EXPECT_EQ(received, c.left) << c.reads[0];
+        // What follows a complete reply is the next reply's.
+        if (c.complete) {
+            EXPECT_EQ(bytes, c.left.size()) << c.reads[0];
+        }
+    }
+}
+
+// A line, and a reply as a whole, end the dialogue once past their bounds, however the bytes
+// come; what is kept never grows past the line's bound and one read.
+TEST(ReplyAssembly, LinesAndRepliesAreBounded) {
+    const std::string longest = "250 " + std::string(k_reply_line_max - 4, 'x');
+    const std::string line_end_less(k_reply_line_max + 1, 'x');
+    std::string continued; // continuation lines of 102 bytes with their line ends
+    while (continued.size() + 102 <= k_reply_max)
+        continued += "250-" + std::string(96, 'y') + "\r\n";
+    // ... and a last line that brings the reply to its bound
+    const std::string at_bound =
+        continued + "250 " + std::string(k_reply_max - continued.size() - 6, 'z') + "\r\n";
+    std::string empty_lines = continued;
+    while (empty_lines.size() <= k_reply_max)
+        empty_lines += "\r\n";
+    struct Case {
+        const char *name;
+        std::string bytes;
+        Assembled want;
+    } cases[] = {
+        {"longest line", longest + "\r\n", Assembled::complete},
+        {"a line a byte longer", longest + "x\r\n", Assembled::too_long},
+        {"no line end", line_end_less, Assembled::too_long},
+        {"longest reply", at_bound, Assembled::complete},
+        // (one byte more would make it one only when CR and LF come in one read)
+        {"a reply past its bound", at_bound.substr(0, at_bound.size() - 2) + "zz\r\n", Assembled::too_long},
+        {"empty lines count", empty_lines, Assembled::too_long},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string received;
+        std::vector<std::string> reply;
+        size_t bytes = 0;
+        EXPECT_EQ(assemble_reply(received, reply, bytes, c.bytes), c.want);
+        received.clear(), reply.clear(), bytes = 0;
+        Assembled got = Assembled::partial;
+        size_t kept = 0;
+        for (size_t i = 0; i < c.bytes.size() && got == Assembled::partial; ++i) {
+            got = assemble_reply(received, reply, bytes, std::string_view(c.bytes).substr(i, 1));
+            kept = std::max(kept, received.size());
+        }
+        EXPECT_EQ(got, c.want);
+        EXPECT_LE(kept, k_reply_line_max + 1);
+    }
+    // Replies one after another: each has the whole bound.
+    std::string received;
+    std::vector<std::string> reply;
+    size_t bytes = 0;
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(assemble_reply(received, reply, bytes, at_bound), Assembled::complete);
+        reply.clear();
     }
 }
 

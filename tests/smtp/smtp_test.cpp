@@ -243,14 +243,16 @@ TEST_F(SmtpTest, BytesOnTheWire) {
          "EHLO client.test\r\n" + k_envelope + "DATA\r\n" + k_wire_message + ".\r\nQUIT\r\n"},
         {"test mode", "{}", Client::test, "EHLO client.test\r\n" + k_envelope + "QUIT\r\n"},
         {"authenticated", "{}", Client::auth,
-         "EHLO client.test\r\nAUTH LOGIN\r\n" + b64(k_user) + "\r\n" + b64(k_password) + "\r\nRSET\r\n" + k_envelope +
-             "DATA\r\n" + k_wire_message + ".\r\nQUIT\r\n"},
+         "EHLO client.test\r\nAUTH LOGIN\r\n" + b64(k_user) + "\r\n" + b64(k_password) + "\r\nRSET\r\n" +
+             k_envelope + "DATA\r\n" + k_wire_message + ".\r\nQUIT\r\n"},
         {"HELO", R"({"greeting": "220 rec.test ready"})", Client::plain,
          "HELO client.test\r\n" + k_envelope + "DATA\r\n" + k_wire_message + ".\r\nQUIT\r\n"},
         {"HELO refused", R"({"greeting": "220 rec.test ready", "replies": {"HELO": "502 no"}})", Client::test,
          "HELO client.test\r\nEHLO client.test\r\n" + k_envelope + "QUIT\r\n"},
-        {"refused recipient", R"({"stage": "RCPT", "nth": 2, "action": "reply", "text": "550 no"})", Client::plain,
-         "EHLO client.test\r\nMAIL FROM:<from@x.test>\r\nRCPT TO:<to@x.test>\r\nRCPT TO:<cc@x.test>\r\n"},
+        {"refused recipient", R"({"stage": "RCPT", "nth": 2, "action": "reply", "text": "550 no"})",
+         Client::plain,
+         "EHLO client.test\r\nMAIL FROM:<from@x.test>\r\nRCPT TO:<to@x.test>\r\nRCPT "
+         "TO:<cc@x.test>\r\nQUIT\r\n"},
     };
     for (const auto &r : rows) {
         SCOPED_TRACE(r.name);
@@ -442,6 +444,143 @@ TEST_F(SmtpTest, TroubleWithQuitAfterTheMessageGoesToTheLogOnly) {
         EXPECT_NE(SmtpPeers::status(port).find("\"messages\": [{"), std::string::npos);
         SmtpPeers::close(port);
         DeleteFileA(log.c_str());
+    }
+}
+
+// A server that refused a command hears QUIT before the connection ends, and its reply is
+// waited for a short while; the report is the refusal's. A time-out or a close gets no QUIT,
+// nor does a refused QUIT.
+TEST_F(SmtpTest, ARefusalIsFollowedByQuit) {
+    struct Row {
+        const char *name;
+        const char *server;
+        Client client;
+        const char *stage, *text;
+        int quits;       // QUIT commands the server got
+        const char *log; // in the SMTP log besides the QUIT ("" none)
+    } rows[] = {
+        {"535 to the password", R"({"replies": {"PASS": "535 5.7.8 bad credentials"}})", Client::auth,
+         "ST_PASS", "535 5.7.8 bad credentials", 1, "221 2.0.0 Bye"},
+        {"550 to the second RCPT",
+         R"({"stage": "RCPT", "nth": 2, "action": "reply", "text": "550 5.1.1 unknown"})", Client::plain,
+         "ST_RCPTTO", "550 5.1.1 unknown", 1, "221 2.0.0 Bye"},
+        {"554 to RCPT", R"({"stage": "RCPT", "action": "reply", "text": "554 5.7.1 relay denied"})",
+         Client::plain, "ST_RCPTTO", "554 5.7.1 relay denied", 1, "221 2.0.0 Bye"},
+        {"550 to RCPT in test mode", R"({"stage": "RCPT", "nth": 3, "action": "reply", "text": "550 no"})",
+         Client::test, "ST_RCPTTO", "550 no", 1, "221 2.0.0 Bye"},
+        {"552 to the end of the data", R"({"replies": {"END": "552 5.3.4 too big"}})", Client::plain,
+         "ST_SENT", "552 5.3.4 too big", 1, "221 2.0.0 Bye"},
+        {"554 greeting", R"({"greeting": "554 no service"})", Client::plain, "ST_INIT", "554 no service", 1,
+         "221 2.0.0 Bye"},
+        {"504 to AUTH", R"({"replies": {"AUTH": "504 unknown"}})", Client::auth, "ST_AUTH", "504 unknown", 1,
+         "221 2.0.0 Bye"},
+        {"silent to the QUIT", R"({"replies": {"MAIL": "550 no"}, "stage": "QUIT", "action": "silent"})",
+         Client::plain, "ST_MAILFROM", "550 no", 1, ": 9\t--- No reply to QUIT within 1 seconds ---"},
+        {"close at the QUIT", R"({"replies": {"MAIL": "550 no"}, "stage": "QUIT", "action": "close"})",
+         Client::plain, "ST_MAILFROM", "550 no", 1,
+         ": 9\t--- The server closed the connection before its reply to QUIT ---"},
+        {"time-out", R"({"stage": "RCPT", "action": "silent"})", Client::plain, "ST_RCPTTO", "No reply", 0,
+         ""},
+        {"close", R"({"stage": "RCPT", "action": "close"})", Client::plain, "ST_RCPTTO",
+         "closed the connection", 0, ""},
+        {"421 to the QUIT of test mode", R"({"replies": {"QUIT": "421 eh"}})", Client::test, "ST_QUIT",
+         "421 eh", 1, ""},
+    };
+    const std::string log = temp_path("tovix_smtp_refusal.log");
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.name);
+        int port = SmtpPeers::open(r.server);
+        DeleteFileA(log.c_str());
+        auto o = make(port, r.client);
+        o->oSocket->lDebug = true;
+        o->oSocket->cLogFile = log;
+        Outcome out = run(o);
+        EXPECT_TRUE(out.failed);
+        EXPECT_EQ(out.report.rfind(std::string("Stage: ") + r.stage + "\r\nIP Address: 127.0.0.1\r\n\r\n", 0),
+                  0u)
+            << out.report;
+        EXPECT_NE(out.report.find(r.text), std::string::npos) << out.report;
+        EXPECT_EQ(out.report.find("221"), std::string::npos) << out.report;
+        EXPECT_EQ(o->nStatus, smtp::ST_ERROR);
+        EXPECT_EQ(o->oSocket->nSocket, 0);
+        const std::string rec = SmtpPeers::record(port);
+        size_t quits = 0;
+        for (size_t at = rec.find("QUIT\r\n"); at != std::string::npos; at = rec.find("QUIT\r\n", at + 1))
+            ++quits;
+        EXPECT_EQ(quits, size_t(r.quits)) << rec;
+        if (r.quits) {
+            EXPECT_TRUE(rec.ends_with("QUIT\r\n")) << rec;
+        }
+        std::string text;
+        rt::read_whole_file(log, text);
+        if (r.quits && std::string(r.stage) != "ST_QUIT") {
+            EXPECT_NE(text.find(": 9\t--> QUIT 'CRLF'\t\r\n"), std::string::npos) << text;
+        }
+        EXPECT_NE(text.find(r.log), std::string::npos) << text;
+        EXPECT_NE(SmtpPeers::status(port).find("\"violation\": null"), std::string::npos);
+        SmtpPeers::close(port);
+    }
+    DeleteFileA(log.c_str());
+}
+
+// Input that cannot be sent ends through the failure callback as any failure does, before
+// anything reaches a server.
+TEST_F(SmtpTest, InputThatCannotBeSentEndsAsAFailure) {
+    struct Row {
+        std::string server, from;
+        std::vector<std::string> to, cc, bcc;
+        std::string text;
+    } rows[] = {
+        {"127.0.0.1", "  \t ", {"to@x.test"}, {}, {}, "No sender was specified\r\nMessage won't be sent\r\n"},
+        {"127.0.0.1", "", {"to@x.test"}, {}, {}, "No sender was specified\r\nMessage won't be sent\r\n"},
+        {"127.0.0.1", "from@x.test", {}, {}, {}, "No recipients were specified\r\nMessage won't be sent\r\n"},
+        {"",
+         "from@x.test",
+         {"to@x.test"},
+         {},
+         {},
+         "The IP address 0.0.0.0 could not be resolved\r\nMake sure you're connected to the internet and\r\n"
+         "check the firewall settings if applicable\r\n"},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.text);
+        int port = SmtpPeers::open("{}");
+        auto o = make(port, Client::plain, r.server);
+        Outcome out = run(o, k_body, 3000, r.to, r.cc, r.bcc, r.from);
+        EXPECT_TRUE(out.failed);
+        EXPECT_EQ(out.err, 0);
+        EXPECT_EQ(out.report, "Stage: ST_INIT\r\nIP Address: " + o->cIPServer + "\r\n\r\n" + r.text);
+        EXPECT_EQ(o->nStatus, smtp::ST_ERROR);
+        EXPECT_EQ(o->oSocket->nSocket, 0);
+        EXPECT_NE(SmtpPeers::status(port).find("\"connections\": 0"), std::string::npos);
+        SmtpPeers::close(port);
+    }
+}
+
+// A server that sends a line without end, or a reply without end, is cut off at the bound:
+// the dialogue fails in the stage it was in, and holds no more than the bound.
+TEST_F(SmtpTest, AReplyWithoutEndIsCutOff) {
+    struct Row {
+        const char *name, *server, *stage;
+    } rows[] = {
+        {"a greeting line without end", R"({"stage": "CONNECT", "action": "endless", "text": "x"})",
+         "ST_INIT"},
+        {"continuation lines without end",
+         R"({"stage": "RCPT", "action": "endless", "text": "250-more\r\n"})", "ST_RCPTTO"},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.name);
+        int port = SmtpPeers::open(r.server);
+        ASSERT_NE(port, 0);
+        auto o = make(port, Client::plain);
+        Outcome out = run(o);
+        EXPECT_TRUE(out.failed);
+        EXPECT_EQ(out.report.rfind(std::string("Stage: ") + r.stage + "\r\n", 0), 0u) << out.report;
+        EXPECT_NE(out.report.find("The server's reply is too long"), std::string::npos) << out.report;
+        EXPECT_LT(out.report.size(), 200u);
+        EXPECT_EQ(o->oSocket->nSocket, 0);
+        EXPECT_TRUE(o->cReceived.empty());
+        SmtpPeers::close(port);
     }
 }
 

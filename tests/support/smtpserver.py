@@ -31,8 +31,10 @@ Behaviour of a recording listener (all keys optional):
   stage      where the fault happens: CONNECT (instead of the greeting), a verb above, or
              MESSAGE (inside the message, after "after_bytes" bytes of it)
   action     silent (never answer again), close (close instead of answering), reply (answer
-             with "text" instead), close_after (answer normally, then close)
-  text       the reply of action "reply"
+             with "text" instead), close_after (answer normally, then close), endless (send
+             "text" over and over, without a line end of its own, until the client goes; at
+             most 64 MB)
+  text       the reply of action "reply", the piece of action "endless"
   nth        for RCPT: which RCPT (1-based) the fault hits (default 1)
   split      every reply goes out in pieces of one to three bytes, 15 ms apart
   strict     a command that arrives before the reply to the one before it is refused with
@@ -178,6 +180,7 @@ class Session:
             self.record(d)
 
     def answer(self, verb, fault_here):
+        # The reply sent, so that a refused AUTH LOGIN step ends the exchange.
         if fault_here:
             action = self.plan.get("action", "close")
             if action == "silent":
@@ -185,12 +188,21 @@ class Session:
             if action == "close":
                 raise Stop()
             if action == "reply":
-                self.send(self.plan.get("text", "451 4.3.0 Try again later") + "\r\n")
-                return
+                text = self.plan.get("text", "451 4.3.0 Try again later") + "\r\n"
+                self.send(text)
+                return text
             if action == "close_after":
                 self.send(self.reply_text(verb))
                 raise Stop()
-        self.send(self.reply_text(verb))
+            if action == "endless":
+                piece = self.plan.get("text", "x").encode("latin-1")
+                block = piece * max(1, 4096 // len(piece))
+                for _ in range(64 * 1024 * 1024 // len(block)):
+                    self.conn.sendall(block)
+                raise Stop()
+        text = self.reply_text(verb)
+        self.send(text)
+        return text
 
     def fault(self, stage, nth=None):
         if self.plan.get("stage") != stage:
@@ -284,13 +296,15 @@ class Session:
                 continue
             if self.auth_step:
                 step, self.auth_step = self.auth_step, ("PASS" if self.auth_step == "USER" else None)
-                self.answer(step, self.fault(step))
+                if not self.answer(step, self.fault(step)).startswith("334"):
+                    self.auth_step = None
                 continue
             verb = line.split(" ", 1)[0].split(":", 1)[0].upper()
             if verb == "AUTH":
                 initial = len(line.split()) > 2  # the user name came with the command
                 self.auth_step = "PASS" if initial else "USER"
-                self.answer("USER" if initial else "AUTH", self.fault("AUTH"))
+                if not self.answer("USER" if initial else "AUTH", self.fault("AUTH")).startswith("334"):
+                    self.auth_step = None
             elif verb in ("EHLO", "HELO", "RSET", "QUIT"):
                 self.answer(verb, self.fault(verb))
                 if verb == "QUIT":
