@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs tovix.exe under Wine with the given arguments.
+# Installs what is missing, builds, and runs tovix.exe under Wine with the given arguments; returns
+# its exit code. Runs at once share the Wine session, which the last one to end stops.
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 "$root/scripts/setup.sh"

@@ -18,8 +18,6 @@ shot() {
     echo "screens: $out/$1.png"
 }
 
-# Opening the list file starts Notepad, as on Windows (Wine maps no program to ".txt").
-timeout 60 "$TOVIX_WINE" reg add 'HKCR\.txt' /ve /d txtfile /f >/dev/null 2>&1
 list_file='C:\windows\temp\tovix-screens.txt'
 
 timeout 300 "$TOVIX_WINE" "$build/tests/winfix.exe" 'C:\windows\temp\tovix-screens.log' \

@@ -105,8 +105,11 @@ std::string batch_literal(const std::string &s) {
 } // namespace
 
 std::string lookup_command(const std::string &tool, const std::string &domain, const std::string &output_file) {
-    return "\"" + batch_literal(tool) + "\" -timeout=2 -type=mx " + domain + " > \"" + batch_literal(output_file) +
-           "\"\r\n";
+    // Built by appending: for "text" + std::string&&, GCC 12's 32-bit build warns of a 2 GB
+    // overlapping copy (a false -Wrestrict alarm).
+    std::string line = "\"";
+    line.append(batch_literal(tool)).append("\" -timeout=2 -type=mx ").append(domain).append(" > \"");
+    return line.append(batch_literal(output_file)).append("\"\r\n");
 }
 
 } // namespace fwmail
