@@ -54,6 +54,17 @@ drive wait "Information"
 shot 7-kill-report
 drive click "Information" "OK"
 
+# A report of more windows than the work area has room for.
+timeout 300 "$TOVIX_WINE" "$build/tests/winfix.exe" 'C:\windows\temp\tovix-screens.log' \
+    '90*close:hide:Sample Window' &
+sleep 3
+drive click "Tovix - GUI Dialog" "&Kill"
+drive type "Kill Windows" "Sample Window"
+drive click "Kill Windows" "&Ok"
+drive wait "Information"
+shot 7b-kill-long-report
+drive click "Information" "OK"
+
 drive escape "Tovix - GUI Dialog"
 wait "$tovix"
 echo "screens: tovix.exe ended with exit code $?"

@@ -5,11 +5,25 @@
 #include "rt/classes.hpp"
 #include "rt/frame.hpp"
 #include "rt/text.hpp"
+#include "rt/wide.hpp"
 
 std::unique_ptr<TMutex> oAppMutex;
 std::string cListFile;
 std::string cSearchText;
 static const rt::StaticsNote module_statics(3); // the module state above
+
+namespace {
+std::wstring typed_text;
+} // namespace
+
+std::wstring search_text_typed() {
+    return rt::ansi_of(typed_text) == cSearchText ? typed_text : rt::wide_of(cSearchText);
+}
+
+void set_search_text(const std::wstring &text) {
+    typed_text = text;
+    cSearchText = rt::ansi_of(text);
+}
 
 void INITAPP() {
     RT_FRAME("INITAPP");
@@ -58,11 +72,11 @@ void INITOVIX(rt::Site rt_site) {
     if (rt::begins_with(cArg1, "-L")) {
         cListFile = FIXLISTFILE(cArg2);
         lAuto = true;
-        cSearchText = cArg3;
+        set_search_text(rt::warg(3));
     }
     if (rt::begins_with(cArg1, "-K")) {
-        cSearchText = cArg2;
-        lAuto = !rt::is_blank(cArg2);
+        set_search_text(rt::warg(2));
+        lAuto = !rt::is_blank(rt::warg(2));
     }
     if (!lAuto) {
         QELLOGO("LogSShot");

@@ -11,6 +11,11 @@
 extern std::unique_ptr<TMutex> oAppMutex;
 extern std::string cListFile;
 extern std::string cSearchText;
+// The search text as typed, in UTF-16: windows are matched by it. cSearchText is its ANSI form,
+// which the prompts, the boxes and the error log show; a cSearchText set by itself is taken as
+// typed.
+std::wstring search_text_typed();
+void set_search_text(const std::wstring &text);
 
 void INITAPP();
 void EXITAPP();

@@ -35,7 +35,7 @@ struct Known {
 // max_extra_tries more (counted per window, however the Z order moves), or when a request is
 // not answered: each window of the first snapshot gets at most 21 requests and one time-out
 // ends the run.
-std::string kill_passes(const std::string &text, const KillOps &ops) {
+std::string kill_passes(const std::wstring &text, const KillOps &ops, std::vector<size_t> *line_starts) {
     std::vector<std::uintptr_t> snap = ops.snapshot();
     std::unordered_map<std::uintptr_t, Known> known;
     known.reserve(snap.size());
@@ -54,7 +54,9 @@ std::string kill_passes(const std::string &text, const KillOps &ops) {
         }
         Known &k = it->second;
         auto c = ops.caption(h);
-        if (!c || c->find(text) == std::string::npos) {
+        // The program's own windows are passed over: closing its dialog or its main window
+        // would end the run before it could report.
+        if (!c || c->find(text) == std::wstring::npos || (ops.ours && ops.ours(h))) {
             k.passed = true;
             ++i;
             continue;
@@ -70,7 +72,8 @@ std::string kill_passes(const std::string &text, const KillOps &ops) {
             if (k.requests == 1 + max_extra_tries)
                 break;
         }
-        RT_CALLER_LOCALS(h, *c, k.requests); // hFound, the caption at nPos, nTries
+        std::string shown = ops.shown(*c);
+        RT_CALLER_LOCALS(h, shown, k.requests); // hFound, the caption at nPos, nTries
         Sent s = ops.send(h);
         if (s == Sent::no_window) {
             k.passed = true;
@@ -79,8 +82,11 @@ std::string kill_passes(const std::string &text, const KillOps &ops) {
         }
         ++k.requests;
         // One line per change of handle, as the passes go.
-        if (h != prev)
-            killed += kill_line(h, *c);
+        if (h != prev) {
+            if (line_starts)
+                line_starts->push_back(killed.size());
+            killed += kill_line(h, shown);
+        }
         prev = h;
         if (s == Sent::unanswered)
             break;
@@ -89,11 +95,20 @@ std::string kill_passes(const std::string &text, const KillOps &ops) {
     return killed;
 }
 
-std::string list_text(const std::vector<std::string> &captions, const std::string &text) {
+std::string report_head(const std::string &report, const std::vector<size_t> &line_starts, size_t shown) {
+    if (shown >= line_starts.size())
+        return report;
+    return report.substr(0, line_starts[shown]) + "\r\n... and " +
+           std::to_string(line_starts.size() - shown) + " more";
+}
+
+std::string list_text(const std::vector<std::wstring> &captions, const std::wstring &text,
+                      const std::function<std::string(const std::wstring &)> &shown) {
     std::string out;
     for (const auto &c : captions)
-        if (rt::is_blank(text) || c.find(text) != std::string::npos) {
-            out += c;
+        if (rt::is_blank(text) || c.find(text) != std::wstring::npos) {
+            for (char b : shown(c))
+                out += b == '\r' || b == '\n' || b == '\x1A' ? ' ' : b;
             out += "\r\n";
         }
     return out;

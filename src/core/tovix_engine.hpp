@@ -19,17 +19,28 @@ enum class Sent {
 struct KillOps {
     // A fresh snapshot of the top-level windows, Z order from the top.
     std::function<std::vector<std::uintptr_t>()> snapshot;
-    // A window's caption; nothing once it has been destroyed.
-    std::function<std::optional<std::string>(std::uintptr_t h)> caption;
+    // A window's caption as it holds it; nothing once it has been destroyed.
+    std::function<std::optional<std::wstring>(std::uintptr_t h)> caption;
+    // The caption as the report shows it (in the code page).
+    std::function<std::string(const std::wstring &caption)> shown;
+    // A window of the program itself: never asked to close.
+    std::function<bool(std::uintptr_t h)> ours;
     // The synchronous close request.
     std::function<Sent(std::uintptr_t h)> send;
 };
 
-// Runs the kill passes for a non-empty text; returns the report lines (each CR LF, handle and caption).
-std::string kill_passes(const std::string &text, const KillOps &ops);
+// Runs the kill passes for a non-empty text; returns the report lines (each CR LF, handle and
+// caption), and where each line begins in it when line_starts is given.
+std::string kill_passes(const std::wstring &text, const KillOps &ops,
+                        std::vector<size_t> *line_starts = nullptr);
 // One report line: CR LF, the handle right-aligned in 10 characters, ": " and the caption.
 std::string kill_line(std::uintptr_t h, const std::string &caption);
-// The list file's text: each caption that contains text (all when text is blank) and CR LF.
-std::string list_text(const std::vector<std::string> &captions, const std::string &text);
+// The first shown lines of a report, then a line "... and N more" for the lines left out.
+std::string report_head(const std::string &report, const std::vector<size_t> &line_starts, size_t shown);
+// The list file's text: each caption that contains text (all when text is blank), in the code
+// page as shown(), and CR LF. CR, LF and the end-of-file byte 0x1A inside a caption become blanks,
+// so that each caption stays one line and the file is read to its end.
+std::string list_text(const std::vector<std::wstring> &captions, const std::wstring &text,
+                      const std::function<std::string(const std::wstring &)> &shown);
 
 } // namespace engine

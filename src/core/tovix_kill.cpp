@@ -13,14 +13,38 @@
 #include "rt/file.hpp"
 #include "rt/frame.hpp"
 #include "rt/text.hpp"
+#include "rt/wide.hpp"
 
 namespace {
 
 const char *const prompt_label = "Part of the window caption (case sensitive)";
 
 // The prompt's field is as wide as the text: pad it so at least 100 characters can be typed.
-void pad_search_text() {
-    cSearchText = rt::pad_right(cSearchText, 100);
+std::wstring padded_search_text() {
+    std::wstring text = rt::pad_right(search_text_typed(), 100);
+    set_search_text(text);
+    return text;
+}
+
+std::string shown_caption(const std::wstring &caption) {
+    return rt::ansi_of(caption);
+}
+
+// The report of many windows keeps its first lines, as many as the box can show inside the work
+// area, and names the count of the others.
+std::string fitted_report(const std::string &killed, const std::vector<size_t> &line_starts) {
+    const std::string head = "Killed Windows:";
+    if (kit::fits_info_box(head + killed))
+        return head + killed;
+    size_t lo = 0, hi = line_starts.size() - 1;
+    while (lo < hi) {
+        size_t mid = (lo + hi + 1) / 2;
+        if (kit::fits_info_box(head + engine::report_head(killed, line_starts, mid)))
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    return head + engine::report_head(killed, line_starts, lo);
 }
 
 // A list file that could not be written ends a command-line run with this code.
@@ -51,35 +75,42 @@ void KILLAPP(bool lAuto, rt::Site rt_site) {
     bool lGo = true;
     std::string cKilled;
     RT_LOCALS(cSearchText, lGo, cKilled);
+    std::wstring text = search_text_typed();
     if (!lAuto) {
-        pad_search_text();
-        lGo = kit::MSGGET("Kill Windows", prompt_label, cSearchText, "Tovix");
+        text = padded_search_text();
+        lGo = kit::MSGGET("Kill Windows", prompt_label, text, "Tovix");
     }
     if (!lGo)
         return;
-    cSearchText = rt::trim(cSearchText);
-    if (rt::is_blank(cSearchText))
+    text = rt::trim(text);
+    set_search_text(text);
+    if (rt::is_blank(text))
         return;
     engine::KillOps ops;
     ops.snapshot = window_snapshot;
-    ops.caption = [](std::uintptr_t h) { return kit::live_caption(reinterpret_cast<HWND>(h)); };
+    ops.caption = [](std::uintptr_t h) { return kit::live_caption_w(reinterpret_cast<HWND>(h)); };
+    ops.shown = shown_caption;
+    ops.ours = [](std::uintptr_t h) { return kit::of_this_process(reinterpret_cast<HWND>(h)); };
     ops.send = close_request;
-    cKilled = engine::kill_passes(cSearchText, ops);
+    std::vector<size_t> line_starts;
+    cKilled = engine::kill_passes(text, ops, &line_starts);
     if (!cKilled.empty() && !lAuto)
-        kit::MSGINFO("Killed Windows:" + cKilled);
+        kit::MSGINFO(fitted_report(cKilled, line_starts));
 }
 
 void LISTALL(bool lAuto, rt::Site rt_site) {
     RT_FRAME("LISTALL", lAuto);
     std::string cCaptions, cFile;
     RT_LOCALS(cSearchText, cCaptions, cFile);
+    std::wstring text = search_text_typed();
     if (!lAuto) {
-        pad_search_text();
+        text = padded_search_text();
         // Cancel goes on like Ok, with the text as it stood before the prompt.
-        kit::MSGGET("List Windows", prompt_label, cSearchText, "Tovix");
-        cSearchText = rt::trim(cSearchText);
+        kit::MSGGET("List Windows", prompt_label, text, "Tovix");
+        text = rt::trim(text);
+        set_search_text(text);
     }
-    cCaptions = engine::list_text(kit::GETTASKS(), cSearchText);
+    cCaptions = engine::list_text(kit::wide_tasks(), text, shown_caption);
     if (rt::is_blank(cCaptions)) {
         if (!lAuto)
             kit::MSGALERT("Found no window title containing '" + cSearchText + "'", LOADMESS(8));

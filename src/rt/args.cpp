@@ -2,32 +2,35 @@
 
 #include <windows.h>
 
+#include "rt/wide.hpp"
+
 namespace rt {
 
 namespace {
-std::vector<std::string> g_args;
-} // namespace
 
-std::vector<std::string> split_args(std::string_view tail) {
-    std::vector<std::string> out;
+std::vector<std::string> g_args;
+std::vector<std::wstring> g_wargs;
+
+template <class C> std::vector<std::basic_string<C>> split(std::basic_string_view<C> tail) {
+    std::vector<std::basic_string<C>> out;
     size_t i = 0, n = tail.size();
     while (i < n && out.size() < max_args - 1) {
         if (tail[i] == ' ') {
             ++i;
             continue;
         }
-        std::string cur;
+        std::basic_string<C> cur;
         bool ended = false;
         while (i < n && !ended) {
-            char c = tail[i++];
+            C c = tail[i++];
             if (c == ' ')
                 break;
             if (c != '"') {
                 cur += c;
                 continue;
             }
-            size_t close = tail.find('"', i);
-            if (close == std::string_view::npos)
+            size_t close = tail.find(C('"'), i);
+            if (close == std::basic_string_view<C>::npos)
                 close = n;
             cur.append(tail.substr(i, close - i));
             i = close < n ? close + 1 : n;
@@ -38,11 +41,11 @@ std::vector<std::string> split_args(std::string_view tail) {
     return out;
 }
 
-std::string_view skip_program_token(std::string_view cmdline) {
+template <class C> std::basic_string_view<C> skip_program(std::basic_string_view<C> cmdline) {
     size_t i = 0, n = cmdline.size();
     if (i < n && cmdline[i] == '"') {
-        size_t close = cmdline.find('"', 1);
-        i = close == std::string_view::npos ? n : close + 1;
+        size_t close = cmdline.find(C('"'), 1);
+        i = close == std::basic_string_view<C>::npos ? n : close + 1;
     }
     while (i < n && cmdline[i] != ' ' && cmdline[i] != '\t')
         ++i;
@@ -51,20 +54,53 @@ std::string_view skip_program_token(std::string_view cmdline) {
     return cmdline.substr(i);
 }
 
+} // namespace
+
+std::vector<std::string> split_args(std::string_view tail) {
+    return split(tail);
+}
+std::vector<std::wstring> split_args(std::wstring_view tail) {
+    return split(tail);
+}
+std::string_view skip_program_token(std::string_view cmdline) {
+    return skip_program(cmdline);
+}
+std::wstring_view skip_program_token(std::wstring_view cmdline) {
+    return skip_program(cmdline);
+}
+
 void init_args() {
     char path[MAX_PATH * 2];
     DWORD len = GetModuleFileNameA(nullptr, path, sizeof path);
+    wchar_t wpath[MAX_PATH * 2];
+    DWORD wlen = GetModuleFileNameW(nullptr, wpath, MAX_PATH * 2);
     std::vector<std::string> args{std::string(path, len)};
-    for (auto &a : split_args(skip_program_token(GetCommandLineA())))
-        args.push_back(std::move(a));
+    std::vector<std::wstring> wargs{std::wstring(wpath, wlen)};
+    // One split of the UTF-16 line: the ANSI arguments are its arguments in the code page, so
+    // both lists always name the same arguments.
+    for (auto &a : split_args(skip_program_token(std::wstring_view(GetCommandLineW())))) {
+        args.push_back(ansi_of(a.data(), a.size()));
+        wargs.push_back(std::move(a));
+    }
     g_args = std::move(args);
+    g_wargs = std::move(wargs);
 }
 
-void set_args(std::vector<std::string> args) { g_args = std::move(args); }
+void set_args(std::vector<std::string> args) {
+    g_wargs.clear();
+    for (auto &a : args)
+        g_wargs.push_back(wide_of(a));
+    g_args = std::move(args);
+}
 
 const std::string &arg(size_t n) {
     static const std::string empty;
     return n < g_args.size() ? g_args[n] : empty;
+}
+
+const std::wstring &warg(size_t n) {
+    static const std::wstring empty;
+    return n < g_wargs.size() ? g_wargs[n] : empty;
 }
 
 } // namespace rt

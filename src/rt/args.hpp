@@ -13,13 +13,18 @@ constexpr size_t max_args = 128; // argument 0 included
 // next double quote closes it and ends the argument; "" gives an empty argument. At most
 // max_args - 1 arguments are returned; the rest of the line is ignored.
 std::vector<std::string> split_args(std::string_view tail);
+std::vector<std::wstring> split_args(std::wstring_view tail);
 // The command line with the program's own token (quoted or not) and the blanks after it removed.
 std::string_view skip_program_token(std::string_view cmdline);
+std::wstring_view skip_program_token(std::wstring_view cmdline);
 
 // Argument 0 is the program file's path; the others come from the process command line.
 void init_args();
 void set_args(std::vector<std::string> args);
 // Argument n, "" past the last one.
 const std::string &arg(size_t n);
+// Argument n as it was typed, in UTF-16: the text of arg(n) before the code page had to stand
+// "?" for what it lacks.
+const std::wstring &warg(size_t n);
 
 } // namespace rt

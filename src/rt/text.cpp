@@ -5,31 +5,61 @@
 namespace rt {
 
 namespace {
-bool is_blank_char(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-} // namespace
 
-bool is_blank(std::string_view s) {
-    for (char c : s)
+template <class C> bool is_blank_char(C c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+template <class C> bool blank_of(std::basic_string_view<C> s) {
+    for (C c : s)
         if (!is_blank_char(c))
             return false;
     return true;
 }
 
-std::string trim(std::string_view s) {
+template <class C> std::basic_string<C> trim_of(std::basic_string_view<C> s) {
     size_t b = 0;
     while (b < s.size() && is_blank_char(s[b]))
         ++b;
     size_t e = s.size();
     while (e > b && s[e - 1] == ' ')
         --e;
-    return std::string(s.substr(b, e - b));
+    return std::basic_string<C>(s.substr(b, e - b));
 }
 
-std::string rtrim(std::string_view s) {
+template <class C> std::basic_string<C> rtrim_of(std::basic_string_view<C> s) {
     size_t e = s.size();
     while (e > 0 && s[e - 1] == ' ')
         --e;
-    return std::string(s.substr(0, e));
+    return std::basic_string<C>(s.substr(0, e));
+}
+
+template <class C> std::basic_string<C> pad_right_of(std::basic_string_view<C> s, size_t width) {
+    std::basic_string<C> r(s);
+    if (r.size() < width)
+        r.append(width - r.size(), C(' '));
+    return r;
+}
+
+} // namespace
+
+bool is_blank(std::string_view s) {
+    return blank_of(s);
+}
+bool is_blank(std::wstring_view s) {
+    return blank_of(s);
+}
+std::string trim(std::string_view s) {
+    return trim_of(s);
+}
+std::wstring trim(std::wstring_view s) {
+    return trim_of(s);
+}
+std::string rtrim(std::string_view s) {
+    return rtrim_of(s);
+}
+std::wstring rtrim(std::wstring_view s) {
+    return rtrim_of(s);
 }
 
 bool begins_with(std::string_view s, std::string_view key) { return s.substr(0, key.size()) == key; }
@@ -43,10 +73,10 @@ std::string upper(std::string_view s) {
 }
 
 std::string pad_right(std::string_view s, size_t width) {
-    std::string r(s);
-    if (r.size() < width)
-        r.append(width - r.size(), ' ');
-    return r;
+    return pad_right_of(s, width);
+}
+std::wstring pad_right(std::wstring_view s, size_t width) {
+    return pad_right_of(s, width);
 }
 
 std::string pad_left(std::string_view s, size_t width) {

@@ -21,4 +21,10 @@ std::string pad_left(std::string_view s, size_t width);
 // s as one line: each CR and LF becomes a blank.
 std::string one_line(std::string_view s);
 
+// The same rules over UTF-16 texts.
+bool is_blank(std::wstring_view s);
+std::wstring trim(std::wstring_view s);
+std::wstring rtrim(std::wstring_view s);
+std::wstring pad_right(std::wstring_view s, size_t width);
+
 } // namespace rt

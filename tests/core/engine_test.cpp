@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 
 #include "core/tovix_engine.hpp"
 #include "kit/ui/caption_list.hpp"
+#include "rt/wide.hpp"
 
 namespace {
 
@@ -11,7 +13,7 @@ enum class Reaction { close, stay, bottom, recreate, unanswered, retitle };
 
 struct FakeWindow {
     std::uintptr_t h;
-    std::string caption;
+    std::wstring caption;
     Reaction reaction = Reaction::close;
 };
 
@@ -23,6 +25,7 @@ struct FakeDesk {
     std::uintptr_t next_handle = 1000;
     int snapshots = 0, reads = 0;
     std::function<void()> on_request; // another program's doings while a request is handled
+    std::set<std::uintptr_t> ours;    // the program's own windows
 
     FakeWindow *find(std::uintptr_t h) {
         for (auto &w : windows)
@@ -48,12 +51,14 @@ struct FakeDesk {
             gone_after_snapshot.clear();
             return hs;
         };
-        o.caption = [this](std::uintptr_t h) -> std::optional<std::string> {
+        o.caption = [this](std::uintptr_t h) -> std::optional<std::wstring> {
             ++reads;
             if (auto *w = find(h))
                 return w->caption;
             return std::nullopt;
         };
+        o.shown = [](const std::wstring &c) { return rt::ansi_of(c); };
+        o.ours = [this](std::uintptr_t h) { return ours.count(h) > 0; };
         o.send = [this](std::uintptr_t h) {
             FakeWindow *w = find(h);
             if (!w)
@@ -82,7 +87,7 @@ struct FakeDesk {
             case Reaction::unanswered:
                 return engine::Sent::unanswered;
             case Reaction::retitle:
-                w->caption = "renamed";
+                w->caption = L"renamed";
                 break;
             case Reaction::stay:
                 break;
@@ -97,8 +102,8 @@ struct FakeDesk {
 
 TEST(KillPasses, StubbornWindowGetsTwentyOneRequestsAndLaterMatchesAreLeft) {
     FakeDesk d;
-    d.windows = {{11, "a x first"}, {12, "b x stays", Reaction::stay}, {13, "c x after"}};
-    std::string report = engine::kill_passes("x", d.ops());
+    d.windows = {{11, L"a x first"}, {12, L"b x stays", Reaction::stay}, {13, L"c x after"}};
+    std::string report = engine::kill_passes(L"x", d.ops());
     EXPECT_EQ(d.requests[11], 1);
     EXPECT_EQ(d.requests[12], 21);
     EXPECT_EQ(d.requests.count(13), 0u);
@@ -107,8 +112,8 @@ TEST(KillPasses, StubbornWindowGetsTwentyOneRequestsAndLaterMatchesAreLeft) {
 
 TEST(KillPasses, DuplicateCaptionsCloseOnePerPass) {
     FakeDesk d;
-    d.windows = {{5, "x dup"}, {6, "x dup"}, {8, "other"}};
-    std::string report = engine::kill_passes("x", d.ops());
+    d.windows = {{5, L"x dup"}, {6, L"x dup"}, {8, L"other"}};
+    std::string report = engine::kill_passes(L"x", d.ops());
     EXPECT_EQ(report, engine::kill_line(5, "x dup") + engine::kill_line(6, "x dup"));
     ASSERT_EQ(d.windows.size(), 1u);
     EXPECT_EQ(d.windows[0].h, 8u);
@@ -118,8 +123,9 @@ TEST(KillPasses, DuplicateCaptionsCloseOnePerPass) {
 // report line.
 TEST(KillPasses, WindowsMovingToTheBottomGetTwentyOneRequestsEach) {
     FakeDesk d;
-    d.windows = {{1, "x one", Reaction::bottom}, {2, "x two", Reaction::bottom}, {3, "x three"}, {4, "no"}};
-    std::string report = engine::kill_passes("x", d.ops());
+    d.windows = {
+        {1, L"x one", Reaction::bottom}, {2, L"x two", Reaction::bottom}, {3, L"x three"}, {4, L"no"}};
+    std::string report = engine::kill_passes(L"x", d.ops());
     EXPECT_EQ(d.requests[1], 21);
     EXPECT_EQ(d.requests[2], 21);
     EXPECT_EQ(d.requests[3], 1);
@@ -133,28 +139,28 @@ TEST(KillPasses, WindowsMovingToTheBottomGetTwentyOneRequestsEach) {
 // its user) are never asked.
 TEST(KillPasses, WindowsMadeDuringTheRunAreLeftAlone) {
     FakeDesk d;
-    d.windows = {{1, "x again", Reaction::recreate}, {2, "x behind"}};
-    EXPECT_EQ(engine::kill_passes("x", d.ops()),
+    d.windows = {{1, L"x again", Reaction::recreate}, {2, L"x behind"}};
+    EXPECT_EQ(engine::kill_passes(L"x", d.ops()),
               engine::kill_line(1, "x again") + engine::kill_line(2, "x behind"));
     EXPECT_EQ(d.requests.size(), 2u);
     ASSERT_EQ(d.windows.size(), 1u);
     EXPECT_EQ(d.windows[0].h, 1000u);
 
     FakeDesk box;
-    box.windows = {{1, "x asks", Reaction::stay}};
+    box.windows = {{1, L"x asks", Reaction::stay}};
     box.on_request = [&] {
         if (box.windows.size() < 3)
-            box.windows.insert(box.windows.begin(), {box.next_handle++, "x - Save changes?"});
+            box.windows.insert(box.windows.begin(), {box.next_handle++, L"x - Save changes?"});
     };
-    engine::kill_passes("x", box.ops());
+    engine::kill_passes(L"x", box.ops());
     EXPECT_EQ(box.requests.size(), 1u);
     EXPECT_EQ(box.requests[1], 21);
 }
 
 TEST(KillPasses, UnansweredRequestEndsTheRun) {
     FakeDesk d;
-    d.windows = {{1, "x busy", Reaction::unanswered}, {2, "x next"}};
-    EXPECT_EQ(engine::kill_passes("x", d.ops()), engine::kill_line(1, "x busy"));
+    d.windows = {{1, L"x busy", Reaction::unanswered}, {2, L"x next"}};
+    EXPECT_EQ(engine::kill_passes(L"x", d.ops()), engine::kill_line(1, "x busy"));
     EXPECT_EQ(d.requests[1], 1);
     EXPECT_EQ(d.requests.count(2), 0u);
 }
@@ -162,16 +168,18 @@ TEST(KillPasses, UnansweredRequestEndsTheRun) {
 // A window destroyed after the snapshot is skipped, never the end of the walk.
 TEST(KillPasses, WindowsGoneAfterTheSnapshotAreSkipped) {
     FakeDesk d;
-    d.windows = {{1, "gone"}, {2, "x gone too"}, {3, "x one"}, {4, "x two"}};
+    d.windows = {{1, L"gone"}, {2, L"x gone too"}, {3, L"x one"}, {4, L"x two"}};
     d.gone_after_snapshot = {1, 2};
-    EXPECT_EQ(engine::kill_passes("x", d.ops()), engine::kill_line(3, "x one") + engine::kill_line(4, "x two"));
+    EXPECT_EQ(engine::kill_passes(L"x", d.ops()),
+              engine::kill_line(3, "x one") + engine::kill_line(4, "x two"));
     EXPECT_TRUE(d.windows.empty());
 }
 
 TEST(KillPasses, WindowThatNoLongerMatchesAfterItsRequestIsPassedOver) {
     FakeDesk d;
-    d.windows = {{1, "x renames", Reaction::retitle}, {2, "x next"}};
-    EXPECT_EQ(engine::kill_passes("x", d.ops()), engine::kill_line(1, "x renames") + engine::kill_line(2, "x next"));
+    d.windows = {{1, L"x renames", Reaction::retitle}, {2, L"x next"}};
+    EXPECT_EQ(engine::kill_passes(L"x", d.ops()),
+              engine::kill_line(1, "x renames") + engine::kill_line(2, "x next"));
     EXPECT_EQ(d.requests[1], 1);
 }
 
@@ -181,10 +189,10 @@ TEST(KillPasses, PassesResumeBelowTheWindowsPassedOver) {
     for (int matches : {10, 100}) {
         FakeDesk d;
         for (int i = 0; i < 1000; ++i)
-            d.windows.push_back({std::uintptr_t(i + 1), "other " + std::to_string(i)});
+            d.windows.push_back({std::uintptr_t(i + 1), L"other " + std::to_wstring(i)});
         for (int i = 0; i < matches; ++i)
-            d.windows.push_back({std::uintptr_t(5000 + i), "x " + std::to_string(i)});
-        engine::kill_passes("x", d.ops());
+            d.windows.push_back({std::uintptr_t(5000 + i), L"x " + std::to_wstring(i)});
+        engine::kill_passes(L"x", d.ops());
         EXPECT_EQ(d.windows.size(), 1000u);
         EXPECT_EQ(d.reads, 1000 + 2 * matches);
         EXPECT_EQ(d.snapshots, 1);
@@ -216,10 +224,61 @@ TEST(CaptionList, KeepsOnlyCaptionsNoEarlierOneBeginsWith) {
     }
 }
 
+// Over the captions as the windows hold them: two captions that the code page shows alike are
+// both listed.
+TEST(CaptionList, ComparesTheCaptionsAsTheWindowsHoldThem) {
+    kit::WideCaptionList l;
+    for (auto c : {L"\u041c\u0438\u0440 x", L"\u0414\u043e\u043c x", L"\u041c\u0438\u0440", L"??? x"})
+        l.add(c);
+    EXPECT_EQ(l.items(),
+              (std::vector<std::wstring>{L"\u041c\u0438\u0440 x", L"\u0414\u043e\u043c x", L"??? x"}));
+}
+
 TEST(ListText, MatchesCaseSensitivelyAndListsAllForBlank) {
-    std::vector<std::string> caps = {"", "Untitled - Notepad", "notepad help", "Calc"};
-    EXPECT_EQ(engine::list_text(caps, "Notepad"), "Untitled - Notepad\r\n");
-    EXPECT_EQ(engine::list_text(caps, ""), "\r\nUntitled - Notepad\r\nnotepad help\r\nCalc\r\n");
-    EXPECT_EQ(engine::list_text(caps, "  "), "\r\nUntitled - Notepad\r\nnotepad help\r\nCalc\r\n");
-    EXPECT_EQ(engine::list_text(caps, "zzz"), "");
+    auto ansi = [](const std::wstring &c) { return rt::ansi_of(c); };
+    std::vector<std::wstring> caps = {L"", L"Untitled - Notepad", L"notepad help", L"Calc"};
+    EXPECT_EQ(engine::list_text(caps, L"Notepad", ansi), "Untitled - Notepad\r\n");
+    EXPECT_EQ(engine::list_text(caps, L"", ansi), "\r\nUntitled - Notepad\r\nnotepad help\r\nCalc\r\n");
+    EXPECT_EQ(engine::list_text(caps, L"  ", ansi), "\r\nUntitled - Notepad\r\nnotepad help\r\nCalc\r\n");
+    EXPECT_EQ(engine::list_text(caps, L"zzz", ansi), "");
+}
+
+// A caption stays one line of the file, and no byte inside it ends the file for its readers.
+TEST(ListText, WritesControlBytesOfACaptionAsBlanks) {
+    auto ansi = [](const std::wstring &c) { return rt::ansi_of(c); };
+    std::vector<std::wstring> caps = {L"a\r\nb",
+                                      L"c\x1A"
+                                      L"d\re\nf",
+                                      L"\r\n", L"\tg"};
+    EXPECT_EQ(engine::list_text(caps, L"", ansi), "a  b\r\nc d e f\r\n  \r\n\tg\r\n");
+    EXPECT_EQ(engine::list_text(caps,
+                                L"\x1A"
+                                L"d",
+                                ansi),
+              "c d e f\r\n");
+    EXPECT_EQ(engine::list_text(caps, L"a b", ansi), "");
+}
+
+// The program's own windows (its dialog, its main window) are passed over, whatever their caption.
+TEST(KillPasses, TheProgramsOwnWindowsAreNotAsked) {
+    FakeDesk d;
+    d.windows = {{1, L"x dialog"}, {2, L"x other"}, {3, L"x main"}, {4, L"x last"}};
+    d.ours = {1, 3};
+    EXPECT_EQ(engine::kill_passes(L"x", d.ops()),
+              engine::kill_line(2, "x other") + engine::kill_line(4, "x last"));
+    EXPECT_EQ(d.requests.count(1) + d.requests.count(3), 0u);
+    EXPECT_EQ(d.windows.size(), 2u);
+}
+
+TEST(KillPasses, ReportHeadNamesTheCountOfTheLinesLeftOut) {
+    FakeDesk d;
+    for (int i = 0; i < 5; ++i)
+        d.windows.push_back({std::uintptr_t(10 + i), L"x " + std::to_wstring(i)});
+    std::vector<size_t> starts;
+    std::string report = engine::kill_passes(L"x", d.ops(), &starts);
+    ASSERT_EQ(starts.size(), 5u);
+    EXPECT_EQ(engine::report_head(report, starts, 2),
+              engine::kill_line(10, "x 0") + engine::kill_line(11, "x 1") + "\r\n... and 3 more");
+    EXPECT_EQ(engine::report_head(report, starts, 0), "\r\n... and 5 more");
+    EXPECT_EQ(engine::report_head(report, starts, 5), report);
 }

@@ -1,9 +1,13 @@
 // tovix.exe's dialog, driven from outside under Wine: List, Kill, Close and Escape.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+
 #include "core/fwmsg.hpp"
 #include "drive.hpp"
 #include "proc.hpp"
+#include "rt/wide.hpp"
 #include "winfix.hpp"
 
 using namespace testsupport;
@@ -307,33 +311,122 @@ TEST(DialogKill, ReportsExactlyTheWindowsItClosedAndNothingWhenBlankOrCancelled)
     EXPECT_EQ(g.proc.wait(20000), 0);
 }
 
-TEST(DialogKill, TargetingTheProgramsOwnWindowsEndsCleanly) {
-    struct Case {
-        std::string text;
-        bool closes_dialog_only;
-    };
-    for (const Case &c : {Case{dialog_title, true}, Case{main_title, false}, Case{"Tovix", false}}) {
-        SCOPED_TRACE(c.text);
+// The program's own windows are not asked to close: a kill whose text is in their captions
+// closes the others and reports them, and the dialog stays.
+TEST(DialogKill, LeavesTheProgramsOwnWindowsAndReports) {
+    std::string t = unique_token("GO");
+    Fixture fx({"close:show:Tovix " + t});
+    HWND other = FindWindowA("WinFix", ("Tovix " + t).c_str());
+    for (const std::string &text : {dialog_title, main_title, std::string("Tovix")}) {
+        SCOPED_TRACE(text);
         Gui g;
         ASSERT_NE(g.dlg, nullptr);
-        HWND dlg = g.dlg;
         HWND p = g.prompt("&Kill", "Kill Windows");
         ASSERT_NE(p, nullptr);
-        Gui::answer(p, c.text);
-        // The report may still show (it cannot once the main window has gone and the
-        // program is ending); whatever shows is answered until the program has ended.
-        std::string report;
-        long code = -1;
-        drive::wait_for(
-            [&] {
-                if (HWND box = drive::find_dialog("Information", g.proc.pid()))
-                    report = Gui::dismiss(box);
-                return (code = g.proc.wait(0)) != -1;
-            },
-            20000);
-        EXPECT_EQ(code, 0);
-        if (c.closes_dialog_only) {
-            EXPECT_EQ(report, "Killed Windows:" + report_line(dlg, dialog_title));
+        Gui::answer(p, text);
+        if (text == "Tovix") {
+            HWND box = g.wait("Information");
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(Gui::dismiss(box), "Killed Windows:" + report_line(other, "Tovix " + t));
         }
+        EXPECT_TRUE(g.back_at_dialog());
+        EXPECT_TRUE(IsWindowVisible(g.dlg));
+        EXPECT_NE(FindWindowA(nullptr, main_title.c_str()), nullptr);
+        EXPECT_TRUE(drive::click(g.dlg, "&Close"));
+        EXPECT_EQ(g.proc.wait(20000), 0);
     }
+    EXPECT_FALSE(window_open("Tovix " + t));
+}
+
+// What is typed into the prompts is matched as typed, against the captions as the windows hold
+// them; the report and the list file show the captions in the code page.
+TEST(DialogKill, MatchesTypedTextOutsideTheCodePage) {
+    drive::map_txt_to_notepad();
+    std::string t = unique_token("GW"), file = temp_path(t + "w.txt");
+    const std::string note = t + " \\u0411\\u043b\\u043e\\u043a\\u043d\\u043e\\u0442";
+    const std::string word = t + " \\u0414\\u043e\\u043a\\u0443\\u043c\\u0435\\u043d\\u0442\\u0031 - Word";
+    Fixture fx(
+        {"close:wide:" + note + " - Editor", "close:wide:" + word, "close:show:" + t + " ??????? ask"});
+    HWND editor = FindWindowW(L"WinFixW", winfix::wide_caption(note + " - Editor").c_str());
+    Gui g;
+    ASSERT_NE(g.dlg, nullptr);
+
+    HWND p = g.prompt("&Kill", "Kill Windows");
+    ASSERT_NE(p, nullptr);
+    drive::type(Gui::field(p), winfix::wide_caption(note));
+    EXPECT_TRUE(drive::click(p, "&Ok"));
+    HWND box = g.wait("Information");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(Gui::dismiss(box),
+              "Killed Windows:" + report_line(editor, rt::ansi_of(winfix::wide_caption(note + " - Editor"))));
+    EXPECT_TRUE(g.back_at_dialog());
+    EXPECT_FALSE(window_open(note + " - Editor", true));
+    EXPECT_TRUE(window_open(word, true));
+    EXPECT_TRUE(window_open(t + " ??????? ask"));
+
+    // The next prompt starts from the text as typed.
+    p = g.prompt("&List", "List Windows");
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(drive::wide_text(Gui::field(p)), winfix::wide_caption(note));
+    drive::set_text(Gui::field(p), "");
+    drive::type(Gui::field(p), winfix::wide_caption(t + " \\u0414\\u043e\\u043a"));
+    EXPECT_TRUE(drive::click(p, "&Ok"));
+    HWND save = g.wait(save_title);
+    ASSERT_NE(save, nullptr);
+    drive::answer_file_dialog(save, file);
+    std::string want = rt::ansi_of(winfix::wide_caption(word)) + "\r\n\x1A";
+    EXPECT_TRUE(drive::wait_for([&] { return read_file(file) == want; })) << read_file(file);
+    expect_opened_below(g.dlg, t + "w.txt");
+    EXPECT_TRUE(g.back_at_dialog());
+
+    EXPECT_TRUE(drive::click(g.dlg, "&Close"));
+    EXPECT_EQ(g.proc.wait(20000), 0);
+    DeleteFileA(file.c_str());
+}
+
+// The report of many windows fits the work area: its first lines, then how many more.
+TEST(DialogKill, LongReportFitsTheWorkArea) {
+    std::string t = unique_token("GM");
+    std::vector<std::string> wants;
+    for (int i = 1; i <= 120; ++i) {
+        char num[8];
+        std::snprintf(num, sizeof num, "%04d", i);
+        wants.push_back("close:hide:" + t + " " + num);
+    }
+    Fixture fx(wants);
+    Gui g;
+    ASSERT_NE(g.dlg, nullptr);
+    HWND p = g.prompt("&Kill", "Kill Windows");
+    ASSERT_NE(p, nullptr);
+    Gui::answer(p, t);
+    HWND box = g.wait("Information", 60000);
+    ASSERT_NE(box, nullptr);
+    RECT r, work;
+    GetWindowRect(box, &r);
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    EXPECT_GE(r.top, work.top);
+    EXPECT_LE(r.bottom, work.bottom);
+    EXPECT_GE(r.left, work.left);
+    EXPECT_LE(r.right, work.right);
+    std::string text = Gui::dismiss(box);
+    size_t shown = 0;
+    for (size_t at = 0; (at = text.find(": " + t + " ", at)) != std::string::npos; ++at)
+        ++shown;
+    EXPECT_GT(shown, 10u);
+    EXPECT_LT(shown, 120u);
+    std::string more = "\r\n... and " + std::to_string(120 - shown) + " more";
+    EXPECT_EQ(text.substr(text.size() - std::min(text.size(), more.size())), more);
+    for (size_t i = 1; i <= shown; ++i) {
+        char num[8];
+        std::snprintf(num, sizeof num, "%04u", unsigned(i));
+        EXPECT_NE(text.find(": " + t + " " + num + "\r\n"), std::string::npos) << num;
+    }
+    EXPECT_TRUE(g.back_at_dialog());
+    for (int i = 1; i <= 120; ++i) {
+        char num[8];
+        std::snprintf(num, sizeof num, "%04d", i);
+        EXPECT_EQ(fx.closes_of(t + " " + num), 1) << num;
+    }
+    EXPECT_TRUE(drive::click(g.dlg, "&Close"));
+    EXPECT_EQ(g.proc.wait(20000), 0);
 }

@@ -1,11 +1,13 @@
 // tovix.exe against real windows opened by the fixture program.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <set>
 
 #include "proc.hpp"
+#include "rt/wide.hpp"
 #include "winfix.hpp"
 
 using namespace testsupport;
@@ -14,6 +16,14 @@ namespace {
 
 long run_tovix(const std::string &args, DWORD ms = 60000) {
     Proc p(quote(tovix_exe()) + " " + args);
+    EXPECT_TRUE(p.started());
+    return p.wait(ms);
+}
+
+// The same with arguments that hold characters the code page lacks: plain, then escaped
+// ("\\uXXXX" as in winfix).
+long run_tovix_wide(const std::string &plain, const std::string &escaped, DWORD ms = 60000) {
+    Proc p(rt::wide_of(quote(tovix_exe()) + " " + plain) + winfix::wide_caption(escaped));
     EXPECT_TRUE(p.started());
     return p.wait(ms);
 }
@@ -208,8 +218,85 @@ TEST(Run, UninstallAndNothingToDoEndWithZero) {
     EXPECT_EQ(run_tovix("uninstall -K Tovix"), 0);
 }
 
-TEST(Kill, ItsOwnMainWindowIsAnOrdinaryTarget) {
+// The program's own main window is not asked to close; another program's window of that caption is.
+TEST(Kill, ItsOwnMainWindowIsLeftAlone) {
+    std::string t = unique_token("V");
+    Fixture fx({"close:show:Tovix rel. 1.3 " + t});
     EXPECT_EQ(run_tovix("-K \"Tovix rel. 1.3\""), 0);
+    EXPECT_EQ(fx.closes_of("Tovix rel. 1.3 " + t), 1);
+}
+
+// The text is matched as it was typed against the captions as the windows hold them: no
+// character the code page lacks stands in for another, nor for a real "?".
+TEST(Kill, MatchesTextAndCaptionsOutsideTheCodePage) {
+    struct Row {
+        const char *name;
+        std::string text; // "T" stands for the test's token, "\\uXXXX" for a character
+        std::vector<std::string> wants;
+        std::vector<std::string> closed; // the captions asked to close; the others stay
+    };
+    const std::string note = "T \\u0411\\u043b\\u043e\\u043a\\u043d\\u043e\\u0442"; // Cyrillic, 7 letters
+    const std::string greek = "T \\u0391\\u03c1\\u03c7\\u03b5\\u03af\\u03bf";       // 6 letters
+    const std::string cjk = "T \\u65e5\\u672c\\u8a9e";                              // 3 letters
+    const Row rows[] = {
+        {"Cyrillic",
+         note,
+         {"close:wide:" + note + " - Editor",
+          "close:wide:T \\u0414\\u043e\\u043a\\u0443\\u043c\\u0435\\u043d\\u0442\\u0031 - Word",
+          "close:show:T ??????? ask",
+          "close:wide:T \\u03a3\\u03b7\\u03bc\\u03b5\\u03af\\u03c9\\u03bc\\u03b1"},
+         {note + " - Editor"}},
+        {"Greek",
+         greek,
+         {"close:wide:T \\u041f\\u0440\\u0438\\u0432\\u0435\\u0442", "close:wide:" + greek + " 1",
+          "close:wide:T \\u65e5\\u672c\\u8a9e\\u306e\\u30e1\\u30e2", "close:show:T ??????"},
+         {greek + " 1"}},
+        {"CJK",
+         cjk,
+         {"close:show:T ??? x", "close:wide:T \\u041c\\u0438\\u0440 x",
+          "close:wide:" + cjk + "\\u306e\\u30e1\\u30e2"},
+         {cjk + "\\u306e\\u30e1\\u30e2"}},
+        {"real question marks",
+         "T ??",
+         {"close:wide:T \\u041c\\u044b x", "close:show:T ?? x", "close:wide:T \\u03b1\\u03b2 x"},
+         {"T ?? x"}},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string t = unique_token("U");
+        Fixture fx(wants_with_token(row.wants, t));
+        EXPECT_EQ(run_tovix_wide("-K ", quote(with_token(row.text, t))), 0);
+        for (size_t i = 0; i < row.wants.size(); ++i) {
+            const std::string &caption = fx.captions[i];
+            bool asked = std::any_of(row.closed.begin(), row.closed.end(),
+                                     [&](const std::string &c) { return with_token(c, t) == caption; });
+            bool wide = row.wants[i].find(":wide:") != std::string::npos;
+            EXPECT_EQ(fx.closes_of(caption), asked ? 1 : 0) << caption;
+            EXPECT_EQ(window_open(caption, wide), !asked) << caption;
+        }
+    }
+}
+
+// A caption is listed once by the prefix rule on the text the window holds, and written in the
+// code page, with CR, LF and 0x1A as blanks.
+TEST(List, ListsCaptionsAsTheWindowsHoldThemOnceEach) {
+    std::string t = unique_token("P");
+    const std::string mir = "T \\u041c\\u0438\\u0440";
+    std::vector<std::string> wants = wants_with_token(
+        {"close:wide:" + mir + " \\u0438", "close:wide:" + mir, "close:wide:T \\u0414\\u043e\\u043c",
+         "close:show:T ???", "close:wide:T a\\u000d\\u000ab\\u001ac", "close:show:T ???"},
+        t);
+    Fixture fx(wants);
+    auto ansi = [&](const std::string &c) { return rt::ansi_of(winfix::wide_caption(with_token(c, t))); };
+    std::string file = temp_path(t + ".txt");
+    EXPECT_EQ(run_tovix("-L " + quote(file) + " " + t), 0);
+    EXPECT_EQ(read_file(file), ansi(mir + " \\u0438") + "\r\n" + ansi("T \\u0414\\u043e\\u043c") + "\r\n" +
+                                   t + " ???\r\n" + t + " a  b c\r\n\x1A");
+    EXPECT_EQ(run_tovix_wide("-L " + quote(file) + " ", quote(with_token(mir, t))), 0);
+    EXPECT_EQ(read_file(file), ansi(mir + " \\u0438") + "\r\n\x1A");
+    EXPECT_EQ(run_tovix("-L " + quote(file) + " " + quote(with_token("T ???", t))), 0);
+    EXPECT_EQ(read_file(file), t + " ???\r\n\x1A");
+    DeleteFileA(file.c_str());
 }
 
 // The request goes to the window whose caption matched, found by the walk: not to a window whose

@@ -236,20 +236,22 @@ TEST(ChainLog, AWmiFailureNamesTheAutomationRoutineAndTheCallInQelwinver) {
         (std::vector<std::string>{"     1 TMUTEX", "     2 TWINDOW", "     3 DISPATCH", "     4 TREG32"}));
 }
 
-// The window that KILLAPP asks to close raises an error at its close: KILLAPP stands at its close
-// request, its caller at the call of KILLAPP; the kill's values are in its group.
+// A window of the program's own raises an error when KILLAPP reads its caption (its own windows
+// are read, never asked to close): KILLAPP stands at the reading, its caller at the call of
+// KILLAPP; the kill's values are in its group.
 TEST(ChainLog, AnErrorInsideAKill) {
     ChainRun run("kill");
     std::string log = run.log_after_quit();
     ASSERT_FALSE(log.empty());
     std::vector<std::string> stack = run.victim_stack(log);
-    expect_in_order(stack, run.below({called("src/kit/ui/tasks.cpp", "SENDMESSAGE",
-                                             line_of("src/kit/ui/tasks.cpp", "RT_CALL(SendMessageTimeoutA(")),
-                                      called("src/core/tovix_kill.cpp", "KILLAPP",
-                                             line_of("src/core/tovix_kill.cpp", "kit::SENDMESSAGE("))}));
+    expect_in_order(stack,
+                    run.below({called("src/kit/ui/tasks.cpp", "GETWINDOWTEXT",
+                                      line_of("src/kit/ui/tasks.cpp", "RT_CALL(GetWindowTextW(h, buf")),
+                               called("src/core/tovix_kill.cpp", "KILLAPP",
+                                      line_of("src/core/tovix_kill.cpp", "kit::live_caption_w("))}));
     // The message is the victim's parameter; KILLAPP's automatic mode, the search text, and the
     // state of the passes.
-    EXPECT_EQ(variables_of(log, "FIXVICTIM"), (std::vector<std::string>{"     Param   1:    N    16"}));
+    EXPECT_EQ(variables_of(log, "FIXVICTIM"), (std::vector<std::string>{"     Param   1:    N    13"}));
     std::vector<std::string> kill = variables_of(log, "KILLAPP");
     ASSERT_GE(kill.size(), 4u) << ::testing::PrintToString(kill);
     EXPECT_EQ(kill[0], "     Param   1:    L    .T.");
@@ -276,9 +278,10 @@ TEST(ChainLog, AnErrorInsideTheDialogsList) {
     expect_in_order(
         stack,
         {called("src/kit/ui/tasks.cpp", "GETWINDOWTEXT",
-                line_of("src/kit/ui/tasks.cpp", "RT_CALL(GetWindowTextA(h, buf")),
-         called("src/kit/ui/tasks.cpp", "GETTASKS", line_of("src/kit/ui/tasks.cpp", "for_each_top_window([&]")),
-         called("src/core/tovix_kill.cpp", "LISTALL", line_of("src/core/tovix_kill.cpp", "kit::GETTASKS()")),
+                line_of("src/kit/ui/tasks.cpp", "RT_CALL(GetWindowTextW(h, buf")),
+         called("src/kit/ui/tasks.cpp", "GETTASKS", line_of("src/kit/ui/tasks.cpp", "live_caption_w(h))")),
+         called("src/core/tovix_kill.cpp", "LISTALL",
+                line_of("src/core/tovix_kill.cpp", "kit::wide_tasks()")),
          called("src/core/tovix_logo.cpp", "(b)QELLOGO", line_of("src/core/tovix_logo.cpp", "LISTALL();")),
          called("src/kit/ui/dialog.cpp", "TDIALOG:COMMAND",
                 line_of("src/kit/ui/dialog.cpp", "RT_CALL(c->command(code))")),

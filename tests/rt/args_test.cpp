@@ -52,3 +52,22 @@ TEST(Args, PastTheLastIsEmpty) {
     EXPECT_EQ(rt::arg(2), "");
     EXPECT_EQ(rt::arg(500), "");
 }
+
+// The UTF-16 command line splits by the same rule, and keeps every character of an argument.
+TEST(Args, SplitsTheWideCommandLineAlike) {
+    for (const char *tail :
+         {"-K Notepad", "-K \"Untitled - Notepad\" x", "\"\" \"\" x", "-K \"open ended", "ab\"cd ef\"gh"}) {
+        std::vector<std::wstring> want;
+        for (auto &a : rt::split_args(std::string_view(tail)))
+            want.push_back(std::wstring(a.begin(), a.end()));
+        std::string t = tail;
+        EXPECT_EQ(rt::split_args(std::wstring_view(std::wstring(t.begin(), t.end()))), want) << tail;
+    }
+    EXPECT_EQ(rt::split_args(std::wstring_view(L"-K \"\u0411\u043b\u043e\u043a \uff02x\uff02\" \u65e5")),
+              (std::vector<std::wstring>{L"-K", L"\u0411\u043b\u043e\u043a \uff02x\uff02", L"\u65e5"}));
+    EXPECT_EQ(rt::skip_program_token(std::wstring_view(L"\"C:\\My Tools\\tovix.exe\" -K \u0411")),
+              L"-K \u0411");
+    rt::set_args({"C:\\t\\tovix.exe", "-K", "Notepad"});
+    EXPECT_EQ(rt::warg(2), L"Notepad");
+    EXPECT_EQ(rt::warg(3), L"");
+}

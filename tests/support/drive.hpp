@@ -32,6 +32,24 @@ inline void set_text(HWND h, const std::string &s) {
     SendMessageTimeoutA(h, WM_SETTEXT, 0, LPARAM(s.c_str()), SMTO_ABORTIFHUNG, send_ms, &r);
 }
 
+inline std::wstring wide_text(HWND h) {
+    DWORD_PTR n = 0;
+    if (!SendMessageTimeoutW(h, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, send_ms, &n))
+        return L"";
+    std::wstring s(size_t(n) + 1, L'\0');
+    DWORD_PTR got = 0;
+    SendMessageTimeoutW(h, WM_GETTEXT, WPARAM(s.size()), LPARAM(s.data()), SMTO_ABORTIFHUNG, send_ms, &got);
+    s.resize(size_t(got));
+    return s;
+}
+
+// Types s into a field as the keyboard does: one character message per character, through the
+// program's message queue.
+inline void type(HWND h, const std::wstring &s) {
+    for (wchar_t c : s)
+        PostMessageW(h, WM_CHAR, WPARAM(c), 1);
+}
+
 inline std::string class_of(HWND h) {
     char c[256] = "";
     GetClassNameA(h, c, sizeof c);

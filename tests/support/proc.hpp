@@ -35,6 +35,16 @@ public:
         else
             CloseHandle(pi_.hThread);
     }
+    // A command line with characters the code page lacks.
+    explicit Proc(const std::wstring &cmdline) {
+        STARTUPINFOW si{};
+        si.cb = sizeof si;
+        std::wstring cl = cmdline;
+        if (!CreateProcessW(nullptr, cl.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi_))
+            pi_ = {};
+        else
+            CloseHandle(pi_.hThread);
+    }
     ~Proc() {
         if (pi_.hProcess) {
             if (WaitForSingleObject(pi_.hProcess, 0) == WAIT_TIMEOUT)

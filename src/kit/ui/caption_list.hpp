@@ -7,15 +7,27 @@
 
 namespace kit {
 
-class CaptionList {
+template <class S> class CaptionListOf {
 public:
     // True when the caption was added.
-    bool add(const std::string &caption);
-    const std::vector<std::string> &items() const { return items_; }
+    bool add(const S &caption) {
+        // Every text that begins with caption sorts at or right after it.
+        auto it = sorted_.lower_bound(caption);
+        if (it != sorted_.end() && it->compare(0, caption.size(), caption) == 0)
+            return false;
+        sorted_.insert(it, caption);
+        items_.push_back(caption);
+        return true;
+    }
+    const std::vector<S> &items() const { return items_; }
 
 private:
-    std::vector<std::string> items_;
-    std::set<std::string> sorted_;
+    std::vector<S> items_;
+    std::set<S> sorted_;
 };
+
+using CaptionList = CaptionListOf<std::string>;
+// Over the captions as the windows hold them, in UTF-16.
+using WideCaptionList = CaptionListOf<std::wstring>;
 
 } // namespace kit

@@ -9,6 +9,7 @@
 #include "rt/error.hpp"
 #include "rt/frame.hpp"
 #include "rt/text.hpp"
+#include "rt/wide.hpp"
 
 namespace kit {
 
@@ -50,6 +51,16 @@ void TControl::make(const char *cls, const std::string &text, DWORD style, DWORD
                            width_ * u, height_ * u, dlg_.hWnd, HMENU(INT_PTR(id)), instance(), nullptr);
     if (hWnd)
         SendMessageA(hWnd, WM_SETFONT, WPARAM(font()), FALSE);
+    if (hWnd && !enabled_)
+        EnableWindow(hWnd, FALSE);
+}
+
+void TControl::make_w(const wchar_t *cls, const std::wstring &text, DWORD style, DWORD ex_style) {
+    const int u = dlg_.unit;
+    hWnd = CreateWindowExW(ex_style, cls, text.c_str(), WS_CHILD | WS_VISIBLE | style, left_ * u, top_ * u,
+                           width_ * u, height_ * u, dlg_.hWnd, HMENU(INT_PTR(id)), instance(), nullptr);
+    if (hWnd)
+        SendMessageW(hWnd, WM_SETFONT, WPARAM(font()), FALSE);
     if (hWnd && !enabled_)
         EnableWindow(hWnd, FALSE);
 }
@@ -202,16 +213,42 @@ TGet &TGet::New(TDialog &dlg, int top, int left, const std::string &text, int wi
     return *g;
 }
 
+TGet &TGet::New(TDialog &dlg, int top, int left, const std::wstring &text, int width, int height, HFONT font,
+                rt::Site rt_site) {
+    RT_FRAME("TGET:NEW");
+    const std::string cText = rt::ansi_of(text);
+    RT_PARAMS(top, left, cText, width, height);
+    auto *g = new TGet(dlg, top, left, width, height, font);
+    g->text_ = cText;
+    g->wide_text_ = text;
+    g->wide_ = true;
+    adopt(g, 0);
+    return *g;
+}
+
 void TGet::create() {
-    make("EDIT", rt::rtrim(text_),
-         WS_TABSTOP | ES_AUTOHSCROLL | (lPassword ? ES_PASSWORD : 0) | (lDigits ? ES_NUMBER : 0),
-         WS_EX_CLIENTEDGE);
+    const DWORD style =
+        WS_TABSTOP | ES_AUTOHSCROLL | (lPassword ? ES_PASSWORD : 0) | (lDigits ? ES_NUMBER : 0);
+    if (wide_)
+        make_w(L"EDIT", rt::rtrim(wide_text_), style, WS_EX_CLIENTEDGE);
+    else
+        make("EDIT", rt::rtrim(text_), style, WS_EX_CLIENTEDGE);
     // The field is as wide as the text; an empty text leaves the system's limit.
     if (hWnd)
-        SendMessageA(hWnd, EM_LIMITTEXT, text_.size(), 0);
+        SendMessageA(hWnd, EM_LIMITTEXT, wide_ ? wide_text_.size() : text_.size(), 0);
 }
 
 void TGet::SetText(const std::string &text) {
+    if (wide_) {
+        std::wstring t = rt::rtrim(rt::wide_of(text));
+        if (!wide_text_.empty() && t.size() > wide_text_.size())
+            t.resize(wide_text_.size());
+        if (hWnd)
+            SetWindowTextW(hWnd, t.c_str());
+        else
+            wide_text_ = rt::pad_right(t, wide_text_.size());
+        return;
+    }
     std::string t = rt::rtrim(text);
     if (!text_.empty() && t.size() > text_.size())
         t.resize(text_.size());
@@ -234,7 +271,21 @@ void TSay::SetText(const std::string &text) {
         SetWindowTextA(hWnd, text.c_str());
 }
 
-std::string TGet::value() const { return padded_text(text_); }
+std::string TGet::value() const {
+    return wide_ ? rt::ansi_of(wide_value()) : padded_text(text_);
+}
+
+std::wstring TGet::wide_value() const {
+    if (!wide_)
+        return rt::wide_of(value());
+    if (!hWnd)
+        return wide_text_;
+    int len = GetWindowTextLengthW(hWnd);
+    std::wstring s(size_t(len) + 1, L'\0');
+    int n = GetWindowTextW(hWnd, s.data(), len + 1);
+    s.resize(n > 0 ? size_t(n) : 0);
+    return rt::pad_right(s, wide_text_.size());
+}
 
 // ---- TDialog -------------------------------------------------------------------------------
 

@@ -39,6 +39,8 @@ protected:
     static void adopt(TControl *c, int id);
     // Makes the window, at the control's place converted to pixels.
     void make(const char *cls, const std::string &text, DWORD style, DWORD ex_style = 0);
+    // The same as a Unicode window, which holds characters the code page lacks.
+    void make_w(const wchar_t *cls, const std::wstring &text, DWORD style, DWORD ex_style = 0);
     HFONT font() const;
     // The window's text padded to the width of room (an edit field's text with its edit room);
     // room itself while the window is not there.
@@ -133,7 +135,11 @@ public:
     // With lPassword the content is masked, and the call chain never shows the text.
     static TGet &New(TDialog &dlg, int top, int left, const std::string &text, int width, int height,
                      HFONT font = nullptr, bool lPassword = false, RT_SITE);
+    // A field over a UTF-16 text: what is typed into it keeps every character.
+    static TGet &New(TDialog &dlg, int top, int left, const std::wstring &text, int width, int height,
+                     HFONT font = nullptr, RT_SITE);
     std::string value() const; // the content padded to the text's width (while the window exists)
+    std::wstring wide_value() const; // the same in UTF-16
     // Shows text in the field (cut to the field's width).
     void SetText(const std::string &text);
     // Set before the dialog opens: the content masked, or digits only.
@@ -148,6 +154,8 @@ private:
     void create() override;
     void command(int code) override;
     std::string text_;
+    std::wstring wide_text_;
+    bool wide_ = false;
 };
 
 // A dialog window built in code: top, left, width and height of the whole window in pixels

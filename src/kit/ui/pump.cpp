@@ -9,10 +9,12 @@ namespace kit {
 
 namespace {
 
+// Messages are taken and dispatched in UTF-16: a character typed into a Unicode field keeps its
+// value, and the system hands an ANSI window the same messages as before.
 void dispatch(MSG &msg, HWND dialog) {
-    if (!dialog || !IsWindow(dialog) || !IsDialogMessageA(dialog, &msg)) {
+    if (!dialog || !IsWindow(dialog) || !IsDialogMessageW(dialog, &msg)) {
         TranslateMessage(&msg);
-        DispatchMessageA(&msg);
+        DispatchMessageW(&msg);
     }
     rt::rethrow_escaped();
 }
@@ -31,7 +33,7 @@ WaitEnd serve(const Wait &w, int *keep_quit) {
             return finish(WaitEnd::done);
         MSG msg;
         // PeekMessage also runs the messages sent from other threads: ask again after it.
-        if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
             if (msg.message != WM_QUIT) {
                 dispatch(msg, w.dialog);
                 continue;

@@ -19,19 +19,44 @@ std::string window_caption(HWND h, rt::Site rt_site) {
     return s;
 }
 
-// The caller's call site passes through: the caption is read on its behalf.
-std::optional<std::string> live_caption(HWND h, rt::Site rt_site) {
-    SetLastError(ERROR_SUCCESS);
-    std::string c = window_caption(h, rt_site);
-    // A caption read is proof enough that the window was there. For "" the read's error code
-    // tells a window gone from an empty caption (a kill reads every closed window once more);
-    // only another error needs the question.
+namespace {
+
+std::wstring window_caption_w(HWND h, rt::Site rt_site) {
+    RT_FRAME("GETWINDOWTEXT");
+    wchar_t buf[512];
+    int n = RT_CALL(GetWindowTextW(h, buf, 512));
+    if (n < 511)
+        return std::wstring(buf, n > 0 ? n : 0);
+    int len = GetWindowTextLengthW(h);
+    std::wstring s(size_t(len) + 1, L'\0');
+    n = RT_CALL(GetWindowTextW(h, s.data(), len + 1));
+    s.resize(n > 0 ? size_t(n) : 0);
+    return s;
+}
+
+// A caption read is proof enough that the window was there. For "" the read's error code tells
+// a window gone from an empty caption (a kill reads every closed window once more); only
+// another error needs the question.
+template <class S> std::optional<S> if_alive(HWND h, S c) {
     if (c.empty()) {
         DWORD e = GetLastError();
         if (e == ERROR_INVALID_WINDOW_HANDLE || (e != ERROR_SUCCESS && !IsWindow(h)))
             return std::nullopt;
     }
     return c;
+}
+
+} // namespace
+
+// The caller's call site passes through: the caption is read on its behalf.
+std::optional<std::string> live_caption(HWND h, rt::Site rt_site) {
+    SetLastError(ERROR_SUCCESS);
+    return if_alive(h, window_caption(h, rt_site));
+}
+
+std::optional<std::wstring> live_caption_w(HWND h, rt::Site rt_site) {
+    SetLastError(ERROR_SUCCESS);
+    return if_alive(h, window_caption_w(h, rt_site));
 }
 
 namespace {
@@ -44,6 +69,11 @@ BOOL CALLBACK collect_window(HWND h, LPARAM list) {
     return go;
 }
 } // namespace
+
+bool of_this_process(HWND h) {
+    DWORD pid = 0;
+    return GetWindowThreadProcessId(h, &pid) && pid == GetCurrentProcessId();
+}
 
 std::vector<HWND> top_windows() {
     // EnumWindows lists the handles first and only then calls back. The walk from GetTopWindow
@@ -67,6 +97,15 @@ std::vector<std::string> GETTASKS(rt::Site rt_site) {
         list.add(c);
         return true;
     });
+    return list.items();
+}
+
+std::vector<std::wstring> wide_tasks(rt::Site rt_site) {
+    RT_FRAME("GETTASKS");
+    WideCaptionList list;
+    for (HWND h : top_windows())
+        if (auto c = live_caption_w(h))
+            list.add(*c);
     return list.items();
 }
 

@@ -14,6 +14,10 @@ namespace kit {
 std::string window_caption(HWND h, RT_SITE);
 // The caption of a window that still exists; nothing once it has been destroyed.
 std::optional<std::string> live_caption(HWND h, RT_SITE);
+// The same, as the window holds it (UTF-16): no character stands in for one the code page lacks.
+std::optional<std::wstring> live_caption_w(HWND h, RT_SITE);
+// True for a window of the running process.
+bool of_this_process(HWND h);
 // The top-level windows in Z order from the top, hidden ones included, as one snapshot taken
 // before anyone looks at them: windows that come and go meanwhile cannot cut the list short.
 std::vector<HWND> top_windows();
@@ -22,6 +26,8 @@ std::vector<HWND> top_windows();
 void for_each_top_window(const std::function<bool(HWND, const std::string &)> &visit, RT_SITE);
 // The caption list: the captions in Z order, each only when no caption listed before begins with it.
 std::vector<std::string> GETTASKS(RT_SITE);
+// The caption list over the captions as the windows hold them (UTF-16).
+std::vector<std::wstring> wide_tasks(RT_SITE);
 
 enum class SendOutcome {
     answered,    // the window procedure handled it
