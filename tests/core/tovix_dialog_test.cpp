@@ -85,7 +85,7 @@ struct Gui {
 std::string captions() {
     std::string s;
     for (HWND h : drive::top_windows())
-        s += "[" + drive::class_of(h) + "] " + drive::text(h) + "\n";
+        s.append("[").append(drive::class_of(h)).append("] ").append(drive::text(h)).append("\n");
     return s;
 }
 

@@ -228,7 +228,9 @@ TEST(ChainLog, AWmiFailureNamesTheAutomationRoutineAndTheCallInQelwinver) {
     ASSERT_EQ(winver.size(), 4u) << ::testing::PrintToString(winver);
     EXPECT_EQ(winver[0].rfind("     Local   1:    C    \"6.2, Build 9200 ", 0), 0u) << winver[0];
     for (int i = 1; i < 4; ++i)
-        EXPECT_EQ(winver[i], "     Local   " + std::to_string(i + 1) + ":    O    Class: DISPATCH");
+        EXPECT_EQ(
+            winver[i],
+            std::string("     Local   ").append(std::to_string(i + 1)).append(":    O    Class: DISPATCH"));
     // The classes made so far, in order: the program's mutex and main window, the WMI objects,
     // and the registry key GETCPU opened for this very log.
     EXPECT_EQ(

@@ -152,7 +152,7 @@ TEST(KitGdi, TheDialogReleasesItsFontsAndBrushWhenItCloses) {
 std::string windows_now() {
     std::string s;
     for (HWND h : drive::top_windows())
-        s += "[" + drive::class_of(h) + "] " + drive::text(h) + "\n";
+        s.append("[").append(drive::class_of(h)).append("] ").append(drive::text(h)).append("\n");
     return s;
 }
 

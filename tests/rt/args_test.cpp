@@ -31,7 +31,7 @@ TEST(Args, SplitsAsTheRuntimeDoes) {
 TEST(Args, TakesAtMost127AfterTheProgram) {
     std::string tail;
     for (int i = 1; i <= 200; ++i)
-        tail += "a" + std::to_string(i) + " ";
+        tail.append("a").append(std::to_string(i)).append(" ");
     Args got = rt::split_args(tail);
     ASSERT_EQ(got.size(), 127u);
     EXPECT_EQ(got.back(), "a127");

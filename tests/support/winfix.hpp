@@ -38,7 +38,7 @@ struct Fixture {
         std::string cl = quote(helper_exe("winfix")) + " " + quote(log);
         std::vector<std::string> awaited;
         for (auto &s : wants) {
-            cl += " " + quote(s);
+            cl.append(" ").append(quote(s));
             size_t c1 = s.find(':'), c2 = s.find(':', c1 + 1);
             captions.push_back(s.substr(c2 + 1));
             if (s.compare(0, c1, "churn") != 0)

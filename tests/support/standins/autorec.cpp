@@ -155,7 +155,7 @@ public:
         }
         std::string args;
         for (UINT i = dp->cArgs; i-- > 0;)
-            args += (args.empty() ? "" : ",") + text_of(dp->rgvarg[i]);
+            args.append(args.empty() ? "" : ",").append(text_of(dp->rgvarg[i]));
         log_line(prog_id_ + " CALL " + path + "(" + args + ")");
         if (result) {
             VariantInit(result);
