@@ -6,8 +6,9 @@
 #include <string>
 #include <thread>
 
-#include "rt/text.hpp"
 #include "rt/file.hpp"
+#include "rt/text.hpp"
+#include "rt/wide.hpp"
 
 namespace testsupport {
 
@@ -26,15 +27,7 @@ inline std::string helper_exe(const std::string &name) { return build_dir() + "\
 // A started process, terminated when the object goes unless it has ended.
 class Proc {
 public:
-    explicit Proc(const std::string &cmdline) {
-        STARTUPINFOA si{};
-        si.cb = sizeof si;
-        std::string cl = cmdline;
-        if (!CreateProcessA(nullptr, cl.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi_))
-            pi_ = {};
-        else
-            CloseHandle(pi_.hThread);
-    }
+    explicit Proc(const std::string &cmdline) : Proc(rt::wide_of(cmdline)) {}
     // A command line with characters the code page lacks.
     explicit Proc(const std::wstring &cmdline) {
         STARTUPINFOW si{};

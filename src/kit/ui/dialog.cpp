@@ -49,19 +49,22 @@ void TControl::make(const char *cls, const std::string &text, DWORD style, DWORD
     const int u = dlg_.unit;
     hWnd = CreateWindowExA(ex_style, cls, text.c_str(), WS_CHILD | WS_VISIBLE | style, left_ * u, top_ * u,
                            width_ * u, height_ * u, dlg_.hWnd, HMENU(INT_PTR(id)), instance(), nullptr);
-    if (hWnd)
-        SendMessageA(hWnd, WM_SETFONT, WPARAM(font()), FALSE);
-    if (hWnd && !enabled_)
-        EnableWindow(hWnd, FALSE);
+    made();
 }
 
 void TControl::make_w(const wchar_t *cls, const std::wstring &text, DWORD style, DWORD ex_style) {
     const int u = dlg_.unit;
     hWnd = CreateWindowExW(ex_style, cls, text.c_str(), WS_CHILD | WS_VISIBLE | style, left_ * u, top_ * u,
                            width_ * u, height_ * u, dlg_.hWnd, HMENU(INT_PTR(id)), instance(), nullptr);
-    if (hWnd)
-        SendMessageW(hWnd, WM_SETFONT, WPARAM(font()), FALSE);
-    if (hWnd && !enabled_)
+    made();
+}
+
+// The new control takes the dialog's font and the enabled state set before it was made.
+void TControl::made() {
+    if (!hWnd)
+        return;
+    SendMessageW(hWnd, WM_SETFONT, WPARAM(font()), FALSE);
+    if (!enabled_)
         EnableWindow(hWnd, FALSE);
 }
 

@@ -41,6 +41,7 @@ protected:
     void make(const char *cls, const std::string &text, DWORD style, DWORD ex_style = 0);
     // The same as a Unicode window, which holds characters the code page lacks.
     void make_w(const wchar_t *cls, const std::wstring &text, DWORD style, DWORD ex_style = 0);
+    void made();
     HFONT font() const;
     // The window's text padded to the width of room (an edit field's text with its edit room);
     // room itself while the window is not there.
