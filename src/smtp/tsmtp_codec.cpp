@@ -6,7 +6,6 @@ namespace smtp::mime {
 
 namespace {
 constexpr size_t qp_max = 75; // characters before a soft break's "=", 76 with it
-const char hex_digits[] = "0123456789ABCDEF";
 } // namespace
 
 void QpEncoder::put(std::string &out, const char *p, size_t n) {
@@ -19,7 +18,7 @@ void QpEncoder::put(std::string &out, const char *p, size_t n) {
 }
 
 void QpEncoder::put_hex(std::string &out, unsigned char c) {
-    const char e[3] = {'=', hex_digits[c >> 4], hex_digits[c & 15]};
+    const char e[3] = {'=', k_hex_digits[c >> 4], k_hex_digits[c & 15]};
     put(out, e, 3);
 }
 

@@ -93,7 +93,6 @@ constexpr size_t line_limit = 998;
 // The first encoded word of a display name fits on the first line behind the longest header
 // name that carries an address.
 constexpr size_t phrase_first_room = fold_width - std::string_view("Disposition-Notification-To: ").size();
-const char hex_digits[] = "0123456789ABCDEF";
 
 bool has_8bit(std::string_view s) {
     for (unsigned char c : s)
@@ -112,8 +111,8 @@ bool is_alnum(unsigned char c) {
 
 void put_hex(std::string &out, char mark, unsigned char c) {
     out += mark;
-    out += hex_digits[c >> 4];
-    out += hex_digits[c & 15];
+    out += mime::k_hex_digits[c >> 4];
+    out += mime::k_hex_digits[c & 15];
 }
 
 // The charset that the text parts declare: encoded header text says the same.

@@ -283,11 +283,7 @@ std::wstring TGet::wide_value() const {
         return rt::wide_of(value());
     if (!hWnd)
         return wide_text_;
-    int len = GetWindowTextLengthW(hWnd);
-    std::wstring s(size_t(len) + 1, L'\0');
-    int n = GetWindowTextW(hWnd, s.data(), len + 1);
-    s.resize(n > 0 ? size_t(n) : 0);
-    return rt::pad_right(s, wide_text_.size());
+    return rt::pad_right(window_caption_w(hWnd), wide_text_.size());
 }
 
 // ---- TDialog -------------------------------------------------------------------------------

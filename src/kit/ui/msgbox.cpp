@@ -20,12 +20,9 @@ void MSGINFO(const std::string &text, const std::string &title, rt::Site rt_site
 bool fits_info_box(const std::string &text) {
     RECT work;
     SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
-    NONCLIENTMETRICSA ncm{};
-    ncm.cbSize = sizeof ncm;
-    SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof ncm, &ncm, 0);
-    HFONT font = CreateFontIndirectA(&ncm.lfMessageFont);
+    const TFont font = TFont::message_font();
     HDC dc = GetDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, font);
+    HGDIOBJ old = SelectObject(dc, font.hFont);
     TEXTMETRICA tm{};
     GetTextMetricsA(dc, &tm);
     const long line_h = std::max(1L, long(tm.tmHeight + tm.tmExternalLeading));
@@ -43,7 +40,6 @@ bool fits_info_box(const std::string &text) {
     }
     SelectObject(dc, old);
     ReleaseDC(nullptr, dc);
-    DeleteObject(font);
     const long chrome = GetSystemMetrics(SM_CYCAPTION) + 2 * GetSystemMetrics(SM_CYFIXEDFRAME) + 8 * line_h;
     return rows * line_h + chrome <= long(work.bottom - work.top);
 }

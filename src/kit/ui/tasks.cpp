@@ -19,8 +19,6 @@ std::string window_caption(HWND h, rt::Site rt_site) {
     return s;
 }
 
-namespace {
-
 std::wstring window_caption_w(HWND h, rt::Site rt_site) {
     RT_FRAME("GETWINDOWTEXT");
     wchar_t buf[512];
@@ -33,6 +31,8 @@ std::wstring window_caption_w(HWND h, rt::Site rt_site) {
     s.resize(n > 0 ? size_t(n) : 0);
     return s;
 }
+
+namespace {
 
 // A caption read is proof enough that the window was there. For "" the read's error code tells
 // a window gone from an empty caption (a kill reads every closed window once more); only

@@ -12,6 +12,8 @@ namespace kit {
 
 // The whole caption of a window, "" when it has none.
 std::string window_caption(HWND h, RT_SITE);
+// The same as the window holds it (UTF-16).
+std::wstring window_caption_w(HWND h, RT_SITE);
 // The caption of a window that still exists; nothing once it has been destroyed.
 std::optional<std::string> live_caption(HWND h, RT_SITE);
 // The same, as the window holds it (UTF-16): no character stands in for one the code page lacks.
