@@ -1,7 +1,7 @@
 // The start-up order of one run.
 #include <windows.h>
 
-#include "core/tovix.hpp"
+#include "app/tovix.hpp"
 #include "errors/errsysw.hpp"
 #include "kit/sys/program.hpp"
 #include "rt/args.hpp"

@@ -1,5 +1,5 @@
-// The main module's low half: what the subsystems below the top read of it (the program's
-// identity, its main window, its end) and its file-name helper. The top is core/tovix.hpp.
+// What every subsystem reads of the main module (the program's identity, its main window, its
+// end) and its file-name helper. The program's top is app/tovix.hpp.
 #pragma once
 #include <memory>
 #include <string>

@@ -1,6 +1,9 @@
+// The closing engine's routines over the real windows, and the list file.
+#include "core/tovix_kill.hpp"
+
 #include "core/fwmsg.hpp"
 #include "core/settings.hpp"
-#include "core/tovix.hpp"
+#include "core/tovix_base.hpp"
 #include "core/tovix_engine.hpp"
 #include "kit/sys/files.hpp"
 #include "kit/sys/filetype.hpp"
@@ -9,11 +12,29 @@
 #include "kit/ui/msgbox.hpp"
 #include "kit/ui/tasks.hpp"
 #include "rt/args.hpp"
+#include "rt/classes.hpp"
 #include "rt/exit.hpp"
 #include "rt/file.hpp"
 #include "rt/frame.hpp"
 #include "rt/text.hpp"
 #include "rt/wide.hpp"
+
+std::string cListFile;
+std::string cSearchText;
+static const rt::StaticsNote module_statics(2); // the list file and the search text
+
+namespace {
+std::wstring typed_text;
+} // namespace
+
+std::wstring search_text_typed() {
+    return rt::ansi_of(typed_text) == cSearchText ? typed_text : rt::wide_of(cSearchText);
+}
+
+void set_search_text(const std::wstring &text) {
+    typed_text = text;
+    cSearchText = rt::ansi_of(text);
+}
 
 namespace {
 

@@ -1,5 +1,8 @@
 // The dialog: List, Kill and Close on the program's picture.
-#include "core/tovix.hpp"
+#include "core/tovix_logo.hpp"
+
+#include "core/tovix_base.hpp"
+#include "core/tovix_kill.hpp"
 #include "kit/ui/dialog.hpp"
 #include "rt/frame.hpp"
 

@@ -4,9 +4,9 @@
 
 #include <cstdio>
 
+#include "kit/sys/files.hpp"
 #include "rt/file.hpp"
 #include "rt/frame.hpp"
-#include "system/fwvarie.hpp"
 
 namespace {
 std::string name_of_now(const std::string &ext, unsigned &ms) {
@@ -28,7 +28,7 @@ std::string QELTEMPFILE(rt::Site rt_site) {
 // While the name of this second is taken, sleeps until the next second and tries its name.
 std::string QELTEMPFILE(const std::string &cExt, rt::Site rt_site) {
     RT_FRAME("QELTEMPFILE", cExt);
-    std::string dir = QELTEMPDIR() + "\\";
+    std::string dir = kit::temp_folder() + "\\";
     unsigned ms = 0;
     std::string name = name_of_now(cExt, ms);
     while (rt::file_exists(dir + name)) {

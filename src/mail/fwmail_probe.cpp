@@ -5,7 +5,7 @@
 #include "core/fwmsg.hpp"
 #include "core/tovix_base.hpp"
 #include "kit/sys/program.hpp"
-#include "kit/sys/shell.hpp"
+#include "kit/ui/syswait.hpp"
 #include "mail/fwmail_check.hpp"
 #include "rt/file.hpp"
 #include "rt/owned.hpp"

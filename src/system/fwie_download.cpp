@@ -1,6 +1,6 @@
 // Downloads through the external tool "wget.exe".
 #include "kit/sys/files.hpp"
-#include "kit/sys/shell.hpp"
+#include "kit/ui/syswait.hpp"
 #include "kit/sys/version.hpp"
 #include "rt/args.hpp"
 #include "rt/file.hpp"

@@ -16,18 +16,9 @@ KeepCurPath::~KeepCurPath() {
     kit::LCHDIR(path_);
 }
 
-// TEMP, else TMP when TEMP is blank, without one trailing backslash; "." unless that names a
-// folder. A folder whose name the code page cannot spell is taken by its short form.
 std::string QELTEMPDIR(rt::Site rt_site) {
     RT_FRAME("QELTEMPDIR");
-    std::string dir = rt::env_path("TEMP");
-    if (rt::is_blank(dir))
-        dir = rt::env_path("TMP");
-    if (!dir.empty() && dir.back() == '\\')
-        dir.pop_back();
-    if (rt::is_blank(dir) || !kit::LISDIR(dir))
-        return ".";
-    return dir;
+    return kit::temp_folder();
 }
 
 std::string ESTRAIPATH(const std::string &cFile, rt::Site rt_site) {

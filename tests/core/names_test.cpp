@@ -2,7 +2,9 @@
 
 #include <thread>
 
-#include "core/tovix.hpp"
+#include "app/tovix.hpp"
+#include "core/tovix_base.hpp"
+#include "core/tovix_kill.hpp"
 #include "kit/sys/files.hpp"
 #include "proc.hpp"
 #include "rt/args.hpp"

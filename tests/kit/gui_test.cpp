@@ -5,7 +5,7 @@
 #include <atomic>
 #include <thread>
 
-#include "core/tovix.hpp"
+#include "core/tovix_logo.hpp"
 #include "drive.hpp"
 #include "kit/sys/filetype.hpp"
 #include "kit/sys/shell.hpp"

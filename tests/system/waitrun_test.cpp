@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <future>
 
-#include "kit/sys/shell.hpp"
+#include "kit/ui/syswait.hpp"
 #include "rt/callback.hpp"
 #include "sysfiles.hpp"
 

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "rt/env.hpp"
 #include "rt/text.hpp"
 
 namespace kit {
@@ -49,6 +50,17 @@ bool LISDIR(const std::string &cPath, rt::Site rt_site) {
         p += '\\';
     DWORD a = GetFileAttributesA(p.c_str());
     return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::string temp_folder() {
+    std::string dir = rt::env_path("TEMP");
+    if (rt::is_blank(dir))
+        dir = rt::env_path("TMP");
+    if (!dir.empty() && dir.back() == '\\')
+        dir.pop_back();
+    if (rt::is_blank(dir) || !LISDIR(dir))
+        return ".";
+    return dir;
 }
 
 bool LCHDIR(const std::string &cPath, rt::Site rt_site) {

@@ -21,6 +21,9 @@ std::string CFILENOPATH(std::string_view path);
 // True when the path, one trailing "\" or "/" ignored, names one existing folder (hidden and
 // system folders count). A path with wildcard characters names no folder.
 bool LISDIR(const std::string &cPath, RT_SITE);
+// The temp folder: TEMP, else TMP when TEMP is blank, without one trailing backslash; "." unless
+// that names a folder. A folder whose name the code page cannot spell is taken by its short form.
+std::string temp_folder();
 // SetCurrentDirectoryA.
 bool LCHDIR(const std::string &cPath, RT_SITE);
 // A name of a file that does not exist: cDir, a number from the tick count, ".", cExt; never

@@ -1,29 +1,16 @@
-#include "core/tovix.hpp"
+#include "app/tovix.hpp"
 
+#include "core/tovix_base.hpp"
+#include "core/tovix_kill.hpp"
+#include "core/tovix_logo.hpp"
 #include "mail/fwmail.hpp"
 #include "rt/args.hpp"
 #include "rt/classes.hpp"
 #include "rt/frame.hpp"
 #include "rt/text.hpp"
-#include "rt/wide.hpp"
 
 std::unique_ptr<TMutex> oAppMutex;
-std::string cListFile;
-std::string cSearchText;
-static const rt::StaticsNote module_statics(3); // the module state above
-
-namespace {
-std::wstring typed_text;
-} // namespace
-
-std::wstring search_text_typed() {
-    return rt::ansi_of(typed_text) == cSearchText ? typed_text : rt::wide_of(cSearchText);
-}
-
-void set_search_text(const std::wstring &text) {
-    typed_text = text;
-    cSearchText = rt::ansi_of(text);
-}
+static const rt::StaticsNote module_statics(1); // the mutex above
 
 void INITAPP() {
     RT_FRAME("INITAPP");
