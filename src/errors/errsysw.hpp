@@ -8,6 +8,8 @@
 #include "rt/frame.hpp"
 #include "rt/value.hpp"
 
+// errsysw.cpp: the handler and the log's path.
+
 // Installs the program's error handler; called once at start-up.
 void ERRORSYS();
 
@@ -30,6 +32,8 @@ template <class A, class B, class C> std::string SETERRORFILE(const A &a, const 
 // Does nothing; nothing calls it.
 void ERRORLINK(RT_SITE);
 
+// errsysw_facts.cpp: the machine's values that the log shows.
+
 // The processor's name from the registry, "" when it is not there.
 std::string GETCPU(RT_SITE);
 
@@ -37,8 +41,10 @@ namespace errsysw {
 
 // Where the handler takes the machine's values from: the real machine unless a source is set.
 using FactsSource = std::function<MachineFacts()>;
-// Sets the source (an empty one means the real machine) and returns the one it replaces.
+// errsysw.cpp: sets the source (an empty one means the real machine) and returns the one it
+// replaces.
 FactsSource set_facts_source(FactsSource source);
+// errsysw_facts.cpp: the values of the machine the program runs on.
 MachineFacts real_machine_facts();
 
 } // namespace errsysw

@@ -12,6 +12,8 @@ namespace kit {
 class TActiveX;
 }
 
+// fwie.cpp: connectivity, addresses, the shell.
+
 // Whether Windows reports an internet connection; the flags it reports go to *nFlags. No value
 // (after an alert) when wininet.dll cannot be loaded.
 std::optional<bool> INTERNETST(std::uint32_t *nFlags = nullptr, std::uint32_t nReserved = 0, RT_SITE);
@@ -22,12 +24,14 @@ bool QELINTERNET(const std::string &cHost, std::string *cIP = nullptr, RT_SITE);
 std::string QELMYIP(RT_SITE);
 // Opens a web address (blanks written %20) or a file (by its short name) with the shell.
 void QELWEBSITE(const std::string &cUrl, RT_SITE);
+// fwie_download.cpp: downloads.
+
 // Downloads cUrl into the temp folder with "wget.exe" from the program's own folder: the length
 // the tool reports, 0 when it reports none or cannot run, -1 when an address with "?" left no
 // file to rename.
 std::int64_t DOWNWGET(const std::string &cUrl, RT_SITE);
 
-// The browser window.
+// fwie_browser.cpp: the browser window.
 
 namespace fwie {
 // Form data for the browser window: a text, whose bytes go as they are (NUL bytes included), or

@@ -11,7 +11,7 @@
 #include "rt/file.hpp"
 #include "rt/frame.hpp"
 
-// Windows version and environment.
+// fwvarie_version.cpp: the Windows version and environment.
 std::string QELWINVER(RT_SITE);
 bool ISWINHIGH(const std::string &cVer, RT_SITE);
 bool ISWIN7(RT_SITE);
@@ -26,7 +26,7 @@ bool ISWOW64(RT_SITE);
 // The caller owns the key written to nKey.
 long REGOPENKEY64(std::uintptr_t nRootKey, const std::string &cSubKey, std::uintptr_t &nKey, RT_SITE);
 
-// Folders and paths.
+// fwvarie_paths.cpp: folders and paths.
 std::string QELTEMPDIR(RT_SITE);
 std::string ESTRAIPATH(const std::string &cFile, RT_SITE);
 std::string QELCURPATH(RT_SITE);
@@ -38,8 +38,10 @@ std::string GETDESKTOPPATH(RT_SITE);
 void QELEXECUTE(const std::string &cFile, const std::string &cParams = "", bool lHide = false,
                 bool lElevate = false, RT_SITE);
 
-// Adapters.
+// fwvarie_net.cpp: the adapters.
 std::string QELNETCARDID(RT_SITE);
+
+// fwvarie_tray.cpp: the notification popup and the timed end.
 
 // The notification popup: cMsg in a small popup that rises from below the bottom right corner
 // of the work area, stays on top, gives the activation back to the window that had it and
@@ -62,7 +64,8 @@ void MSGTRAYTIMER(kit::TDialog &oDlg, double nSecs, int nTop, int nLeftPos, int 
 void FINEPRGSEC(std::optional<double> nSecs = std::nullopt,
                 RT_SITE);
 
-// Keeps the current folder of its creation and goes back to it when it goes.
+// fwvarie_paths.cpp: keeps the current folder of its creation and goes back to it when it
+// goes.
 class KeepCurPath {
 public:
     KeepCurPath();

@@ -62,10 +62,10 @@ public:
     GdiObject<HBRUSH> hBrush;
 };
 
-// A handle of the kit's built-in 32 x 32 picture in 256 colours; 0 when it cannot be made.
-// The caller owns it and deletes it with DELETEOBJECT.
+// fwbitmap.cpp: a handle of the kit's built-in 32 x 32 picture in 256 colours; 0 when it cannot
+// be made. The caller owns it and deletes it with DELETEOBJECT.
 HBITMAP FWBITMAP(RT_SITE);
-// Draws a bitmap with its top-left corner at pixel row, column of the device context.
+// gdi.cpp: draws a bitmap with its top-left corner at pixel row, column of the device context.
 void DRAWBITMAP(HDC dc, HBITMAP bmp, int row, int col, RT_SITE);
 void DELETEOBJECT(HGDIOBJ obj, RT_SITE);
 inline void delete_bitmap(HBITMAP h) { DELETEOBJECT(h); }
