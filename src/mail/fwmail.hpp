@@ -10,6 +10,7 @@
 
 #include "rt/frame.hpp"
 
+// fwmail_send.cpp: the mail front end.
 // Hands one message to a mailer chosen by cSmtp: "" (or any other text) Outlook automation with
 // Simple MAPI as the fallback, "MAPI..." Simple MAPI, "SMTP..." with a server the program's own
 // SMTP road. aTo's copy markers are cut in the caller's rows on the Outlook and MAPI roads.
@@ -22,9 +23,12 @@ bool QELSENDMAIL(const std::string &cSubject, const std::string &cBody, MailRows
                  std::optional<bool> lShowDlg, const std::string &cSmtp,
                  std::optional<std::string> cMailer = std::nullopt, std::function<bool()> bValid = {},
                  bool lLogFile = false, RT_SITE);
+
+// fwmail_outlook.cpp: starting Outlook.
 // Starts an installed Outlook minimised when no window of it is open.
 void QELOPENOUTLOOK(RT_SITE);
 
+// fwmail_support.cpp: the support request, the PC information block and its ticket.
 // The support request: the user's text (its first line as the status), the PC information block
 // as "Rel-File.cfg" and a non-empty "Tovix.ini", shown to the user before it goes. With xEnd the
 // message's close permission ends the program and the temporary files stay.
@@ -39,11 +43,13 @@ std::string QELSERIAL(std::optional<std::string> cRoot = std::nullopt,
 std::int32_t NOLDSERHD(const std::string &cRoot = "C:\\",
                        RT_SITE);
 
+// fwmail_errlog.cpp: the error report at start.
 // The first step of every start: the error log's place, the Windows-version stop, and the offer
 // of an error log left by an earlier abnormal end of this program file. A log whose report no
 // mail client took is kept and not offered again; a new error's log is.
 void CHECKERRLOG(RT_SITE);
 
+// fwmail_kept.cpp: the kept-log rule.
 namespace fwmail {
 // The error log in the temp folder.
 std::string error_log_path();

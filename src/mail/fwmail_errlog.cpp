@@ -1,6 +1,4 @@
 // The error report at start.
-#include <windows.h>
-
 #include "core/fwmsg.hpp"
 #include "core/tovix_base.hpp"
 #include "core/tovix_tempfile.hpp"
@@ -11,6 +9,7 @@
 #include "kit/ui/syswait.hpp"
 #include "mail/fwmail.hpp"
 #include "mail/fwmail_format.hpp"
+#include "mail/fwmail_kept.hpp"
 #include "rt/args.hpp"
 #include "rt/exit.hpp"
 #include "rt/file.hpp"
@@ -19,18 +18,6 @@
 #include "system/fwvarie.hpp"
 
 namespace {
-
-// The log's size and time of last writing, "" when it cannot be read.
-std::string stamp_of(const std::string &log) {
-    WIN32_FILE_ATTRIBUTE_DATA d;
-    if (!GetFileAttributesExA(log.c_str(), GetFileExInfoStandard, &d))
-        return "";
-    auto u64 = [](DWORD hi, DWORD lo) { return (static_cast<unsigned long long>(hi) << 32) | lo; };
-    return fwmail::log_stamp(u64(d.nFileSizeHigh, d.nFileSizeLow),
-                             u64(d.ftLastWriteTime.dwHighDateTime, d.ftLastWriteTime.dwLowDateTime));
-}
-
-std::string marker_of(const std::string &log) { return CAMBIAEXT(log, "Kept"); }
 
 // The temporary copy of "Tovix.ini" while the report is with the mail client; it goes at the
 // end of the mail step or, when the program ends inside that step, with the program.
@@ -46,21 +33,6 @@ void drop_pending_copy() {
 }
 
 } // namespace
-
-namespace fwmail {
-
-std::string error_log_path() { return QELTEMPDIR() + "\\QxError.Log"; }
-
-bool log_held(const std::string &log) {
-    std::string stamp = stamp_of(log), kept;
-    if (stamp.empty() || !rt::read_whole_file(marker_of(log), kept))
-        return false;
-    if (!kept.empty() && kept.back() == '\x1a')
-        kept.pop_back();
-    return kept == stamp;
-}
-
-} // namespace fwmail
 
 void CHECKERRLOG(rt::Site rt_site) {
     RT_FRAME("CHECKERRLOG");
@@ -101,9 +73,9 @@ void CHECKERRLOG(rt::Site rt_site) {
                 RT_CALL(kit::SYSWAIT(5));
                 kit::FATTRIB(cLogFile, 0);
                 rt::erase_file(cLogFile);
-                rt::erase_file(marker_of(cLogFile));
+                rt::erase_file(fwmail::marker_of(cLogFile));
             } else {
-                rt::write_whole_file(marker_of(cLogFile), stamp_of(cLogFile));
+                rt::write_whole_file(fwmail::marker_of(cLogFile), fwmail::stamp_of(cLogFile));
             }
             drop_pending_copy();
         }

@@ -1,12 +1,9 @@
 #include "mail/fwmail_format.hpp"
 
-#include "core/qelpassw.hpp"
-#include "mail/fwmail_setup.hpp"
 #include "rt/memoline.hpp"
 #include "rt/number.hpp"
 #include "rt/text.hpp"
 #include "rt/value.hpp"
-#include "system/fwvarie_codec.hpp"
 
 namespace fwmail {
 
@@ -17,27 +14,6 @@ Road road_of(const std::string &cSmtp) {
     if (head == "SMTP")
         return Road::smtp;
     return Road::outlook;
-}
-
-std::string decode_password(const std::string &field) {
-    if (field.size() >= 4 && field[0] == '%' && field[3] == '%')
-        return PWDDECRIPT(CHEX2STR(field), true);
-    return field;
-}
-
-SmtpSetup parse_smtp_setup(const std::string &cSmtp, bool lShowDlg, const std::string &cMailer,
-                           const std::string &placeholder) {
-    std::vector<std::string> f = setup_fields(cSmtp);
-    SmtpSetup s;
-    s.sender = rt::is_blank(f[1]) ? cMailer + " <" + placeholder + ">" : f[1];
-    s.server = f[2];
-    s.port = port_of(f[3]);
-    s.auth = flag_of(f[4]);
-    s.user = f[5];
-    s.password = decode_password(f[6]);
-    s.ssl = flag_of(f[7]);
-    s.show = lShowDlg;
-    return s;
 }
 
 std::string log_stamp(unsigned long long size, unsigned long long write_time) {

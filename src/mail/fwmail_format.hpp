@@ -23,12 +23,6 @@ struct SmtpSetup {
     std::string password; // in clear: a secret
     bool ssl = false;
 };
-// Fields of cSmtp at "|" (eight at least); a blank sender becomes cMailer and the placeholder
-// in angle brackets; an encoded password is decoded with its check ("" when it fails).
-SmtpSetup parse_smtp_setup(const std::string &cSmtp, bool lShowDlg, const std::string &cMailer,
-                           const std::string &placeholder);
-// The password field as the setup string holds it: "%" first and fourth means encoded.
-std::string decode_password(const std::string &field);
 
 // The text of an error log's "Size: " value without its commas, "" when there is none.
 std::string logged_size(const std::string &log);

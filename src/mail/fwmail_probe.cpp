@@ -18,13 +18,13 @@ namespace {
 // Written into a file that did not exist: a file of that name already there is never reused,
 // since whatever it holds would run. No 0x1A at the end: cmd would run it as a command and the
 // batch file's exit code would be lost.
-// made: the file was created here, whether or not the text then went in.
-bool write_new_file(const std::string &path, const std::string &text, bool &made) {
+// made: takes the file when it was created here, whether or not the text then went in.
+bool write_new_file(const std::string &path, const std::string &text, rt::TempFile &made) {
     rt::Handle h = rt::file_handle(
         CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
-    made = h.get() != nullptr;
-    if (!made)
+    if (!h.get())
         return false;
+    made = rt::TempFile(path);
     DWORD n = 0;
     return WriteFile(h, text.data(), DWORD(text.size()), &n, nullptr) && n == text.size();
 }
@@ -49,13 +49,7 @@ std::string no_exchanger_text(const std::string &domain) {
 }
 
 LookupFiles::LookupFiles(const std::string &batch_file, const std::string &output_file)
-    : batch(batch_file), output(output_file) {}
-
-LookupFiles::~LookupFiles() {
-    if (made_batch)
-        rt::erase_file(batch);
-    rt::erase_file(output);
-}
+    : batch(batch_file), output(output_file), output_owner(output_file) {}
 
 bool run_lookup(const std::string &domain, LookupFiles &files, std::string &failure) {
     // The domain goes into a command line: nothing but a host name may.

@@ -3,18 +3,18 @@
 #pragma once
 #include <string>
 
+#include "rt/file.hpp"
+
 namespace fwmail {
 
 // The lookup's two temporary files, deleted with this object: the output file in any case, the
 // batch file only when the lookup made it (a file of that name that was there first is not ours).
-class LookupFiles {
-public:
+struct LookupFiles {
     LookupFiles(const std::string &batch_file, const std::string &output_file);
-    ~LookupFiles();
-    LookupFiles(const LookupFiles &) = delete;
-    LookupFiles &operator=(const LookupFiles &) = delete;
     const std::string batch, output;
-    bool made_batch = false;
+    rt::TempFile output_owner;
+    // Holds the batch file once the lookup made it. Declared last, it goes first.
+    rt::TempFile made_batch;
 };
 
 // Runs the system's lookup tool for domain's mail exchangers through a new batch file

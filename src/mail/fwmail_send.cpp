@@ -8,6 +8,7 @@
 #include "kit/ui/window.hpp"
 #include "mail/fwmail.hpp"
 #include "mail/fwmail_format.hpp"
+#include "mail/fwmail_setup.hpp"
 #include "mail/fwmail_smtp.hpp"
 #include "rt/automation.hpp"
 #include "rt/error.hpp"

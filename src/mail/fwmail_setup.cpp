@@ -15,6 +15,12 @@ std::string encode_password(const std::string &clear) {
     return CSTR2HEX(PWDCRIPT(pw));
 }
 
+std::string decode_password(const std::string &field) {
+    if (field.size() >= 4 && field[0] == '%' && field[3] == '%')
+        return PWDDECRIPT(CHEX2STR(field), true);
+    return field;
+}
+
 std::string compose_smtp_setup(const SmtpSetup &s) {
     std::string out = "SMTP|" + rt::trim(s.sender) + "|" + rt::trim(s.server) + "|" + std::to_string(s.port);
     if (s.auth)
@@ -37,6 +43,21 @@ int port_of(const std::string &field) {
 }
 
 bool flag_of(const std::string &field) { return rt::upper(rt::trim(field)) == ".T."; }
+
+SmtpSetup parse_smtp_setup(const std::string &cSmtp, bool lShowDlg, const std::string &cMailer,
+                           const std::string &placeholder) {
+    std::vector<std::string> f = setup_fields(cSmtp);
+    SmtpSetup s;
+    s.sender = rt::is_blank(f[1]) ? cMailer + " <" + placeholder + ">" : f[1];
+    s.server = f[2];
+    s.port = port_of(f[3]);
+    s.auth = flag_of(f[4]);
+    s.user = f[5];
+    s.password = decode_password(f[6]);
+    s.ssl = flag_of(f[7]);
+    s.show = lShowDlg;
+    return s;
+}
 
 namespace {
 constexpr size_t typing_room = 50;

@@ -12,8 +12,14 @@ namespace fwmail {
 // The trimmed password scrambled with its check text, every byte then percent-encoded; "" for a
 // blank password.
 std::string encode_password(const std::string &clear);
+// The password field as the setup string holds it: "%" first and fourth means encoded.
+std::string decode_password(const std::string &field);
 // The SMTP setup string of s (s.show is not part of it).
 std::string compose_smtp_setup(const SmtpSetup &s);
+// Fields of cSmtp at "|" (eight at least); a blank sender becomes cMailer and the placeholder
+// in angle brackets; an encoded password is decoded with its check ("" when it fails).
+SmtpSetup parse_smtp_setup(const std::string &cSmtp, bool lShowDlg, const std::string &cMailer,
+                           const std::string &placeholder);
 // The fields of a setup string at "|", eight at least.
 std::vector<std::string> setup_fields(const std::string &cSmtp);
 // The port of a port field, for every reader: its leading number; 0, no number, or a value

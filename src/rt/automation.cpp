@@ -2,13 +2,32 @@
 
 #include <oleauto.h>
 
-#include "rt/automation_error.hpp"
 #include "rt/classes.hpp"
+#include "rt/error.hpp"
 #include "rt/wide.hpp"
 
 namespace rt {
 
 namespace {
+
+// The one road of every automation failure to the error handler: a record carrying the server's
+// description (or the status code's name), the operation that failed ("GET Version",
+// "CALL ExecQuery", "CREATE Foo.Bar") and the code. The handler's number stands for the value
+// of the failed operation; any other answer gives no value. The raise takes the line of site.
+Variant automation_error(const std::string &operation, const std::string &description, long code,
+                         Site site = Site::current()) {
+    ErrorRecord e;
+    e.gencode = EG_OLE;
+    e.oscode = int(code);
+    e.subsystem = automation_subsystem;
+    e.description = description;
+    e.operation = operation;
+    e.can_default = true;
+    Value answer = raise(e, site);
+    if (answer.is_number())
+        return Variant(answer.number());
+    return Variant();
+}
 
 // Owns the BSTRs of an EXCEPINFO.
 struct ExcepInfo {

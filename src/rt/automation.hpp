@@ -1,5 +1,5 @@
 // The late-bound automation client: objects reached through IDispatch by member names.
-// Every failure goes to automation_error (rt/automation_error.hpp).
+// Every failure raises a run-time error carrying the server's description.
 #pragma once
 #include <oaidl.h>
 #include <windows.h>
@@ -16,8 +16,12 @@
 
 namespace rt {
 
+// Subsystem of automation errors in their records.
+inline constexpr const char *automation_subsystem = "WINOLE";
+
 class Dispatch;
 
+// automation.cpp: the values and objects of the client.
 // One VARIANT with one owner.
 class Variant {
 public:
@@ -87,6 +91,7 @@ private:
     ComPtr<IDispatch> p_;
 };
 
+// automation_names.cpp: the names of status codes.
 // The symbolic name of a status code ("DISP_E_UNKNOWNNAME"), or "0x" and its 8 hex digits.
 std::string status_name(long code);
 

@@ -153,7 +153,7 @@ public:
                                    nullptr);
             if (h != INVALID_HANDLE_VALUE) {
                 h_ = h;
-                name_ = full;
+                file_ = TempFile(full);
                 return;
             }
             DWORD e = GetLastError();
@@ -161,25 +161,22 @@ public:
                 return;
         }
     }
-    ~Beside() {
-        close();
-        if (!name_.empty())
-            DeleteFileA(name_.c_str());
-    }
+    // The handle goes before the file is erased.
+    ~Beside() { close(); }
     Beside(const Beside &) = delete;
     Beside &operator=(const Beside &) = delete;
     HANDLE handle() const { return h_; }
-    const std::string &name() const { return name_; }
+    const std::string &name() const { return file_.path(); }
     bool close() {
         bool ok = h_ == INVALID_HANDLE_VALUE || CloseHandle(h_);
         h_ = INVALID_HANDLE_VALUE;
         return ok;
     }
-    void placed() { name_.clear(); }
+    void placed() { file_.release(); }
 
 private:
     HANDLE h_ = INVALID_HANDLE_VALUE;
-    std::string name_;
+    TempFile file_;
 };
 
 bool write_all(HANDLE h, const char *p, size_t n) {
@@ -252,6 +249,20 @@ bool file_exists(const std::string &path) {
 
 bool erase_file(const std::string &path) {
     return DeleteFileA(path.c_str()) != 0;
+}
+
+TempFile::~TempFile() {
+    if (!path_.empty())
+        erase_file(path_);
+}
+
+TempFile &TempFile::operator=(TempFile &&o) noexcept {
+    if (this != &o) {
+        if (!path_.empty())
+            erase_file(path_);
+        path_ = std::exchange(o.path_, {});
+    }
+    return *this;
 }
 
 std::vector<DirEntry> directory(const std::string &mask, const std::string &attr, bool dirs_only,

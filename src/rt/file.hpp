@@ -1,12 +1,13 @@
-// The runtime's files and folders: existence, erase and the directory listing; whole files (and
-// the whole-file write that replaces a file only once the new one is complete), a read-only file
-// and a reader of its CR LF lines.
+// The runtime's files and folders: existence, erase and the directory listing; the owner of a
+// temporary file; whole files (and the whole-file write that replaces a file only once the new one
+// is complete), a read-only file and a reader of its CR LF lines.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "rt/date.hpp"
@@ -25,6 +26,27 @@ struct DirEntry {
 
 bool file_exists(const std::string &path);
 bool erase_file(const std::string &path);
+
+// A temporary file with one owner: erased when the owner goes, on every way out, unless it was
+// released. An empty path holds nothing.
+class TempFile {
+public:
+    TempFile() = default;
+    explicit TempFile(std::string path) : path_(std::move(path)) {}
+    ~TempFile();
+    TempFile(TempFile &&o) noexcept : path_(std::exchange(o.path_, {})) {}
+    TempFile &operator=(TempFile &&o) noexcept;
+    TempFile(const TempFile &) = delete;
+    TempFile &operator=(const TempFile &) = delete;
+
+    const std::string &path() const { return path_; }
+    explicit operator bool() const { return !path_.empty(); }
+    // Gives the file up: it stays where it is, and its path is returned.
+    std::string release() { return std::exchange(path_, {}); }
+
+private:
+    std::string path_;
+};
 
 // The entries matching mask ("*.*" when blank, a folder ending in "\" lists all of it). Plain
 // files always; hidden, system and folder entries only when attr holds "H", "S" or "D"; only

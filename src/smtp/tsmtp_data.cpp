@@ -110,7 +110,7 @@ DataOutcome send_message(const Mail &m, DataSink &sink) {
         if (!rt::file_exists(cPath))
             continue;
         const PartKind kind = part_kind(m, cPath);
-        TempCopy copy(TMPFILE());
+        rt::TempFile copy(TMPFILE());
         if (copy.path().empty())
             return {DataOutcome::unreadable, cPath, "No temporary file could be made for the attachment " + cPath};
         DotStuffer file_dots; // the part's header ends with an empty line

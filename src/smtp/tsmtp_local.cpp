@@ -73,10 +73,5 @@ void local_now(rt::Date &date, std::string &time) {
     time = t;
 }
 
-TempCopy::~TempCopy() {
-    if (!path_.empty())
-        DeleteFileA(path_.c_str());
-}
-
 } // namespace mime
 } // namespace smtp

@@ -21,18 +21,5 @@ namespace mime {
 // The local date and the time "hh:mm:ss", read together.
 void local_now(rt::Date &date, std::string &time);
 
-// Owns a temporary file: deleted when the owner goes, on every way out.
-class TempCopy {
-public:
-    explicit TempCopy(std::string path) : path_(std::move(path)) {}
-    ~TempCopy();
-    TempCopy(const TempCopy &) = delete;
-    TempCopy &operator=(const TempCopy &) = delete;
-    const std::string &path() const { return path_; }
-
-private:
-    std::string path_;
-};
-
 } // namespace mime
 } // namespace smtp

@@ -3,6 +3,7 @@
 
 #include "core/qelpassw.hpp"
 #include "mail/fwmail_format.hpp"
+#include "mail/fwmail_setup.hpp"
 #include "rt/memoline.hpp"
 #include "system/fwvarie_codec.hpp"
 

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include "rt/automation.hpp"
-#include "rt/automation_error.hpp"
 #include "rt/error.hpp"
 #include "rt/exit.hpp"
 #include "rt/frame.hpp"

@@ -10,7 +10,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "rt/automation_error.hpp"
+#include "rt/automation.hpp"
 #include "rt/error.hpp"
 #include "system/fwie.hpp"
 #include "system/fwie_format.hpp"
