@@ -1,6 +1,6 @@
 // The CDO road: one synchronous send through "CDO.Configuration" and "CDO.Message".
 #include "mail/fwmail_sendrules.hpp"
-#include "mail/fwmail_smtp.hpp"
+#include "mail/fwmail_format.hpp"
 #include "mail/fwmail_smtpsend.hpp"
 #include "rt/automation.hpp"
 #include "rt/error.hpp"

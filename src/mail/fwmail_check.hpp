@@ -12,11 +12,15 @@ class TMeter;
 class TSay;
 } // namespace kit
 
+// fwmail_check.cpp: the typed address.
+
 // The address without blanks and repaired where its form is wrong, padded to 254 characters;
 // an alert shows the result when it had to change or looks doubtful. Never refuses.
 std::string CHECKEMAIL(const std::string &cAddress, RT_SITE);
 // The bare address of "Name <address>", or the trimmed text when it has no "<".
 std::string CLEANEMAIL(const std::string &cAddress, RT_SITE);
+// fwmail_probe_run.cpp: the probe under its progress dialog.
+
 // Asks the domain's mail exchanger whether it takes the address (asked for when empty), under a
 // progress dialog with Cancel, and shows the outcome; lLog also writes it to the SMTP log.
 void CHECKVALEMAIL(std::string cAddress, bool lLog, RT_SITE);
@@ -26,6 +30,7 @@ std::string CHECKINTEMAIL(kit::TMeter &oMeter, kit::TSay &oText, kit::TDialog &o
                           const std::string &cAddress, bool lLog,
                           RT_SITE);
 
+// fwmail_check_rules.cpp: the rules of addresses and of the lookup, over values.
 namespace fwmail {
 
 inline constexpr size_t local_part_max = 64;

@@ -7,6 +7,11 @@
 
 namespace fwmail {
 
+rt::Value to_value(const SmtpSetup &s) {
+    return rt::Value(std::vector<rt::Value>{s.show, s.sender, s.server, s.port, s.auth, s.user,
+                                            rt::Value::masked('C'), s.ssl});
+}
+
 Road road_of(const std::string &cSmtp) {
     std::string head = rt::upper(cSmtp.substr(0, 4));
     if (head == "MAPI")

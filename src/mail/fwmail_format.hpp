@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "mail/fwmail_addr.hpp"
+#include "rt/value.hpp"
 
 namespace fwmail {
 
@@ -23,6 +24,8 @@ struct SmtpSetup {
     std::string password; // in clear: a secret
     bool ssl = false;
 };
+// The setup as the call chain shows it: an array of its eight values, the password masked.
+rt::Value to_value(const SmtpSetup &s);
 
 // The text of an error log's "Size: " value without its commas, "" when there is none.
 std::string logged_size(const std::string &log);

@@ -11,7 +11,7 @@
 #include "mail/fwmail_check.hpp"
 #include "mail/fwmail_settings.hpp"
 #include "mail/fwmail_setup.hpp"
-#include "mail/fwmail_smtp.hpp"
+#include "mail/fwmail_format.hpp"
 #include "rt/frame.hpp"
 #include "rt/text.hpp"
 

@@ -8,11 +8,6 @@
 
 namespace fwmail {
 
-rt::Value to_value(const SmtpSetup &s) {
-    return rt::Value(std::vector<rt::Value>{s.show, s.sender, s.server, s.port, s.auth, s.user,
-                                            rt::Value::masked('C'), s.ssl});
-}
-
 // The lists are prepared for editing; the message goes through the compose window when it is
 // to be shown (always while the program has no main window), else at once.
 bool smtp_road(const std::string &cSubject, const std::string &cBody, MailRows &aTo, MailRows &aFiles,

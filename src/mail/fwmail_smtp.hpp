@@ -5,12 +5,8 @@
 
 #include "mail/fwmail_addr.hpp"
 #include "mail/fwmail_format.hpp"
-#include "rt/value.hpp"
 
 namespace fwmail {
-
-// The setup as the call chain shows it: an array of its eight values, the password masked.
-rt::Value to_value(const SmtpSetup &s);
 
 // Takes a message that the setup string sends through an SMTP server (aSmtp.server not blank):
 // the lists prepared for editing, the compose window or the sender. True when the compose window

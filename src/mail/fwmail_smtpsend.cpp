@@ -11,7 +11,7 @@
 #include "kit/ui/msgbox.hpp"
 #include "mail/fwmail_probe.hpp"
 #include "mail/fwmail_sendrules.hpp"
-#include "mail/fwmail_smtp.hpp"
+#include "mail/fwmail_format.hpp"
 #include "mail/fwmail_smtpsend.hpp"
 #include "rt/frame.hpp"
 #include "rt/netname.hpp"

@@ -12,6 +12,7 @@ namespace kit {
 class TDialog;
 }
 
+// fwmail_smtpsend.cpp: the SMTP client's road and the compose window's part in it.
 namespace fwmail {
 // The compose window's message bar is its control with this id: the SMTP road shows its
 // progress there.
@@ -37,6 +38,8 @@ void QELSMTPSTART(kit::TDialog *oWnd, RT_SITE);
 // The outcome: success closes the window, a failure shows cErr and gives the window back.
 void QELSMTPEND(bool lOk, const std::string &cMailer, kit::TDialog *oWnd, const std::string &cErr = "",
                 RT_SITE);
+
+// fwmail_cdo.cpp: the attachments' paths and the CDO road.
 
 // The paths of the attachment rows {path, name shown} whose path is not blank, in row order.
 std::vector<std::string> SMTPATTACH(const std::vector<std::vector<std::string>> &aFiles,
