@@ -42,7 +42,8 @@ void print_memory(const char *when) {
     pm.cb = sizeof pm;
     GetProcessMemoryInfo(GetCurrentProcess(), &pm, sizeof pm);
     std::printf("%s_peak_working_set_kb=%lu %s_peak_pagefile_kb=%lu\n", when,
-                (unsigned long)(pm.PeakWorkingSetSize / 1024), when, (unsigned long)(pm.PeakPagefileUsage / 1024));
+                (unsigned long)(pm.PeakWorkingSetSize / 1024), when,
+                (unsigned long)(pm.PeakPagefileUsage / 1024));
 }
 
 int bench(int argc, char **argv) {

@@ -18,8 +18,8 @@ int WINAPI WinMain(HINSTANCE inst, HINSTANCE, LPSTR, int) {
     wc.hInstance = inst;
     wc.lpszClassName = "RefStart";
     RegisterClassA(&wc);
-    HWND h = CreateWindowExA(0, "RefStart", "ref", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr, inst,
-                             nullptr);
+    HWND h = CreateWindowExA(0, "RefStart", "ref", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr,
+                             inst, nullptr);
     ShowWindow(h, SW_SHOWMINIMIZED);
     EnumWindows(visit, 0);
     DestroyWindow(h);

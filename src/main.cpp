@@ -16,6 +16,6 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     rt::add_exit_proc(EXITAPP);
     INITAPP(); // 5. start-up procedures: the program's, then the kit's
     kit::init_kit();
-    MAIN(); // 6.
+    MAIN();             // 6.
     rt::quit_request(); // 0, unless a list file could not be written
 }

@@ -72,9 +72,7 @@ std::string message_file_line(int nId) {
     return cLine;
 }
 
-std::string display_name() {
-    return kit::STRCAPFIRST(kit::CFILENOEXT(rt::arg(0)));
-}
+std::string display_name() { return kit::STRCAPFIRST(kit::CFILENOEXT(rt::arg(0))); }
 
 } // namespace
 

@@ -93,33 +93,15 @@ std::string unscramble(std::string_view scrambled, std::string_view key, bool ch
         int k = stream_byte(stream, i);
         int a = std::abs(c - k), p;
         switch (marker) {
-        case mk_diff:
-            p = c + k;
-            break;
-        case mk_d0:
-            p = a + 1;
-            break;
-        case mk_d13:
-            p = a + 14;
-            break;
-        case mk_d10:
-            p = a + 11;
-            break;
-        case mk_d9:
-            p = a + 10;
-            break;
-        case mk_dm9:
-            p = a - 8;
-            break;
-        case mk_dm13:
-            p = a - 12;
-            break;
-        case mk_dm10:
-            p = a - 9;
-            break;
-        default:
-            p = a;
-            break; // mk_sum, and any byte a writer never puts there
+        case mk_diff: p = c + k; break;
+        case mk_d0: p = a + 1; break;
+        case mk_d13: p = a + 14; break;
+        case mk_d10: p = a + 11; break;
+        case mk_d9: p = a + 10; break;
+        case mk_dm9: p = a - 8; break;
+        case mk_dm13: p = a - 12; break;
+        case mk_dm10: p = a - 9; break;
+        default: p = a; break; // mk_sum, and any byte a writer never puts there
         }
         text += static_cast<char>(p & 0xFF);
     }

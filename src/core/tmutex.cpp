@@ -91,8 +91,8 @@ std::optional<std::uintptr_t> TMutex::Release(rt::Site rt_site) {
 
 TMutex &TMutex::Failed(std::uintptr_t hLib, const std::string &cFunc, rt::Site rt_site) {
     RT_FRAME("TMUTEX:FAILED", hLib, cFunc);
-    kit::MSGALERT("Error: " + std::to_string(static_cast<std::intptr_t>(hLib)) + " al cargar Kernel32.dll\r\n" +
-                      "Funci\xA2n: " + cFunc,
+    kit::MSGALERT("Error: " + std::to_string(static_cast<std::intptr_t>(hLib)) +
+                      " al cargar Kernel32.dll\r\n" + "Funci\xA2n: " + cFunc,
                   "Clase TMUTEX");
     return *this;
 }

@@ -47,9 +47,7 @@ std::wstring padded_search_text() {
     return text;
 }
 
-std::string shown_caption(const std::wstring &caption) {
-    return rt::ansi_of(caption);
-}
+std::string shown_caption(const std::wstring &caption) { return rt::ansi_of(caption); }
 
 // The report of many windows keeps its first lines, as many as the box can show inside the work
 // area, and names the count of the others.
@@ -73,12 +71,9 @@ constexpr int list_not_written = 2;
 
 engine::Sent close_request(std::uintptr_t h) {
     switch (kit::SENDMESSAGE(reinterpret_cast<HWND>(h), WM_CLOSE, 0, 0, settings::close_timeout_ms)) {
-    case kit::SendOutcome::answered:
-        return engine::Sent::answered;
-    case kit::SendOutcome::unanswered:
-        return engine::Sent::unanswered;
-    default:
-        return engine::Sent::no_window;
+    case kit::SendOutcome::answered: return engine::Sent::answered;
+    case kit::SendOutcome::unanswered: return engine::Sent::unanswered;
+    default: return engine::Sent::no_window;
     }
 }
 

@@ -13,8 +13,8 @@ void QELLOGO(const std::string &cBrushRes, rt::Site rt_site) {
     kit::TFont oFontL("MS Sans Serif", 0, -16, true);
     kit::TFont oFontS("MS Sans Serif", 0, -8, false);
     kit::TBrush oBrush(cBrushRes);
-    kit::TDialog oDlg(0, 0, 398, 253, "Tovix - GUI Dialog", WS_POPUP | DS_SYSMODAL, oBrush.hBrush, oFontL.hFont,
-                      true);
+    kit::TDialog oDlg(0, 0, 398, 253, "Tovix - GUI Dialog", WS_POPUP | DS_SYSMODAL, oBrush.hBrush,
+                      oFontL.hFont, true);
     // The controls sit on a grid of 2 x 2 pixels: at one pixel per unit the fonts would not fit
     // their controls (a 16-pixel font in a label 10 pixels high, button texts cut off).
     oDlg.unit = 2;

@@ -135,9 +135,7 @@ std::string seterrorfile_args(const std::vector<rt::Value> &args, rt::Site rt_si
     return old;
 }
 
-void ERRORLINK(rt::Site rt_site) {
-    RT_FRAME("ERRORLINK");
-}
+void ERRORLINK(rt::Site rt_site) { RT_FRAME("ERRORLINK"); }
 
 namespace errsysw {
 

@@ -16,9 +16,7 @@ void ERRORSYS();
 // Returns the log path as it was on entry. Exactly one text argument (an empty one included)
 // becomes the new path; no argument, two or more, or one of another type change nothing.
 std::string seterrorfile_args(const std::vector<rt::Value> &args, rt::Site rt_site);
-inline std::string SETERRORFILE(RT_SITE) {
-    return seterrorfile_args({}, rt_site);
-}
+inline std::string SETERRORFILE(RT_SITE) { return seterrorfile_args({}, rt_site); }
 template <class A> std::string SETERRORFILE(const A &a, RT_SITE) {
     return seterrorfile_args({rt::Value(a)}, rt_site);
 }

@@ -24,7 +24,7 @@ struct MachineFacts {
     std::string time;            // "hh:mm:ss"
     std::string cpu;             // GETCPU()
     unsigned cpu_mhz = 0;
-    unsigned long long memory = 0; // bytes
+    unsigned long long memory = 0;                    // bytes
     int free_system = 0, free_gdi = 0, free_user = 0; // GETFREESYSTEMRESOURCES(0), (1), (2): %
     kit::WinVersion version;
     std::vector<std::string> captions; // GETTASKS()

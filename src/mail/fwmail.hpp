@@ -32,16 +32,13 @@ void QELOPENOUTLOOK(RT_SITE);
 // The support request: the user's text (its first line as the status), the PC information block
 // as "Rel-File.cfg" and a non-empty "Tovix.ini", shown to the user before it goes. With xEnd the
 // message's close permission ends the program and the temporary files stay.
-void EMAILSUPPORT(const std::string &cText = "", bool xEnd = false,
-                  RT_SITE);
+void EMAILSUPPORT(const std::string &cText = "", bool xEnd = false, RT_SITE);
 // Eleven labelled lines about the program and the machine, cLine as the third, then an empty line.
 std::string QELPCINFO(const std::string &cLine, RT_SITE);
 // The volume serial of cRoot (default: the system folder's drive) as the ticket text.
-std::string QELSERIAL(std::optional<std::string> cRoot = std::nullopt,
-                      RT_SITE);
+std::string QELSERIAL(std::optional<std::string> cRoot = std::nullopt, RT_SITE);
 // The volume serial of cRoot ("C:\" by default) as a signed 32-bit number; 0 when it cannot be read.
-std::int32_t NOLDSERHD(const std::string &cRoot = "C:\\",
-                       RT_SITE);
+std::int32_t NOLDSERHD(const std::string &cRoot = "C:\\", RT_SITE);
 
 // fwmail_errlog.cpp: the error report at start.
 // The first step of every start: the error log's place, the Windows-version stop, and the offer

@@ -35,9 +35,7 @@ std::string after_copy_marker(const std::string &s) {
     return at == std::string::npos ? s : s.substr(at + 3);
 }
 
-std::string fit(std::string_view s, size_t width) {
-    return rt::pad_right(s.substr(0, width), width);
-}
+std::string fit(std::string_view s, size_t width) { return rt::pad_right(s.substr(0, width), width); }
 
 } // namespace fwmail
 

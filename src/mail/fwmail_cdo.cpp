@@ -1,6 +1,6 @@
 // The CDO road: one synchronous send through "CDO.Configuration" and "CDO.Message".
-#include "mail/fwmail_sendrules.hpp"
 #include "mail/fwmail_format.hpp"
+#include "mail/fwmail_sendrules.hpp"
 #include "mail/fwmail_smtpsend.hpp"
 #include "rt/automation.hpp"
 #include "rt/error.hpp"
@@ -45,14 +45,15 @@ std::vector<std::string> SMTPATTACH(const std::vector<std::vector<std::string>> 
     return out;
 }
 
-std::string CDOSENDMAIL(const std::string &cMailer, const fwmail::SmtpSetup &aSmtp, const std::vector<std::string> &aTo,
-                        const std::string &cSubject, const std::string &cBody, const std::vector<std::string> &aFiles,
-                        rt::Site rt_site) {
+std::string CDOSENDMAIL(const std::string &cMailer, const fwmail::SmtpSetup &aSmtp,
+                        const std::vector<std::string> &aTo, const std::string &cSubject,
+                        const std::string &cBody, const std::vector<std::string> &aFiles, rt::Site rt_site) {
     RT_FRAME("CDOSENDMAIL");
     rt::Value aSmtpShown = fwmail::to_value(aSmtp);
     RT_PARAMS(cMailer, aSmtpShown, aTo, cSubject, cBody, aFiles);
     const fwmail::RecipientLists r = fwmail::split_recipients(aTo);
-    const std::string cTo = fwmail::join_items(r.to), cCC = fwmail::join_items(r.cc), cBCC = fwmail::join_items(r.bcc);
+    const std::string cTo = fwmail::join_items(r.to), cCC = fwmail::join_items(r.cc),
+                      cBCC = fwmail::join_items(r.bcc);
     RT_LOCALS(cTo, cCC, cBCC);
     rt::Dispatch oConf, oMsg;
     std::string cErr;
@@ -61,7 +62,9 @@ std::string CDOSENDMAIL(const std::string &cMailer, const fwmail::SmtpSetup &aSm
         oConf = rt::Dispatch::create("CDO.Configuration");
         rt::Dispatch oFields = oConf.get("Fields").object();
         for (const auto &f : fwmail::cdo_fields(aSmtp))
-            oFields.get("Item", {std::string(fwmail::cdo_schema) + f.name}).object().put("Value", variant_of(f.value));
+            oFields.get("Item", {std::string(fwmail::cdo_schema) + f.name})
+                .object()
+                .put("Value", variant_of(f.value));
         oFields.call("Update");
         oMsg = rt::Dispatch::create("CDO.Message");
         oMsg.put("Configuration", rt::Variant(oConf));

@@ -1,7 +1,7 @@
+#include "mail/fwmail_check.hpp"
 #include "core/fwmsg.hpp"
 #include "core/settings.hpp"
 #include "kit/ui/msgbox.hpp"
-#include "mail/fwmail_check.hpp"
 #include "rt/frame.hpp"
 #include "rt/text.hpp"
 #include "smtp/tsmtp_dialogue.hpp"

@@ -27,8 +27,7 @@ void CHECKVALEMAIL(std::string cAddress, bool lLog, RT_SITE);
 // The probe under the progress dialog's meter and label; lEnd is the dialog's end flag, set by
 // Cancel and by the probe's end. "" when the server took the address, else why not.
 std::string CHECKINTEMAIL(kit::TMeter &oMeter, kit::TSay &oText, kit::TDialog &oDlg, bool &lEnd,
-                          const std::string &cAddress, bool lLog,
-                          RT_SITE);
+                          const std::string &cAddress, bool lLog, RT_SITE);
 
 // fwmail_check_rules.cpp: the rules of addresses and of the lookup, over values.
 namespace fwmail {
@@ -55,6 +54,7 @@ std::string mail_domain(std::string_view cAddress);
 bool find_mail_exchanger(std::string_view output, std::string &host);
 // The lookup batch file's one command line: the tool by its full path, the two options, the
 // domain (already a host name) and the redirection into the output file.
-std::string lookup_command(const std::string &tool, const std::string &domain, const std::string &output_file);
+std::string lookup_command(const std::string &tool, const std::string &domain,
+                           const std::string &output_file);
 
 } // namespace fwmail

@@ -54,7 +54,8 @@ bool is_host_name(std::string_view s) {
     size_t start = 0;
     while (true) {
         size_t dot = s.find('.', start);
-        std::string_view label = s.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
+        std::string_view label =
+            s.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
         if (label.empty() || label.size() > 63 || label.front() == '-' || label.back() == '-')
             return false;
         for (char c : label) {
@@ -104,7 +105,8 @@ std::string batch_literal(const std::string &s) {
 }
 } // namespace
 
-std::string lookup_command(const std::string &tool, const std::string &domain, const std::string &output_file) {
+std::string lookup_command(const std::string &tool, const std::string &domain,
+                           const std::string &output_file) {
     // Built by appending: for "text" + std::string&&, GCC 12's 32-bit build warns of a 2 GB
     // overlapping copy (a false -Wrestrict alarm).
     std::string line = "\"";

@@ -121,7 +121,8 @@ void compose_window(std::string cSubject, std::string cBody, MailRows &aTo, Mail
     // client's socket reports to the main window.
     kit::MainStandIn main_window(cMailer);
     kit::GdiObject<HBRUSH> back(CreateSolidBrush(compose_back));
-    const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_CLIPCHILDREN;
+    const DWORD style =
+        WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_CLIPCHILDREN;
     kit::TDialog oWnd(0, 0, 600, 400, cMailer, style, back, nullptr, true);
     oWnd.nShow = SW_SHOWMAXIMIZED;
 
@@ -154,8 +155,8 @@ void compose_window(std::string cSubject, std::string cBody, MailRows &aTo, Mail
     kit::TSay &oSayFiles = kit::TSay::New(oWnd, 400 - 125, 10, LOADMESS(150), label_width, label_height);
 
     const int W = 600, H = 400;
-    kit::TGrid &oBrwFiles = kit::TGrid::New(oWnd, H - 125, field_left, W - margin_right, 60, aFiles,
-                                            {{0, "", 100, false}});
+    kit::TGrid &oBrwFiles =
+        kit::TGrid::New(oWnd, H - 125, field_left, W - margin_right, 60, aFiles, {{0, "", 100, false}});
     oBrwFiles.lHeader = false;
     kit::TGrid &oBrwTo = kit::TGrid::New(oWnd, 40, field_left, W - margin_right, 95, aTo,
                                          {{0, LOADMESS(140), 100, true}, {1, LOADMESS(141), 100, true}});
@@ -210,7 +211,8 @@ void compose_window(std::string cSubject, std::string cBody, MailRows &aTo, Mail
         // Leaving each field hands its text back.
         oGetBody.SetFocus();
         oGetSub.SetFocus();
-        QELSMTPSEND(&oWnd, cMailer, aSmtp, AADDRTOCADDR(aTo, true), cBody, cSubject, SMTPATTACH(aFiles), lLogFile);
+        QELSMTPSEND(&oWnd, cMailer, aSmtp, AADDRTOCADDR(aTo, true), cBody, cSubject, SMTPATTACH(aFiles),
+                    lLogFile);
     };
 
     oWnd.bPainted = [&](HDC dc) {

@@ -1,10 +1,10 @@
 // The compose window of the SMTP road: recipients with their copy markers, subject, body and
 // attachments edited in the caller's own lists, sent through QELSMTPSEND.
 #pragma once
+#include <windows.h>
 #include <functional>
 #include <memory>
 #include <string>
-#include <windows.h>
 
 #include "mail/fwmail_addr.hpp"
 #include "mail/fwmail_format.hpp"

@@ -67,8 +67,8 @@ void CHECKERRLOG(rt::Site rt_site) {
             }
             std::string cBody = fwmail::error_report_intro() + QELPCINFO("Error        : " + cLogFile);
             MailRows aTo = {{"Pelvo Support Team", cSupportAddr}};
-            bool lTaken = QELSENDMAIL("Tovix Error Notification", kit::OEMTOANSI(cBody), aTo, aFiles, true, "",
-                                      "Tovix " + cRelease);
+            bool lTaken = QELSENDMAIL("Tovix Error Notification", kit::OEMTOANSI(cBody), aTo, aFiles, true,
+                                      "", "Tovix " + cRelease);
             if (lTaken) {
                 RT_CALL(kit::SYSWAIT(5));
                 kit::FATTRIB(cLogFile, 0);

@@ -26,7 +26,8 @@ void start_minimised(const std::string &cPath) {
     si.wShowWindow = SW_SHOWMINIMIZED;
     PROCESS_INFORMATION pi{};
     std::string cmdline = "\"" + cPath + "\"";
-    if (CreateProcessA(cPath.c_str(), cmdline.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+    if (CreateProcessA(cPath.c_str(), cmdline.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
+                       &pi)) {
         // Nothing waits for it: its handles go at once.
         rt::Handle process(pi.hProcess), thread(pi.hThread);
     }
@@ -38,7 +39,8 @@ void QELOPENOUTLOOK(rt::Site rt_site) {
     RT_FRAME("QELOPENOUTLOOK");
     std::string cPath;
     {
-        kit::TReg32 oReg(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Outlook.exe");
+        kit::TReg32 oReg(HKEY_LOCAL_MACHINE,
+                         "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Outlook.exe");
         if (oReg.nError == 0)
             cPath = oReg.Get("", "");
     }
@@ -49,8 +51,8 @@ void QELOPENOUTLOOK(rt::Site rt_site) {
     if (cPath.empty() || !is_file(cPath))
         return;
 
-    auto oWnd = kit::TWindow::New("Check Mailer", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX |
-                                                      WS_MAXIMIZEBOX);
+    auto oWnd = kit::TWindow::New("Check Mailer",
+                                  WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX);
     kit::TWindow *wnd = oWnd.get();
     wnd->bPainted = [wnd] {
         RT_BLOCK("(b)QELOPENOUTLOOK");

@@ -68,6 +68,8 @@ std::string unresolved_text(const std::string &server, const std::string &ip) {
     return "Server '" + server + "', IP '" + ip + "', " + LOADMESS(160) + "\r\n" + LOADMESS(168);
 }
 
-std::string client_name(const std::string &netname, const std::string &suffix) { return lower(netname) + suffix; }
+std::string client_name(const std::string &netname, const std::string &suffix) {
+    return lower(netname) + suffix;
+}
 
 } // namespace fwmail

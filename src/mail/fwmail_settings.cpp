@@ -1,4 +1,5 @@
 // The "SMTP settings" dialog that edits a mailer setup string, and the mailer choice that opens it.
+#include "mail/fwmail_settings.hpp"
 #include "core/fwmsg.hpp"
 #include "core/settings.hpp"
 #include "kit/sys/version.hpp"
@@ -9,9 +10,8 @@
 #include "kit/ui/window.hpp"
 #include "mail/fwmail.hpp"
 #include "mail/fwmail_check.hpp"
-#include "mail/fwmail_settings.hpp"
-#include "mail/fwmail_setup.hpp"
 #include "mail/fwmail_format.hpp"
+#include "mail/fwmail_setup.hpp"
 #include "rt/frame.hpp"
 #include "rt/text.hpp"
 
@@ -91,7 +91,8 @@ std::string SMTPSETTINGS(const std::string &cSmtp, bool lLogFile, rt::Site rt_si
             {&oName, 140}, {&oAddr, 141}, {&oServer, 142}, {&oPort, 143}, {&oUser, 145}};
         for (const auto &[get, id] : named) {
             if (!fwmail::fits_setup_field(get->value())) {
-                kit::MSGALERT(LOADMESS(id) + ": \"|\" and line breaks cannot be stored in the settings", LOADMESS(8));
+                kit::MSGALERT(LOADMESS(id) + ": \"|\" and line breaks cannot be stored in the settings",
+                              LOADMESS(8));
                 SetFocus(get->hWnd);
                 return false;
             }
@@ -125,8 +126,8 @@ std::string SMTPSETTINGS(const std::string &cSmtp, bool lLogFile, rt::Site rt_si
         if (!take())
             return;
         MailRows aNoFiles;
-        QELSENDMAIL(test_subject(cTitle), test_body(cTitle), aSender, aNoFiles, true, ASMTPTOCSMTP(aSmtp, &aSender),
-                    cTitle, {}, lLogFile);
+        QELSENDMAIL(test_subject(cTitle), test_body(cTitle), aSender, aNoFiles, true,
+                    ASMTPTOCSMTP(aSmtp, &aSender), cTitle, {}, lLogFile);
     });
     oOk = &kit::TButton::New(oDlg, 124, 116, "OK", 50, 12, nullptr, [&] {
         RT_BLOCK("(b)SMTPSETTINGS");

@@ -87,8 +87,8 @@ bool is_webmail_server(const std::string &server, const std::string &domains) {
     size_t start = 0;
     while (start <= domains.size()) {
         size_t comma = domains.find(',', start);
-        std::string d = rt::upper(rt::trim(domains.substr(start, comma == std::string::npos ? std::string::npos
-                                                                                           : comma - start)));
+        std::string d = rt::upper(
+            rt::trim(domains.substr(start, comma == std::string::npos ? std::string::npos : comma - start)));
         if (!d.empty() && u.find(d) != std::string::npos)
             return true;
         if (comma == std::string::npos)

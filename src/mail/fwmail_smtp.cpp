@@ -11,7 +11,8 @@ namespace fwmail {
 // The lists are prepared for editing; the message goes through the compose window when it is
 // to be shown (always while the program has no main window), else at once.
 bool smtp_road(const std::string &cSubject, const std::string &cBody, MailRows &aTo, MailRows &aFiles,
-               SmtpSetup &aSmtp, const std::string &cMailer, const std::function<bool()> &bValid, bool lLogFile) {
+               SmtpSetup &aSmtp, const std::string &cMailer, const std::function<bool()> &bValid,
+               bool lLogFile) {
     if (aFiles.empty())
         aFiles.push_back({"", ""});
     if (aTo.empty()) {

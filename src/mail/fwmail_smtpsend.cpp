@@ -9,9 +9,9 @@
 #include "core/settings.hpp"
 #include "kit/ui/dialog.hpp"
 #include "kit/ui/msgbox.hpp"
+#include "mail/fwmail_format.hpp"
 #include "mail/fwmail_probe.hpp"
 #include "mail/fwmail_sendrules.hpp"
-#include "mail/fwmail_format.hpp"
 #include "mail/fwmail_smtpsend.hpp"
 #include "rt/frame.hpp"
 #include "rt/netname.hpp"
@@ -144,9 +144,7 @@ bool QELSMTPSEND(kit::TDialog *oWnd, const std::string &cMailer, const fwmail::S
     return true;
 }
 
-size_t fwmail::dialogues_under_way() {
-    return live().size();
-}
+size_t fwmail::dialogues_under_way() { return live().size(); }
 
 // The window is closing: its dialogues stop here, and whatever their sockets still report
 // reaches nothing.

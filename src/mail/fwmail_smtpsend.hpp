@@ -31,8 +31,7 @@ size_t dialogues_under_way();
 // was not handed over: no recipient, a server that does not resolve, or CDO's refusal.
 bool QELSMTPSEND(kit::TDialog *oWnd, const std::string &cMailer, const fwmail::SmtpSetup &aSmtp,
                  std::vector<std::string> aTo, const std::string &cBody, const std::string &cSubject,
-                 const std::vector<std::string> &aFiles, bool lLogFile,
-                 RT_SITE);
+                 const std::vector<std::string> &aFiles, bool lLogFile, RT_SITE);
 // The compose window busy (wait cursor, controls off) while a message goes.
 void QELSMTPSTART(kit::TDialog *oWnd, RT_SITE);
 // The outcome: success closes the window, a failure shows cErr and gives the window back.
@@ -42,10 +41,9 @@ void QELSMTPEND(bool lOk, const std::string &cMailer, kit::TDialog *oWnd, const 
 // fwmail_cdo.cpp: the attachments' paths and the CDO road.
 
 // The paths of the attachment rows {path, name shown} whose path is not blank, in row order.
-std::vector<std::string> SMTPATTACH(const std::vector<std::vector<std::string>> &aFiles,
-                                    RT_SITE);
+std::vector<std::string> SMTPATTACH(const std::vector<std::vector<std::string>> &aFiles, RT_SITE);
 // Sends through the system's CDO objects; "" when CDO took the message, else the failure's
 // description. cMailer is not used.
-std::string CDOSENDMAIL(const std::string &cMailer, const fwmail::SmtpSetup &aSmtp, const std::vector<std::string> &aTo,
-                        const std::string &cSubject, const std::string &cBody, const std::vector<std::string> &aFiles,
-                        RT_SITE);
+std::string CDOSENDMAIL(const std::string &cMailer, const fwmail::SmtpSetup &aSmtp,
+                        const std::vector<std::string> &aTo, const std::string &cSubject,
+                        const std::string &cBody, const std::vector<std::string> &aFiles, RT_SITE);

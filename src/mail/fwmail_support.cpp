@@ -85,7 +85,8 @@ std::string QELPCINFO(const std::string &cLine, rt::Site rt_site) {
     f.local_path = rt::cur_drive() + ":\\" + rt::cur_dir() + "\\";
     f.tovix_path = ESTRAIPATH(rt::arg(0));
     f.windows_path = kit::GETWINDIR();
-    f.windows_ver = fwmail::windows_line(QELWINVER(), ISWTSENABLED(), rt::remote_session(), ISWOW64(), ISXPMODE());
+    f.windows_ver =
+        fwmail::windows_line(QELWINVER(), ISWTSENABLED(), rt::remote_session(), ISWOW64(), ISXPMODE());
     return fwmail::compose_pcinfo(f, cLine);
 }
 

@@ -1,8 +1,8 @@
 // The late-bound automation client: objects reached through IDispatch by member names.
 // Every failure raises a run-time error carrying the server's description.
 #pragma once
-#include <oaidl.h>
 #include <windows.h>
+#include <oaidl.h>
 
 #include <cstdint>
 #include <functional>

@@ -32,9 +32,7 @@ int NSTATICS();
 // its first creation, whichever constructor makes the object.
 #define RT_OBJECT(name)                                                                                      \
     static constexpr const char *class_name = name;                                                          \
-    [[no_unique_address]] ::rt::ClassNote rt_class_note_ {                                                   \
-        class_name                                                                                           \
-    }
+    [[no_unique_address]] ::rt::ClassNote rt_class_note_ { class_name }
 
 // For a class that cannot carry the member: in each of its constructors.
 #define RT_CLASS(name)                                                                                       \

@@ -91,8 +91,7 @@ void set_net_error(bool on);
 double zero_divisor(double a, double b, const char *op, std::source_location at);
 
 template <class T>
-    requires std::is_arithmetic_v<T>
-T div(T a, T b, std::source_location at = std::source_location::current()) {
+requires std::is_arithmetic_v<T> T div(T a, T b, std::source_location at = std::source_location::current()) {
     if (b == 0)
         return T(zero_divisor(double(a), double(b), "/", at));
     if constexpr (std::is_integral_v<T> && std::is_signed_v<T>)
@@ -102,8 +101,7 @@ T div(T a, T b, std::source_location at = std::source_location::current()) {
 }
 
 template <class T>
-    requires std::is_arithmetic_v<T>
-T mod(T a, T b, std::source_location at = std::source_location::current()) {
+requires std::is_arithmetic_v<T> T mod(T a, T b, std::source_location at = std::source_location::current()) {
     if (b == 0)
         return T(zero_divisor(double(a), double(b), "%", at));
     if constexpr (std::is_floating_point_v<T>) {

@@ -1,8 +1,8 @@
 #include "rt/exit.hpp"
 
-#include <vector>
 #include <windows.h>
 #include <ole2.h>
+#include <vector>
 
 namespace rt {
 

@@ -57,7 +57,9 @@ ErrorRecord fault_record(int gencode, std::string description, std::string opera
     case EXCEPTION_ACCESS_VIOLATION:
         what = "Access violation";
         if (f.has_address)
-            detail = (f.access == 1 ? "writing at " : f.access == 8 ? "executing at " : "reading at ") +
+            detail = (f.access == 1   ? "writing at "
+                      : f.access == 8 ? "executing at "
+                                      : "reading at ") +
                      hex(f.address);
         break;
     case EXCEPTION_STACK_OVERFLOW: what = "Stack overflow"; break;

@@ -247,9 +247,7 @@ bool file_exists(const std::string &path) {
     return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-bool erase_file(const std::string &path) {
-    return DeleteFileA(path.c_str()) != 0;
-}
+bool erase_file(const std::string &path) { return DeleteFileA(path.c_str()) != 0; }
 
 TempFile::~TempFile() {
     if (!path_.empty())

@@ -37,9 +37,7 @@ struct VarRef {
     bool secret;
 };
 
-template <class T> struct SecretRef {
-    const T &ref;
-};
+template <class T> struct SecretRef { const T &ref; };
 // Marks a parameter or local whose value must never be shown (passwords): the error log shows
 // a mask that keeps only its type letter.
 template <class T> SecretRef<T> secret(const T &v) { return {v}; }

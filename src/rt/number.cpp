@@ -7,9 +7,7 @@
 namespace rt {
 
 namespace {
-bool is_digit(char c) {
-    return c >= '0' && c <= '9';
-}
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // The leading number as its digits: sign, whole part without leading zeros, fraction without
 // trailing zeros (zero has neither, and no sign).

@@ -6,9 +6,7 @@ namespace rt {
 
 namespace {
 
-template <class C> bool is_blank_char(C c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
+template <class C> bool is_blank_char(C c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 template <class C> bool blank_of(std::basic_string_view<C> s) {
     for (C c : s)
@@ -43,24 +41,12 @@ template <class C> std::basic_string<C> pad_right_of(std::basic_string_view<C> s
 
 } // namespace
 
-bool is_blank(std::string_view s) {
-    return blank_of(s);
-}
-bool is_blank(std::wstring_view s) {
-    return blank_of(s);
-}
-std::string trim(std::string_view s) {
-    return trim_of(s);
-}
-std::wstring trim(std::wstring_view s) {
-    return trim_of(s);
-}
-std::string rtrim(std::string_view s) {
-    return rtrim_of(s);
-}
-std::wstring rtrim(std::wstring_view s) {
-    return rtrim_of(s);
-}
+bool is_blank(std::string_view s) { return blank_of(s); }
+bool is_blank(std::wstring_view s) { return blank_of(s); }
+std::string trim(std::string_view s) { return trim_of(s); }
+std::wstring trim(std::wstring_view s) { return trim_of(s); }
+std::string rtrim(std::string_view s) { return rtrim_of(s); }
+std::wstring rtrim(std::wstring_view s) { return rtrim_of(s); }
 
 bool begins_with(std::string_view s, std::string_view key) { return s.substr(0, key.size()) == key; }
 
@@ -72,12 +58,8 @@ std::string upper(std::string_view s) {
     return r;
 }
 
-std::string pad_right(std::string_view s, size_t width) {
-    return pad_right_of(s, width);
-}
-std::wstring pad_right(std::wstring_view s, size_t width) {
-    return pad_right_of(s, width);
-}
+std::string pad_right(std::string_view s, size_t width) { return pad_right_of(s, width); }
+std::wstring pad_right(std::wstring_view s, size_t width) { return pad_right_of(s, width); }
 
 std::string pad_left(std::string_view s, size_t width) {
     if (s.size() >= width)

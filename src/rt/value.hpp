@@ -14,7 +14,6 @@
 
 namespace rt {
 
-
 // The text that stands for a value marked secret, whatever its type.
 inline constexpr const char *secret_mask = "********";
 
@@ -26,8 +25,7 @@ public:
     Value(std::string_view s) : Value(std::string(s)) {}
     Value(bool b) : type_('L'), log_(b) {}
     template <class T>
-        requires(std::is_arithmetic_v<T> && !std::is_same_v<T, bool>)
-    Value(T n) : type_('N'), num_(double(n)) {}
+    requires(std::is_arithmetic_v<T> && !std::is_same_v<T, bool>) Value(T n) : type_('N'), num_(double(n)) {}
     Value(std::vector<Value> items);
     Value(Date d) : type_('D'), date_(d) {}
 
@@ -74,27 +72,18 @@ std::string date_text(Date d);
 // without a conversion shows as "U".
 template <class T> Value to_value(const T &) { return Value(); }
 template <class T>
-    requires std::is_arithmetic_v<T>
-Value to_value(const T &v) {
-    return Value(v);
-}
+requires std::is_arithmetic_v<T> Value to_value(const T &v) { return Value(v); }
 // Object classes name themselves with a static member class_name.
 template <class T>
-    requires requires { T::class_name; }
-Value to_value(const T &) {
-    return Value::object(T::class_name);
-}
+requires requires { T::class_name; }
+Value to_value(const T &) { return Value::object(T::class_name); }
 // A pointer to an object shows the object's class (nothing is read through it).
 template <class T>
-    requires requires { T::class_name; }
-Value to_value(T *const &p) {
-    return p ? Value::object(T::class_name) : Value();
-}
+requires requires { T::class_name; }
+Value to_value(T *const &p) { return p ? Value::object(T::class_name) : Value(); }
 inline Value to_value(const Value &v) { return v; }
 inline Value to_value(const std::string &s) { return Value(s); }
-inline Value to_value(const std::string_view &s) {
-    return Value(s);
-}
+inline Value to_value(const std::string_view &s) { return Value(s); }
 inline Value to_value(const char *const &s) { return s ? Value(s) : Value(); }
 inline Value to_value(const Date &d) { return Value(d); }
 template <class T> Value to_value(const std::vector<T> &v) {

@@ -128,11 +128,13 @@ int TSmtp::Priority(rt::Site rt_site) const {
     return p == "HIGH" ? 1 : p == "LOW" ? 5 : 3;
 }
 
-void TSmtp::SendMail(const std::string &cFromIn, std::vector<std::string> aToIn, std::optional<std::string> cMsgIn,
-                     std::optional<std::string> cSubjectIn, std::vector<std::string> aFilesIn,
-                     std::vector<std::string> aCCIn, std::vector<std::string> aBCCIn, bool lReceiptIn,
-                     std::optional<std::string> cHTMLIn, rt::Site rt_site) {
-    RT_FRAME("TSMTP:SENDMAIL", cFromIn, aToIn, cMsgIn, cSubjectIn, aFilesIn, aCCIn, aBCCIn, lReceiptIn, cHTMLIn);
+void TSmtp::SendMail(const std::string &cFromIn, std::vector<std::string> aToIn,
+                     std::optional<std::string> cMsgIn, std::optional<std::string> cSubjectIn,
+                     std::vector<std::string> aFilesIn, std::vector<std::string> aCCIn,
+                     std::vector<std::string> aBCCIn, bool lReceiptIn, std::optional<std::string> cHTMLIn,
+                     rt::Site rt_site) {
+    RT_FRAME("TSMTP:SENDMAIL", cFromIn, aToIn, cMsgIn, cSubjectIn, aFilesIn, aCCIn, aBCCIn, lReceiptIn,
+             cHTMLIn);
     auto keep = shared_from_this();
     // A control byte would end the command early: the name loses them.
     cClient = clean_client(cClient.value_or(settings::smtp_client_name));
@@ -455,9 +457,7 @@ void TSmtp::stop_timer() {
         timer_->End();
 }
 
-void TSmtp::Failure(rt::Site rt_site) {
-    Failure(oSocket.get(), std::nullopt, "", false, rt_site);
-}
+void TSmtp::Failure(rt::Site rt_site) { Failure(oSocket.get(), std::nullopt, "", false, rt_site); }
 
 void TSmtp::Failure(TSocket *s, std::optional<int> nWSAErrorIn, const std::string &cReply, bool quit_first,
                     rt::Site rt_site) {

@@ -71,9 +71,10 @@ public:
     // The peer closed: what came with the close is read first; after the reply to QUIT the
     // dialogue has succeeded, at any other point it has failed.
     void OnClose(TSocket *oSocket, RT_SITE);
-    void SendMail(const std::string &cFrom, std::vector<std::string> aTo = {}, std::optional<std::string> cMsg = {},
-                  std::optional<std::string> cSubject = {}, std::vector<std::string> aFiles = {},
-                  std::vector<std::string> aCC = {}, std::vector<std::string> aBCC = {}, bool lReceipt = false,
+    void SendMail(const std::string &cFrom, std::vector<std::string> aTo = {},
+                  std::optional<std::string> cMsg = {}, std::optional<std::string> cSubject = {},
+                  std::vector<std::string> aFiles = {}, std::vector<std::string> aCC = {},
+                  std::vector<std::string> aBCC = {}, bool lReceipt = false,
                   std::optional<std::string> cHTML = {}, RT_SITE);
     int Priority(RT_SITE) const;
     // The DATA step: the composed message and its end line through the socket's send path;
@@ -104,14 +105,14 @@ private:
     void send_command(const Command &c, RT_SITE);
 
     std::unique_ptr<kit::TTimer> timer_; // the step's time-out, made at its first start
-    unsigned long armed_tick_ = 0; // when the step's wait last started anew
-    bool saw_221_ = false; // a reply line 221 has come: a close now ends a finished dialogue
-    bool accepted_ = false; // the server answered the end of the data with 250
-    size_t reply_bytes_ = 0;   // what the reply being assembled has taken
-    bool in_content_ = false;  // the message is going out
-    bool peer_closed_ = false; // the server has closed the connection
-    bool quitting_ = false;    // the dialogue has failed; the reply to its QUIT is awaited
-    int quit_error_ = 0;       // the failure's error code and reply code, for bFailure after the wait
+    unsigned long armed_tick_ = 0;       // when the step's wait last started anew
+    bool saw_221_ = false;               // a reply line 221 has come: a close now ends a finished dialogue
+    bool accepted_ = false;              // the server answered the end of the data with 250
+    size_t reply_bytes_ = 0;             // what the reply being assembled has taken
+    bool in_content_ = false;            // the message is going out
+    bool peer_closed_ = false;           // the server has closed the connection
+    bool quitting_ = false;              // the dialogue has failed; the reply to its QUIT is awaited
+    int quit_error_ = 0; // the failure's error code and reply code, for bFailure after the wait
     std::string quit_reply_;
 };
 

@@ -112,7 +112,8 @@ DataOutcome send_message(const Mail &m, DataSink &sink) {
         const PartKind kind = part_kind(m, cPath);
         rt::TempFile copy(TMPFILE());
         if (copy.path().empty())
-            return {DataOutcome::unreadable, cPath, "No temporary file could be made for the attachment " + cPath};
+            return {DataOutcome::unreadable, cPath,
+                    "No temporary file could be made for the attachment " + cPath};
         DotStuffer file_dots; // the part's header ends with an empty line
         std::string label;
         const bool ok = kind == PartKind::base64 ? kit::FMIMEENC(cPath, copy.path())
@@ -129,8 +130,9 @@ DataOutcome send_message(const Mail &m, DataSink &sink) {
         if (sent == DataSink::FileSent::cut_short) // the part went out short: the end line must not follow
             return {DataOutcome::unreadable, cPath, "The attachment " + cPath + " could not be read"};
         dots = file_dots;
-        sink.log(std::string(arrow) + (kind == PartKind::base64 ? "'NextPart Attachment File MIME' "
-                                                                 : "'NextPart Attachment File Plain' ") +
+        sink.log(std::string(arrow) +
+                 (kind == PartKind::base64 ? "'NextPart Attachment File MIME' "
+                                           : "'NextPart Attachment File Plain' ") +
                  cPath + " 'CRLF'");
     }
     std::string tail;

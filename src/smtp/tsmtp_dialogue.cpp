@@ -9,9 +9,9 @@
 namespace smtp {
 
 const char *state_name(int nStatus) {
-    static const char *const names[] = {"ST_INIT", "ST_CONNECTED", "ST_RESET", "ST_MAILFROM", "ST_RCPTTO",
-                                        "ST_DATA", "ST_SENT",      "ST_QUIT",  "ST_DONE",     "ST_ERROR",
-                                        "ST_AUTH0", "ST_AUTH",     "ST_USER",  "ST_PASS"};
+    static const char *const names[] = {"ST_INIT",  "ST_CONNECTED", "ST_RESET", "ST_MAILFROM", "ST_RCPTTO",
+                                        "ST_DATA",  "ST_SENT",      "ST_QUIT",  "ST_DONE",     "ST_ERROR",
+                                        "ST_AUTH0", "ST_AUTH",      "ST_USER",  "ST_PASS"};
     return nStatus >= 0 && nStatus <= 13 ? names[nStatus] : "";
 }
 
@@ -148,9 +148,7 @@ Command cmd(std::string line, int log_state, std::string log = {}) {
     return c;
 }
 
-std::string client(const Dialogue &d) {
-    return d.cClient ? d.cClient->value_or("") : std::string();
-}
+std::string client(const Dialogue &d) { return d.cClient ? d.cClient->value_or("") : std::string(); }
 
 std::string mail_from(const Dialogue &d) {
     return "MAIL FROM:<" + CLEANEMAIL(d.cFrom ? *d.cFrom : std::string()) + ">";

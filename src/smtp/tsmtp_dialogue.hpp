@@ -83,9 +83,9 @@ struct Dialogue {
 struct Command {
     enum Kind { text, user, password };
     Kind kind = text;
-    std::string line;    // without CR LF
-    int log_state = 0;   // the state number the SMTP log line carries
-    std::string log;     // the SMTP log text
+    std::string line;  // without CR LF
+    int log_state = 0; // the state number the SMTP log line carries
+    std::string log;   // the SMTP log text
 };
 
 struct Step {

@@ -69,7 +69,8 @@ void local_now(rt::Date &date, std::string &time) {
     GetLocalTime(&st);
     date = {st.wYear, st.wMonth, st.wDay};
     char t[16];
-    std::snprintf(t, sizeof t, "%02u:%02u:%02u", unsigned(st.wHour), unsigned(st.wMinute), unsigned(st.wSecond));
+    std::snprintf(t, sizeof t, "%02u:%02u:%02u", unsigned(st.wHour), unsigned(st.wMinute),
+                  unsigned(st.wSecond));
     time = t;
 }
 

@@ -46,9 +46,9 @@ const std::vector<TypeRow> &type_rows() {
         {"image/tiff", false, {"TIF", "TIFF"}},
         {"video/avi", false, {"AVI", "VFW"}},
         {"application/msword", false, {"DOC", "RTF", "WBK", "DOT", "WIZ"}},
-        {"audio/mid", false, {"RMI", "MID", "WAV", "CDA", "MIDI", "MP2", "MP3", "WMA", "MJF", "MP1",
-                              "VOC", "IT", "XM", "S3M", "STM", "MOD", "ULT", "MTM", "HMI", "XMI",
-                              "CMF", "MUS", "MIZ", "HMZ", "MSS", "GMD", "MIDS", "HMP"}},
+        {"audio/mid", false, {"RMI", "MID", "WAV", "CDA", "MIDI", "MP2", "MP3",  "WMA", "MJF", "MP1",
+                              "VOC", "IT",  "XM",  "S3M", "STM",  "MOD", "ULT",  "MTM", "HMI", "XMI",
+                              "CMF", "MUS", "MIZ", "HMZ", "MSS",  "GMD", "MIDS", "HMP"}},
     };
     return rows;
 }
@@ -393,13 +393,9 @@ std::string header_address(std::string_view entry, bool *encoded) {
 
 bool is_multipart(const Mail &m) { return !m.aFiles.empty() || !m.cHTML.value_or("").empty(); }
 
-std::string text_label(bool seven_bit) {
-    return seven_bit ? "7bit" : "quoted-printable";
-}
+std::string text_label(bool seven_bit) { return seven_bit ? "7bit" : "quoted-printable"; }
 
-std::string header_head(const Mail &m) {
-    return header_head(m, is_7bit_text(m.cMsg.value_or("")));
-}
+std::string header_head(const Mail &m) { return header_head(m, is_7bit_text(m.cMsg.value_or(""))); }
 
 std::string header_head(const Mail &m, bool body_7bit) {
     bool from_encoded = false;
@@ -475,7 +471,8 @@ std::string part_header(const std::string &cPath, PartKind kind, const std::stri
         h += param_line("Content-Disposition: attachment; ", "filename", name);
     } else {
         h += param_line("Content-Type: " + type, "name", cPath);
-        h += "Content-Transfer-Encoding: " + (kind == PartKind::inline_qp ? "quoted-printable" : label) + crlf;
+        h +=
+            "Content-Transfer-Encoding: " + (kind == PartKind::inline_qp ? "quoted-printable" : label) + crlf;
         h += param_line("Content-Disposition: inline; ", "filename", kit::CFILENOPATH(cPath));
     }
     return h + crlf;

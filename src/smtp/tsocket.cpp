@@ -255,8 +255,9 @@ size_t TSocket::SendData(std::string cData, rt::Site rt_site) {
         if (logging()) {
             nError = WSAGetLastError();
             logged = true;
-            kit::LOGFILE(cLogFile, {"Sent:", std::to_string(nSent), "Len:", std::to_string(nLeft),
-                                    "Buffer Len:", std::to_string(aBuffer.size()), "Error:", std::to_string(nError)});
+            kit::LOGFILE(cLogFile,
+                         {"Sent:", std::to_string(nSent), "Len:", std::to_string(nLeft),
+                          "Buffer Len:", std::to_string(aBuffer.size()), "Error:", std::to_string(nError)});
         }
         bool blocked = false;
         if (nLeft == 0 && !aBuffer.empty()) {

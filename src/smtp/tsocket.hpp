@@ -23,14 +23,14 @@ namespace smtp {
 class TSocket : public std::enable_shared_from_this<TSocket> {
 public:
     RT_OBJECT("TSOCKET");
-    static constexpr int k_recv_size = 8192;  // bytes asked for by one receive
-    static constexpr int k_send_max = 32350;  // most bytes offered to one send call
+    static constexpr int k_recv_size = 8192;   // bytes asked for by one receive
+    static constexpr int k_send_max = 32350;   // most bytes offered to one send call
     static constexpr int k_block_size = 30000; // default block of SendChunk and SendFile
 
     // Creates the socket, binds it to nPort when one is given, registers it and hooks it to
     // oWnd (default the kit's main window).
     static std::shared_ptr<TSocket> New(std::optional<int> nPort = std::nullopt, kit::TWindow *oWnd = nullptr,
-                                       RT_SITE);
+                                        RT_SITE);
     // A socket for the next incoming connection of the listening socket nListen.
     static std::shared_ptr<TSocket> Accept(std::intptr_t nListen, RT_SITE);
 

@@ -38,7 +38,8 @@ std::optional<bool> INTERNETST(std::uint32_t *nFlags, std::uint32_t nReserved, r
     fwvarie::Library lib("wininet.dll");
     if (!lib.loaded())
         return std::nullopt;
-    kit::CallDesc f = lib.proc("InternetGetConnectedState", true, kit::DLL_UINT32, {kit::DLL_INT32, kit::DLL_UINT32});
+    kit::CallDesc f =
+        lib.proc("InternetGetConnectedState", true, kit::DLL_UINT32, {kit::DLL_INT32, kit::DLL_UINT32});
     connected = kit::CALLDLL(f, {&cell, std::uintptr_t(nReserved)}) != 0;
     if (nFlags)
         *nFlags = cell;

@@ -59,11 +59,9 @@ std::optional<std::string> IENAVIGATE(const std::string &cUrl, const std::string
                                       std::optional<double> nTimeOut = std::nullopt,
                                       std::optional<double> nExtraWait = std::nullopt,
                                       std::function<bool()> bValid = {},
-                                      std::function<void(const std::string &, int)> bOnDone = {},
-                                      RT_SITE);
+                                      std::function<void(const std::string &, int)> bOnDone = {}, RT_SITE);
 // Prints the page of the control with the print dialog; a failure is ignored.
-void ACTIVEPRINT(kit::TActiveX &oActiveX, const rt::Dispatch &oOldOle,
-                 RT_SITE);
+void ACTIVEPRINT(kit::TActiveX &oActiveX, const rt::Dispatch &oOldOle, RT_SITE);
 // The text up to its first NUL byte as a byte array (VT_ARRAY | VT_UI1, lower bound 0); the
 // number E_OUTOFMEMORY when the array cannot be made.
 rt::Variant STRTOBYTEARRAY(const std::string &cText, RT_SITE);

@@ -1,7 +1,7 @@
 // Downloads through the external tool "wget.exe".
 #include "kit/sys/files.hpp"
-#include "kit/ui/syswait.hpp"
 #include "kit/sys/version.hpp"
+#include "kit/ui/syswait.hpp"
 #include "rt/args.hpp"
 #include "rt/file.hpp"
 #include "rt/frame.hpp"

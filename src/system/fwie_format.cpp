@@ -91,7 +91,8 @@ std::optional<std::string> tested_host(const std::string &url) {
     return url.substr(scheme.size(), slash - scheme.size());
 }
 
-std::string unreachable_text(const std::string &connecting, const std::string &host, const std::string &advice) {
+std::string unreachable_text(const std::string &connecting, const std::string &host,
+                             const std::string &advice) {
     return connecting + " http://" + host + " ...\r\n\r\n" + advice;
 }
 

@@ -33,7 +33,8 @@ std::int64_t wget_length(const std::string &log);
 std::optional<std::string> tested_host(const std::string &url);
 // The information box's text for a host that did not answer, from the texts of messages 156
 // and 168.
-std::string unreachable_text(const std::string &connecting, const std::string &host, const std::string &advice);
+std::string unreachable_text(const std::string &connecting, const std::string &host,
+                             const std::string &advice);
 // Sent with the request whenever form data is given.
 inline constexpr const char *form_header = "Content-type: application/x-www-form-urlencoded\r\n";
 

@@ -50,8 +50,7 @@ std::string QELNETCARDID(RT_SITE);
 void MSGTRAY(const std::string &cMsg, std::function<void()> bAction = {}, std::function<bool()> bValid = {},
              std::optional<std::string> cCaption = std::nullopt, std::optional<double> nSecs = std::nullopt,
              std::optional<std::string> cBmpRes = std::nullopt, std::optional<int> nWidth = std::nullopt,
-             std::optional<int> nHeight = std::nullopt, std::optional<int> nMargin = std::nullopt,
-             RT_SITE);
+             std::optional<int> nHeight = std::nullopt, std::optional<int> nMargin = std::nullopt, RT_SITE);
 namespace kit {
 class TDialog;
 }
@@ -61,8 +60,7 @@ void MSGTRAYTIMER(kit::TDialog &oDlg, double nSecs, int nTop, int nLeftPos, int 
                   RT_SITE);
 // Ends the program after nSecs seconds through FINEPROG, the message loop running meanwhile; at
 // once without a delay or without a main window.
-void FINEPRGSEC(std::optional<double> nSecs = std::nullopt,
-                RT_SITE);
+void FINEPRGSEC(std::optional<double> nSecs = std::nullopt, RT_SITE);
 
 // fwvarie_paths.cpp: keeps the current folder of its creation and goes back to it when it
 // goes.

@@ -13,9 +13,7 @@ std::string api_version_text(const kit::WinVersion &v) {
            " " + v.csd;
 }
 
-bool takes_wmi_road(const std::string &api_text) {
-    return std::string_view(api_text).substr(0, 3) > "6.1";
-}
+bool takes_wmi_road(const std::string &api_text) { return std::string_view(api_text).substr(0, 3) > "6.1"; }
 
 std::string wmi_version_text(const std::string &version, const std::string &csd, const std::string &caption) {
     std::string cap = caption;
@@ -75,9 +73,7 @@ TrayRect tray_label_rect(int nWidth, int nHeight, int nMargin) {
     return {top, left, top + (nHeight - nMargin) / 2 - 2, left + nWidth / 2 - 2};
 }
 
-std::string tray_caption(const std::string &cMsg) {
-    return cMsg.substr(0, cMsg.find("\r\n"));
-}
+std::string tray_caption(const std::string &cMsg) { return cMsg.substr(0, cMsg.find("\r\n")); }
 
 // The popup rises 10 pixels a tick until its top reaches nTop; the tick that completes the
 // rise (within 10 pixels of it) lifts it into the topmost band.

@@ -6,7 +6,8 @@ namespace fwvarie {
 
 Library::Library(const std::string &name) : kit::Library(name) {
     if (!loaded())
-        kit::MSGALERT("Error code: " + std::to_string(static_cast<std::intptr_t>(handle())) + " loading " + name);
+        kit::MSGALERT("Error code: " + std::to_string(static_cast<std::intptr_t>(handle())) + " loading " +
+                      name);
 }
 
 } // namespace fwvarie

@@ -12,9 +12,7 @@
 #include "system/fwvarie.hpp"
 
 KeepCurPath::KeepCurPath() : path_(QELCURPATH()) {}
-KeepCurPath::~KeepCurPath() {
-    kit::LCHDIR(path_);
-}
+KeepCurPath::~KeepCurPath() { kit::LCHDIR(path_); }
 
 std::string QELTEMPDIR(rt::Site rt_site) {
     RT_FRAME("QELTEMPDIR");

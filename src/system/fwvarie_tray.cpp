@@ -110,15 +110,13 @@ private:
 
 } // namespace
 
-int fwvarie::open_trays() {
-    return int(trays().open.size() + trays().gone.size());
-}
+int fwvarie::open_trays() { return int(trays().open.size() + trays().gone.size()); }
 
 // The popup opens out of sight below the work area; its timer lifts it into view.
 void MSGTRAY(const std::string &cMsg, std::function<void()> bAction, std::function<bool()> bValid,
-             std::optional<std::string> cCaption, std::optional<double> nSecs, std::optional<std::string> cBmpRes,
-             std::optional<int> nWidth, std::optional<int> nHeight, std::optional<int> nMargin,
-             rt::Site rt_site) {
+             std::optional<std::string> cCaption, std::optional<double> nSecs,
+             std::optional<std::string> cBmpRes, std::optional<int> nWidth, std::optional<int> nHeight,
+             std::optional<int> nMargin, rt::Site rt_site) {
     RT_FRAME("MSGTRAY");
     RT_PARAMS(cMsg, bAction, bValid, cCaption, nSecs, cBmpRes, nWidth, nHeight, nMargin);
     // The work area's right and bottom edges. The full-screen client height plus a caption
@@ -187,23 +185,26 @@ void MSGTRAYTIMER(kit::TDialog &oDlg, double nSecs, int nTop, int nLeftPos, int 
     // Whole ticks: the close test compares integers.
     const long close_tick = rt::to_integer<long>(std::ceil(nSecs * 20));
     kit::TDialog *dlg = &oDlg;
-    owner->timer = std::make_unique<kit::TTimer>(50, [=] {
-        RT_BLOCK("(b)MSGTRAYTIMER");
-        RT_LOCALS(k);
-        int step = ++*k;
-        fwvarie::TrayTick t = fwvarie::tray_tick(step, nTop, nHeight);
-        if (t.move) {
-            dlg->Move(t.top, nLeftPos);
-            dlg->Refresh();
-        }
-        if (t.raise) {
-            kit::SETWINDOWPOS(dlg->hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE);
-            if (hWndPrev && IsWindow(hWndPrev))
-                kit::SETACTIVEWINDOW(hWndPrev);
-        }
-        if (step >= close_tick)
-            RT_CALL(ask_close(*dlg));
-    }, oDlg.hWnd);
+    owner->timer = std::make_unique<kit::TTimer>(
+        50,
+        [=] {
+            RT_BLOCK("(b)MSGTRAYTIMER");
+            RT_LOCALS(k);
+            int step = ++*k;
+            fwvarie::TrayTick t = fwvarie::tray_tick(step, nTop, nHeight);
+            if (t.move) {
+                dlg->Move(t.top, nLeftPos);
+                dlg->Refresh();
+            }
+            if (t.raise) {
+                kit::SETWINDOWPOS(dlg->hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE);
+                if (hWndPrev && IsWindow(hWndPrev))
+                    kit::SETACTIVEWINDOW(hWndPrev);
+            }
+            if (step >= close_tick)
+                RT_CALL(ask_close(*dlg));
+        },
+        oDlg.hWnd);
     owner->timer->Activate();
 }
 

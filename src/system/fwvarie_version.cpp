@@ -103,7 +103,8 @@ std::optional<std::uint32_t> GETSYSTEMWINDOWSDIRECTORY(std::string &cBuffer, std
     // The function may write nSize bytes: never more than the buffer holds.
     if (nSize > cBuffer.size())
         nSize = std::uint32_t(cBuffer.size());
-    kit::CallDesc f = lib.proc("GetSystemWindowsDirectoryA", true, kit::DLL_UINT32, {kit::DLL_TEXT, kit::DLL_UINT32});
+    kit::CallDesc f =
+        lib.proc("GetSystemWindowsDirectoryA", true, kit::DLL_UINT32, {kit::DLL_TEXT, kit::DLL_UINT32});
     return std::uint32_t(kit::CALLDLL(f, {&cBuffer, std::uintptr_t(nSize)}));
 }
 
@@ -112,7 +113,8 @@ std::optional<std::uint32_t> GETSYSTEMWINDOWSDIRECTORY(std::string &cBuffer, std
 bool ISWOW64(rt::Site rt_site) {
     RT_FRAME("ISWOW64");
     auto k = reinterpret_cast<std::uintptr_t>(GetModuleHandleA("kernel32"));
-    kit::CallDesc f = kit::GETPROCADD(k, "IsWow64Process", true, kit::DLL_UINT32, {kit::DLL_INT32, kit::DLL_INT32});
+    kit::CallDesc f =
+        kit::GETPROCADD(k, "IsWow64Process", true, kit::DLL_UINT32, {kit::DLL_INT32, kit::DLL_INT32});
     if (!f.addr)
         return false;
     std::uint32_t wow = 0;

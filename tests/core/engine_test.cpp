@@ -68,9 +68,7 @@ struct FakeDesk {
                 on_request();
             w = find(h);
             switch (w->reaction) {
-            case Reaction::close:
-                erase(h);
-                break;
+            case Reaction::close: erase(h); break;
             case Reaction::bottom: {
                 FakeWindow copy = *w;
                 erase(h);
@@ -84,13 +82,9 @@ struct FakeDesk {
                 windows.insert(windows.begin(), copy);
                 break;
             }
-            case Reaction::unanswered:
-                return engine::Sent::unanswered;
-            case Reaction::retitle:
-                w->caption = L"renamed";
-                break;
-            case Reaction::stay:
-                break;
+            case Reaction::unanswered: return engine::Sent::unanswered;
+            case Reaction::retitle: w->caption = L"renamed"; break;
+            case Reaction::stay: break;
             }
             return engine::Sent::answered;
         };

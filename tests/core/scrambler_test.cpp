@@ -19,16 +19,12 @@ std::string from_hex(const char *hex) {
     return out;
 }
 
-std::string key_of(unsigned char b) {
-    return std::string(20, char(b));
-}
+std::string key_of(unsigned char b) { return std::string(20, char(b)); }
 
 // A key with small bytes (combined bytes 0, 9, 10, 13 in the plain-sum case) and large ones.
 const std::string mixed_key = from_hex("0001090A0D0E7F80C8C8C8C8C8C8C8FFFFFFFFFF");
 
-bool is_marker(unsigned char m) {
-    return m >= 0xCD && m <= 0xD5;
-}
+bool is_marker(unsigned char m) { return m >= 0xCD && m <= 0xD5; }
 
 } // namespace
 

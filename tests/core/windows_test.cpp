@@ -29,9 +29,7 @@ long run_tovix_wide(const std::string &plain, const std::string &escaped, DWORD 
 }
 
 // The program built to wait only 3 s for a window busy with the close request.
-std::string quick_exe() {
-    return helper_exe("tovix_quick");
-}
+std::string quick_exe() { return helper_exe("tovix_quick"); }
 const DWORD quick_timeout_ms = 3000;
 
 // Wants of n windows that close, captions "token 01" to "token n" (no caption begins another).

@@ -102,13 +102,13 @@ struct ChainRun {
     // The frames under a scenario of the fixture's main window: the scenario at its line, the
     // main window's init block at the scenario's call, and the main routine at the activation.
     std::vector<std::string> below(std::vector<std::string> above) const {
-        above.insert(above.end(),
-                     {called("errfix.cpp", "FIXSCENARIO", number("scenario_line")),
-                      called("errfix.cpp", "(b)FIXMAIN", number("call_line")),
-                      called("src/kit/ui/window.cpp", "TWINDOW:ACTIVATE",
-                             line_of("src/kit/ui/window.cpp", "RT_CALL(bInit())")),
-                      called("errfix.cpp", "FIXMAIN",
-                             line_of("tests/support/fixtures/errfix.cpp", "oMainWnd->Activate(\"ICONIZED\")"))});
+        above.insert(above.end(), {called("errfix.cpp", "FIXSCENARIO", number("scenario_line")),
+                                   called("errfix.cpp", "(b)FIXMAIN", number("call_line")),
+                                   called("src/kit/ui/window.cpp", "TWINDOW:ACTIVATE",
+                                          line_of("src/kit/ui/window.cpp", "RT_CALL(bInit())")),
+                                   called("errfix.cpp", "FIXMAIN",
+                                          line_of("tests/support/fixtures/errfix.cpp",
+                                                  "oMainWnd->Activate(\"ICONIZED\")"))});
         return above;
     }
     struct Query {
@@ -216,10 +216,10 @@ TEST(ChainLog, AWmiFailureNamesTheAutomationRoutineAndTheCallInQelwinver) {
     EXPECT_EQ(stack[1], called("src/system/fwvarie_version.cpp", "QELWINVER",
                                line_of("src/system/fwvarie_version.cpp", op)));
     EXPECT_EQ(stack[2], called("errfix.cpp", "FIXSCENARIO", run.number("scenario_line")));
-    expect_in_order(stack,
-                    {called("errfix.cpp", "(b)FIXMAIN", run.number("call_line")),
-                     called("errfix.cpp", "FIXMAIN",
-                            line_of("tests/support/fixtures/errfix.cpp", "oMainWnd->Activate(\"ICONIZED\")"))});
+    expect_in_order(
+        stack, {called("errfix.cpp", "(b)FIXMAIN", run.number("call_line")),
+                called("errfix.cpp", "FIXMAIN",
+                       line_of("tests/support/fixtures/errfix.cpp", "oMainWnd->Activate(\"ICONIZED\")"))});
     // The failing call's member is its parameter; QELWINVER's locals are its text and objects.
     std::vector<std::string> client = variables_of(log, "DISPATCH:CALL");
     ASSERT_FALSE(client.empty());

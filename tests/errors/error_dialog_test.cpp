@@ -18,15 +18,14 @@ using namespace testsupport;
 
 namespace {
 
-std::string fixture() {
-    return helper_exe("errfix");
-}
+std::string fixture() { return helper_exe("errfix"); }
 
 struct FixRun {
     std::string result, log;
     std::unique_ptr<Proc> proc;
 
-    explicit FixRun(const std::string &scenario, const std::string &extra = "", const std::string &log_path = "") {
+    explicit FixRun(const std::string &scenario, const std::string &extra = "",
+                    const std::string &log_path = "") {
         std::string t = unique_token("err");
         result = temp_path(t + ".txt");
         log = log_path.empty() ? temp_path(t + ".log") : log_path;
@@ -96,9 +95,7 @@ SIZE size_of(HWND ctl) {
     return {r.right - r.left, r.bottom - r.top};
 }
 
-bool is_default(HWND btn) {
-    return (GetWindowLongA(btn, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
-}
+bool is_default(HWND btn) { return (GetWindowLongA(btn, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON; }
 
 // Read as wide text: Wine hands an ANSI LB_GETTEXT to another process unconverted.
 std::vector<std::string> list_lines(HWND list) {
@@ -126,9 +123,7 @@ std::vector<std::string> stack_lines(const std::string &log) {
     return out;
 }
 
-bool contains(const std::string &s, const std::string &part) {
-    return s.find(part) != std::string::npos;
-}
+bool contains(const std::string &s, const std::string &part) { return s.find(part) != std::string::npos; }
 
 // A screenshot of the window, cropped from the display, as build/screens/NAME.png.
 void shoot(const std::string &name, HWND w) {
@@ -284,7 +279,14 @@ TEST(ErrorDialog, TwoButtonsQuitThenRetryOrDefault) {
         std::vector<std::string> present, absent;
         const char *screen;
     } cases[] = {
-        {"R loop", "&Retry", "&Default", 264, true, 1, {"exitapp mutex=closed"}, {"answer retry", "after", "end"},
+        {"R loop",
+         "&Retry",
+         "&Default",
+         264,
+         true,
+         1,
+         {"exitapp mutex=closed"},
+         {"answer retry", "after", "end"},
          "error-dialog-2-buttons"},
         {"D init", "&Default", "&Retry", 256, false, 0, {"answer default", "after", "end"}, {}, nullptr},
     };

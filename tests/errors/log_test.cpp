@@ -3,8 +3,8 @@
 
 #include "errors/errsysw_log.hpp"
 #include "errrec.hpp"
-#include "rt/text.hpp"
 #include "rt/file.hpp"
+#include "rt/text.hpp"
 
 using rt::Value;
 
@@ -39,7 +39,8 @@ errsysw::MachineFacts fixed_machine() {
 }
 
 rt::ErrorRecord argument_error() {
-    return error_record(1, "BASE", 1081, "Argument error", "+", std::vector<Value>{"abc", 5, Value::masked('C')});
+    return error_record(1, "BASE", 1081, "Argument error", "+",
+                        std::vector<Value>{"abc", 5, Value::masked('C')});
 }
 
 std::vector<rt::FrameInfo> fixed_chain() {
@@ -192,9 +193,9 @@ TEST(Log, SizeField) {
         unsigned long long size;
         const char *field;
     } cases[] = {
-        {1234567, "1,234,567"}, {168496, "  168,496"}, {4096, "    4,096"}, {0, "        0"},
-        {999, "      999"},     {1000, "    1,000"},   {9999999, "9,999,999"}, {10000000, "*********"},
-        {4000000000ull, "*********"},
+        {1234567, "1,234,567"}, {168496, "  168,496"},   {4096, "    4,096"},
+        {0, "        0"},       {999, "      999"},      {1000, "    1,000"},
+        {9999999, "9,999,999"}, {10000000, "*********"}, {4000000000ull, "*********"},
     };
     for (auto c : cases)
         EXPECT_EQ("   Size: " + errsysw::size_field(c.size) + " bytes",

@@ -118,9 +118,8 @@ TEST(KitGdi, BitmapsHaveTheirSizesAndDepths) {
         const char *name;
         int w, h, bits;
     };
-    for (const Res &r :
-         {Res{"LogSShot", 400, 255, 24}, Res{"WizTit", 367, 54, 24}, Res{"Tovix", 32, 32, 8},
-          Res{"print", 24, 24, 24}, Res{"quit", 24, 24, 24}}) {
+    for (const Res &r : {Res{"LogSShot", 400, 255, 24}, Res{"WizTit", 367, 54, 24}, Res{"Tovix", 32, 32, 8},
+                         Res{"print", 24, 24, 24}, Res{"quit", 24, 24, 24}}) {
         SCOPED_TRACE(r.name);
         HRSRC res = FindResourceA(nullptr, r.name, MAKEINTRESOURCEA(2)); // RT_BITMAP
         ASSERT_NE(res, nullptr);

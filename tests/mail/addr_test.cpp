@@ -24,7 +24,8 @@ TEST(ListAsArray, SplitsKeepingInnerEmptiesAndDroppingABlankTail) {
         {"a|  ", {"a"}},
         {"a|  |b", {"a", "  ", "b"}},
         {"|", {""}},
-        {"SMTP|||25|.F.|||.F.||||||||", {"SMTP", "", "", "25", ".F.", "", "", ".F.", "", "", "", "", "", "", ""}},
+        {"SMTP|||25|.F.|||.F.||||||||",
+         {"SMTP", "", "", "25", ".F.", "", "", ".F.", "", "", "", "", "", "", ""}},
     };
     for (const Case &c : cases)
         EXPECT_EQ(LISTASARRAY(c.text, "|"), c.items) << c.text;

@@ -17,7 +17,8 @@ struct Ole {
 TEST(CdoRoad, WithoutCdoTheFailureIsNamed) {
     Ole ole;
     fwmail::SmtpSetup s{false, "Me <me@mail.example>", "127.0.0.1", 465, true, "me", "pw", true};
-    EXPECT_EQ(CDOSENDMAIL("Mailer", s, {"You <you@mail.example>"}, "Subject", "Body", {}), "CO_E_CLASSSTRING");
+    EXPECT_EQ(CDOSENDMAIL("Mailer", s, {"You <you@mail.example>"}, "Subject", "Body", {}),
+              "CO_E_CLASSSTRING");
 }
 
 TEST(CdoRoad, AttachmentRowsGiveTheirNonBlankPathsInOrder) {
@@ -50,9 +51,10 @@ struct CdoRecorder {
     }
 };
 
-const fwmail::SmtpSetup k_auth{false, " Me <me@mail.example> ", " smtp.mail.example ", 465, true, " user ", " pw ", true};
-const std::vector<std::string> k_to = {"Ann <ann@a.example>", " Bob <CC:bob@b.example>", " Cy <bcc:cy@c.example>",
-                                       " Di <cc:di@d.example>"};
+const fwmail::SmtpSetup k_auth{
+    false, " Me <me@mail.example> ", " smtp.mail.example ", 465, true, " user ", " pw ", true};
+const std::vector<std::string> k_to = {"Ann <ann@a.example>", " Bob <CC:bob@b.example>",
+                                       " Cy <bcc:cy@c.example>", " Di <cc:di@d.example>"};
 
 std::string field(const std::string &name, const std::string &value) {
     return "CDO.Configuration CALL Fields.Item(http://schemas.microsoft.com/cdo/configuration/" + name +
@@ -73,26 +75,26 @@ TEST(CdoRoad, FieldsInOrderThenTheMessageItsAttachmentsCopiesAndSend) {
     std::string err = CDOSENDMAIL("Mailer", k_auth, k_to, " Subject ", "\r\n\r\nBody line  ",
                                   {" C:\\a.txt ", "C:\\b c.txt"});
     EXPECT_EQ(err, "");
-    EXPECT_EQ(joined(rec.lines()),
-              "CDO.Configuration CREATE\n"
-              "CDO.Configuration CALL Fields()\n" +
-                  field("smtpserver", "smtp.mail.example") + "\n" + field("smtpserverport", "465") + "\n" +
-                  field("sendusing", "2") + "\n" + field("smtpauthenticate", "1") + "\n" +
-                  field("sendusername", "user") + "\n" + field("sendpassword", "pw") + "\n" +
-                  field("smtpusessl", "true") +
-                  "\n"
-                  "CDO.Configuration CALL Fields.Update()\n"
-                  "CDO.Message CREATE\n"
-                  "CDO.Message PUT Configuration=<object>\n"
-                  "CDO.Message PUT From=Me <me@mail.example>\n"
-                  "CDO.Message PUT To=Ann <ann@a.example>\n"
-                  "CDO.Message PUT Subject=Subject\n"
-                  "CDO.Message PUT TextBody=Body line\n"
-                  "CDO.Message CALL AddAttachment(C:\\a.txt)\n"
-                  "CDO.Message CALL AddAttachment(C:\\b c.txt)\n"
-                  "CDO.Message PUT CC=Bob <bob@b.example>;  Di <di@d.example>\n"
-                  "CDO.Message PUT BCC=Cy <cy@c.example>\n"
-                  "CDO.Message CALL Send()\n");
+    EXPECT_EQ(joined(rec.lines()), "CDO.Configuration CREATE\n"
+                                   "CDO.Configuration CALL Fields()\n" +
+                                       field("smtpserver", "smtp.mail.example") + "\n" +
+                                       field("smtpserverport", "465") + "\n" + field("sendusing", "2") +
+                                       "\n" + field("smtpauthenticate", "1") + "\n" +
+                                       field("sendusername", "user") + "\n" + field("sendpassword", "pw") +
+                                       "\n" + field("smtpusessl", "true") +
+                                       "\n"
+                                       "CDO.Configuration CALL Fields.Update()\n"
+                                       "CDO.Message CREATE\n"
+                                       "CDO.Message PUT Configuration=<object>\n"
+                                       "CDO.Message PUT From=Me <me@mail.example>\n"
+                                       "CDO.Message PUT To=Ann <ann@a.example>\n"
+                                       "CDO.Message PUT Subject=Subject\n"
+                                       "CDO.Message PUT TextBody=Body line\n"
+                                       "CDO.Message CALL AddAttachment(C:\\a.txt)\n"
+                                       "CDO.Message CALL AddAttachment(C:\\b c.txt)\n"
+                                       "CDO.Message PUT CC=Bob <bob@b.example>;  Di <di@d.example>\n"
+                                       "CDO.Message PUT BCC=Cy <cy@c.example>\n"
+                                       "CDO.Message CALL Send()\n");
 }
 
 TEST(CdoRoad, SslWithoutAuthenticationIsStillWrittenAndNoCopiesNoCopyFields) {
@@ -111,13 +113,25 @@ TEST(CdoRoad, SslWithoutAuthenticationIsStillWrittenAndNoCopiesNoCopyFields) {
 }
 
 TEST(CdoRoad, AnyFailingMemberEndsTheSendWithItsDescription) {
-    const char *members[] = {"Fields", "Fields.Item", "Fields.Item.Value", "Fields.Update", "Configuration",
-                             "From", "To", "Subject", "TextBody", "AddAttachment", "CC", "BCC", "Send"};
+    const char *members[] = {"Fields",
+                             "Fields.Item",
+                             "Fields.Item.Value",
+                             "Fields.Update",
+                             "Configuration",
+                             "From",
+                             "To",
+                             "Subject",
+                             "TextBody",
+                             "AddAttachment",
+                             "CC",
+                             "BCC",
+                             "Send"};
     for (const char *m : members) {
         SCOPED_TRACE(m);
         CdoRecorder rec;
         systest::EnvVar fail("TOVIX_AUTOREC_FAIL", m);
-        EXPECT_EQ(CDOSENDMAIL("Mailer", k_auth, k_to, "S", "B", {"C:\\a.txt"}), std::string("Recorder refuses ") + m);
+        EXPECT_EQ(CDOSENDMAIL("Mailer", k_auth, k_to, "S", "B", {"C:\\a.txt"}),
+                  std::string("Recorder refuses ") + m);
         auto lines = rec.lines();
         ASSERT_FALSE(lines.empty());
         EXPECT_EQ(lines.back().substr(lines.back().find(' ') + 1), std::string("FAIL ") + m);

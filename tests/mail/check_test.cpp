@@ -75,10 +75,35 @@ TEST(ProbeRules, OnlyRfc1123HostNamesAreLookedUp) {
         EXPECT_TRUE(fwmail::is_host_name(g)) << g;
     EXPECT_TRUE(fwmail::is_host_name(l63 + ".com"));
     EXPECT_TRUE(fwmail::is_host_name(n253));
-    const std::string bad[] = {"", ".", "a..b", "a.", ".a", "-a.com", "a-.com", l64 + ".com", n253 + "b",
-                               "a b", "a&b", "a|b", "a<b", "a>b", "a^b", "a%b", "a\"b", "a\rb", "a\nb",
-                               "a\tb", "a_b", "host:port", "a;b", "a(b)", "a\xE9.com", std::string("a\0b", 3),
-                               "x.com & calc", "\"x.com\"", "x.com>out"};
+    const std::string bad[] = {"",
+                               ".",
+                               "a..b",
+                               "a.",
+                               ".a",
+                               "-a.com",
+                               "a-.com",
+                               l64 + ".com",
+                               n253 + "b",
+                               "a b",
+                               "a&b",
+                               "a|b",
+                               "a<b",
+                               "a>b",
+                               "a^b",
+                               "a%b",
+                               "a\"b",
+                               "a\rb",
+                               "a\nb",
+                               "a\tb",
+                               "a_b",
+                               "host:port",
+                               "a;b",
+                               "a(b)",
+                               "a\xE9.com",
+                               std::string("a\0b", 3),
+                               "x.com & calc",
+                               "\"x.com\"",
+                               "x.com>out"};
     for (const auto &b : bad)
         EXPECT_FALSE(fwmail::is_host_name(b)) << b;
 }

@@ -174,12 +174,14 @@ struct Compose {
         PostMessageA(grid, WM_RBUTTONDOWN, MK_RBUTTON, at);
         PostMessageA(grid, WM_RBUTTONUP, 0, at);
         HWND menu = nullptr;
-        drive::wait_for([&] {
-            for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT))
-                if (drive::class_of(h) == "#32768" && IsWindowVisible(h))
-                    return (menu = h) != nullptr;
-            return false;
-        }, 5000);
+        drive::wait_for(
+            [&] {
+                for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT))
+                    if (drive::class_of(h) == "#32768" && IsWindowVisible(h))
+                        return (menu = h) != nullptr;
+                return false;
+            },
+            5000);
         std::vector<std::string> items;
         if (!menu)
             return items;
@@ -321,15 +323,17 @@ TEST(Compose, AMailTypedInArrivesWithCopiesAndBlindCopies) {
         c.press(0);
         outcome = answer_box("sent");
         if (outcome.text.empty())
-            ADD_FAILURE() << "no outcome; server: " << SmtpPeers::status(port) << " bar: " << drive::text(c.msgbar);
+            ADD_FAILURE() << "no outcome; server: " << SmtpPeers::status(port)
+                          << " bar: " << drive::text(c.msgbar);
         EXPECT_TRUE(closes(c.wnd));
     });
     EXPECT_EQ(outcome.title, mailer);
     EXPECT_EQ(outcome.text, "Message sent successfully");
     std::string st = SmtpPeers::status(port);
-    EXPECT_NE(st.find("\"MAIL FROM:<me@mail.example>\", \"RCPT TO:<ann@a.example>\", \"RCPT TO:<bob@b.example>\", "
-                      "\"RCPT TO:<cy@c.example>\", \"DATA\""),
-              std::string::npos)
+    EXPECT_NE(
+        st.find("\"MAIL FROM:<me@mail.example>\", \"RCPT TO:<ann@a.example>\", \"RCPT TO:<bob@b.example>\", "
+                "\"RCPT TO:<cy@c.example>\", \"DATA\""),
+        std::string::npos)
         << st;
     // The body and both files, under their own names and with their bytes.
     mailtest::Parsed m = mailtest::described(SmtpPeers::parse(port, 0));
@@ -370,60 +374,66 @@ TEST(Compose, RowsMenusAndTheCloseThatIsNotValid) {
     MailRows aTo, aFiles;
     std::atomic<bool> may_close{false};
     int asked = 0;
-    with_window(setup_for(9), aTo, aFiles, [&] { ++asked; return may_close.load(); }, [&](Compose &c) {
-        // No recipient: the send is refused with the alert.
-        c.press(0);
-        BoxSeen refused = answer_box("no-recipient");
-        EXPECT_EQ(refused.title, mailer);
-        EXPECT_EQ(refused.text, "Alert - Fix E-mail address");
-        // Insert twice on an empty last row: still one row.
-        Compose::key(c.to, VK_INSERT);
-        Compose::key(c.to, VK_INSERT);
-        c.settle();
-        EXPECT_EQ(aTo.size(), 1u);
-        // Two typed rows, and the empty one after them; Delete on the first takes the row.
-        EXPECT_TRUE(c.type_cell(c.to, "First"));
-        EXPECT_TRUE(c.type_cell(c.to, "first@a.example"));
-        EXPECT_TRUE(c.type_cell(c.to, "Second"));
-        EXPECT_TRUE(c.type_cell(c.to, "second@b.example"));
-        EXPECT_EQ(aTo.size(), 3u);
-        Compose::key(c.to, VK_HOME);
-        Compose::key(c.to, VK_DELETE);
-        c.settle();
-        ASSERT_EQ(aTo.size(), 2u);
-        EXPECT_EQ(rt::trim(aTo[0][0]), "Second");
-        EXPECT_EQ(rt::trim(aTo[0][1]), "second@b.example");
+    with_window(
+        setup_for(9), aTo, aFiles,
+        [&] {
+            ++asked;
+            return may_close.load();
+        },
+        [&](Compose &c) {
+            // No recipient: the send is refused with the alert.
+            c.press(0);
+            BoxSeen refused = answer_box("no-recipient");
+            EXPECT_EQ(refused.title, mailer);
+            EXPECT_EQ(refused.text, "Alert - Fix E-mail address");
+            // Insert twice on an empty last row: still one row.
+            Compose::key(c.to, VK_INSERT);
+            Compose::key(c.to, VK_INSERT);
+            c.settle();
+            EXPECT_EQ(aTo.size(), 1u);
+            // Two typed rows, and the empty one after them; Delete on the first takes the row.
+            EXPECT_TRUE(c.type_cell(c.to, "First"));
+            EXPECT_TRUE(c.type_cell(c.to, "first@a.example"));
+            EXPECT_TRUE(c.type_cell(c.to, "Second"));
+            EXPECT_TRUE(c.type_cell(c.to, "second@b.example"));
+            EXPECT_EQ(aTo.size(), 3u);
+            Compose::key(c.to, VK_HOME);
+            Compose::key(c.to, VK_DELETE);
+            c.settle();
+            ASSERT_EQ(aTo.size(), 2u);
+            EXPECT_EQ(rt::trim(aTo[0][0]), "Second");
+            EXPECT_EQ(rt::trim(aTo[0][1]), "second@b.example");
 
-        // The empty attachment cell offers only the two row items.
-        EXPECT_EQ(c.context_menu(c.files, "context-menu-empty"),
-                  (std::vector<std::string>{"Add a new row", "Delete the selected row"}));
-        EXPECT_TRUE(c.add_file(""));
-        EXPECT_EQ(aFiles, (MailRows{{"", ""}}));
-        EXPECT_TRUE(c.add_file(a));
-        EXPECT_EQ(c.context_menu(c.files, "context-menu"),
-                  (std::vector<std::string>{"Open", "", "Add a new row", "Delete the selected row"}));
-        // Delete on the only row leaves a blank row, which the next Insert fills.
-        Compose::key(c.files, VK_DELETE);
-        c.settle();
-        ASSERT_EQ(aFiles.size(), 1u);
-        EXPECT_TRUE(rt::is_blank(aFiles[0][0]));
-        EXPECT_TRUE(c.add_file(b));
-        EXPECT_EQ(aFiles, (MailRows{{b}}));
-        // The same file in its short form is not added again.
-        EXPECT_TRUE(c.add_file(b_short));
-        EXPECT_EQ(aFiles, (MailRows{{b}}));
+            // The empty attachment cell offers only the two row items.
+            EXPECT_EQ(c.context_menu(c.files, "context-menu-empty"),
+                      (std::vector<std::string>{"Add a new row", "Delete the selected row"}));
+            EXPECT_TRUE(c.add_file(""));
+            EXPECT_EQ(aFiles, (MailRows{{"", ""}}));
+            EXPECT_TRUE(c.add_file(a));
+            EXPECT_EQ(c.context_menu(c.files, "context-menu"),
+                      (std::vector<std::string>{"Open", "", "Add a new row", "Delete the selected row"}));
+            // Delete on the only row leaves a blank row, which the next Insert fills.
+            Compose::key(c.files, VK_DELETE);
+            c.settle();
+            ASSERT_EQ(aFiles.size(), 1u);
+            EXPECT_TRUE(rt::is_blank(aFiles[0][0]));
+            EXPECT_TRUE(c.add_file(b));
+            EXPECT_EQ(aFiles, (MailRows{{b}}));
+            // The same file in its short form is not added again.
+            EXPECT_TRUE(c.add_file(b_short));
+            EXPECT_EQ(aFiles, (MailRows{{b}}));
 
-        // Not valid: neither the close button nor the close box closes it.
-        c.press(1);
-        c.settle();
-        PostMessageA(c.wnd, WM_CLOSE, 0, 0);
-        c.settle();
-        EXPECT_FALSE(closes(c.wnd, 1000));
-        EXPECT_GE(asked, 2);
-        may_close = true;
-        PostMessageA(c.wnd, WM_CLOSE, 0, 0);
-        EXPECT_TRUE(closes(c.wnd));
-    });
+            // Not valid: neither the close button nor the close box closes it.
+            c.press(1);
+            c.settle();
+            PostMessageA(c.wnd, WM_CLOSE, 0, 0);
+            c.settle();
+            EXPECT_FALSE(closes(c.wnd, 1000));
+            EXPECT_GE(asked, 2);
+            may_close = true;
+            PostMessageA(c.wnd, WM_CLOSE, 0, 0);
+            EXPECT_TRUE(closes(c.wnd));
+        });
 }
 
 TEST(Compose, AFailureIsShownAndTheWindowGivenBack) {
@@ -449,14 +459,16 @@ TEST(Compose, ASuccessfulSendDoesNotCloseAWindowThatIsNotValid) {
     MailRows aTo{{"Ann", "ann@a.example"}}, aFiles;
     std::atomic<bool> may_close{false};
     BoxSeen sent;
-    with_window(setup_for(port), aTo, aFiles, [&] { return may_close.load(); }, [&](Compose &c) {
-        c.press(0);
-        sent = answer_box();
-        EXPECT_FALSE(closes(c.wnd, 1500));
-        may_close = true;
-        PostMessageA(c.wnd, WM_CLOSE, 0, 0);
-        EXPECT_TRUE(closes(c.wnd));
-    });
+    with_window(
+        setup_for(port), aTo, aFiles, [&] { return may_close.load(); },
+        [&](Compose &c) {
+            c.press(0);
+            sent = answer_box();
+            EXPECT_FALSE(closes(c.wnd, 1500));
+            may_close = true;
+            PostMessageA(c.wnd, WM_CLOSE, 0, 0);
+            EXPECT_TRUE(closes(c.wnd));
+        });
     EXPECT_EQ(sent.text, "Message sent successfully");
     SmtpPeers::close(port);
 }
@@ -467,7 +479,8 @@ TEST(Compose, ClosingWhileTheMessageGoesEndsTheDialogue) {
     bool box = false;
     with_window(setup_for(port), aTo, aFiles, nullptr, [&](Compose &c) {
         c.press(0);
-        EXPECT_TRUE(drive::wait_for([&] { return SmtpPeers::status(port).find("\"DATA\"") != std::string::npos; }));
+        EXPECT_TRUE(
+            drive::wait_for([&] { return SmtpPeers::status(port).find("\"DATA\"") != std::string::npos; }));
         Sleep(300);
         PostMessageA(c.wnd, WM_CLOSE, 0, 0);
         EXPECT_TRUE(closes(c.wnd));

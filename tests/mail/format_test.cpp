@@ -14,8 +14,8 @@ TEST(Road, ChosenByTheSetupStringsHead) {
         std::string smtp;
         Road road;
     };
-    const Case cases[] = {{"", Road::outlook},     {"mapi", Road::mapi},       {"MAPIx", Road::mapi},
-                          {"MAP", Road::outlook},  {"smtp|a", Road::smtp},     {"SmTp", Road::smtp},
+    const Case cases[] = {{"", Road::outlook},      {"mapi", Road::mapi},      {"MAPIx", Road::mapi},
+                          {"MAP", Road::outlook},   {"smtp|a", Road::smtp},    {"SmTp", Road::smtp},
                           {" SMTP", Road::outlook}, {"Outlook", Road::outlook}};
     for (const Case &c : cases)
         EXPECT_EQ(fwmail::road_of(c.smtp), c.road) << c.smtp;
@@ -31,7 +31,8 @@ TEST(SmtpSetup, FieldsDefaultsAndFlags) {
     EXPECT_TRUE(s.show);
     // A sender of blanks is no sender.
     EXPECT_EQ(fwmail::parse_smtp_setup("SMTP| \t\r\n |mail.x", false, "M", "p@q").sender, "M <p@q>");
-    s = fwmail::parse_smtp_setup("SMTP|Ann <a@x>|mail.x| 587|  .t. |ann|clear|.T.|extra|more", false, "M", "p@q");
+    s = fwmail::parse_smtp_setup("SMTP|Ann <a@x>|mail.x| 587|  .t. |ann|clear|.T.|extra|more", false, "M",
+                                 "p@q");
     EXPECT_EQ(s.sender, "Ann <a@x>");
     EXPECT_EQ(s.server, "mail.x");
     EXPECT_EQ(s.port, 587);
@@ -51,7 +52,8 @@ TEST(SmtpSetup, EncodedPasswordIsDecodedAndVerified) {
     std::string encoded = CSTR2HEX(PWDCRIPT("s3cret"));
     EXPECT_EQ(encoded.size(), 6u * (6 + 6));
     EXPECT_EQ(fwmail::decode_password(encoded), "s3cret");
-    EXPECT_EQ(fwmail::parse_smtp_setup("SMTP|a|b|25|.T.|u|" + encoded + "|.F.", false, "", "").password, "s3cret");
+    EXPECT_EQ(fwmail::parse_smtp_setup("SMTP|a|b|25|.T.|u|" + encoded + "|.F.", false, "", "").password,
+              "s3cret");
     // "%" first and fourth: taken as encoded, and a check that fails gives no password
     EXPECT_EQ(fwmail::decode_password("%41%42"), "");
     EXPECT_EQ(fwmail::decode_password("%ab%cd-clear"), "");
@@ -69,7 +71,7 @@ TEST(ErrorLog, OfferedWhenTheSizeLineIsMissingOrMatches) {
         {"   Size: 1,234,568 bytes", false},
         {"   Size: 1,234,566 bytes", false},
         {"Error 3800.11.0\r\n\r\nContact Support", true}, // no size line
-        {"Size: 1234568", true},                         // no blank after the value: reads as 0
+        {"Size: 1234568", true},                          // no blank after the value: reads as 0
         {"Size: \r\n  1234567 bytes", true},
         {"Size: abc bytes", true},
         {"Size: ********* bytes", true},
@@ -85,16 +87,18 @@ TEST(ErrorLog, OfferedWhenTheSizeLineIsMissingOrMatches) {
 }
 
 TEST(Texts, ErrorReportSupportRequestAndVersionStop) {
-    EXPECT_EQ(fwmail::version_stop_text("Error", "Contact Support"), "Error 3800.11.0\r\n\r\nContact Support");
+    EXPECT_EQ(fwmail::version_stop_text("Error", "Contact Support"),
+              "Error 3800.11.0\r\n\r\nContact Support");
     const std::string intro = fwmail::error_report_intro();
     EXPECT_EQ(intro.substr(intro.size() - 4), "\r\n\r\n");
     EXPECT_NE(intro.find("window.\r\n\r\n"), std::string::npos);
     EXPECT_EQ(intro.rfind("During last execution TOVIX was terminated abnormally.\r\n", 0), 0u);
 
-    const std::string fixed = "Some attachments have been automatically added to this message to allow the Support "
-                              "Team to verify your configuration.\r\n\r\nIf you are contacting us for a technical "
-                              "problem, please do not delete them.\r\n\r\n*** PLEASE INSERT YOUR COMMENTS HERE "
-                              "***\r\n\r\n";
+    const std::string fixed =
+        "Some attachments have been automatically added to this message to allow the Support "
+        "Team to verify your configuration.\r\n\r\nIf you are contacting us for a technical "
+        "problem, please do not delete them.\r\n\r\n*** PLEASE INSERT YOUR COMMENTS HERE "
+        "***\r\n\r\n";
     EXPECT_EQ(fwmail::support_body(""), fixed);
     EXPECT_EQ(fwmail::support_body(" \r\n"), fixed);
     EXPECT_EQ(fwmail::support_body("It hangs\r\nat start"), "It hangs\r\nat start\r\n\r\n" + fixed);

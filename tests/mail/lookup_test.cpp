@@ -16,7 +16,8 @@ namespace {
 class Lookup : public testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(CopyFileA(helper_exe("nslookup_standin").c_str(), fwmail::lookup_tool_path().c_str(), FALSE));
+        ASSERT_TRUE(
+            CopyFileA(helper_exe("nslookup_standin").c_str(), fwmail::lookup_tool_path().c_str(), FALSE));
         dir = std::make_unique<systest::ScratchDir>("lk dir x");
         log = dir->path + "\\calls.log";
         answer = dir->path + "\\answer.txt";
@@ -43,9 +44,10 @@ protected:
     std::string log, answer, bat, out;
 };
 
-const std::string two_mx = "Server:  ns.test\r\nAddress:  127.0.0.1\r\n\r\nprobe.example\tMX preference = 20, "
-                           "mail exchanger = 127.0.0.9\r\nprobe.example\tMX preference = 5, mail exchanger = "
-                           "127.0.0.8\r\n";
+const std::string two_mx =
+    "Server:  ns.test\r\nAddress:  127.0.0.1\r\n\r\nprobe.example\tMX preference = 20, "
+    "mail exchanger = 127.0.0.9\r\nprobe.example\tMX preference = 5, mail exchanger = "
+    "127.0.0.8\r\n";
 
 } // namespace
 
@@ -71,10 +73,17 @@ TEST_F(Lookup, TheToolIsCalledByItsPathAndTheFirstExchangerCounts) {
 TEST_F(Lookup, ShellMetacharactersInTheDomainRunNothing) {
     answer_with(two_mx);
     std::string marker = dir->path + "\\ran.txt";
-    const std::string domains[] = {"x.example&echo>\"" + marker + "\"", "x.example|echo", "x.example<in",
-                                   "x.example>\"" + marker + "\"", "x.example^", "x%PATH%.example",
-                                   "\"x.example\"", "x .example", "x.example\r\necho>\"" + marker + "\"",
-                                   "x.example\necho", ""};
+    const std::string domains[] = {"x.example&echo>\"" + marker + "\"",
+                                   "x.example|echo",
+                                   "x.example<in",
+                                   "x.example>\"" + marker + "\"",
+                                   "x.example^",
+                                   "x%PATH%.example",
+                                   "\"x.example\"",
+                                   "x .example",
+                                   "x.example\r\necho>\"" + marker + "\"",
+                                   "x.example\necho",
+                                   ""};
     for (const auto &d : domains) {
         SCOPED_TRACE(d);
         std::string failure;
@@ -127,8 +136,9 @@ TEST_F(Lookup, NoExchangerInTheOutputOrNoOutput) {
         fwmail::LookupFiles files(bat, out);
         ASSERT_TRUE(fwmail::run_lookup("probe.example", files, failure));
         EXPECT_FALSE(fwmail::read_lookup("probe.example", out, host, failure));
-        EXPECT_EQ(failure, "Server probe.example - Can not find mail exchanger\r\nMake sure you're connected to "
-                           "the internet and check the firewall settings if applicable");
+        EXPECT_EQ(failure,
+                  "Server probe.example - Can not find mail exchanger\r\nMake sure you're connected to "
+                  "the internet and check the firewall settings if applicable");
     }
     std::string failure, host;
     EXPECT_FALSE(fwmail::read_lookup("probe.example", dir->path + "\\missing.tmp", host, failure));

@@ -21,7 +21,8 @@ public:
         if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kClients, 0, KEY_READ, &k) == ERROR_SUCCESS) {
             char buf[256];
             DWORD size = sizeof buf, type = 0;
-            if (RegQueryValueExA(k, nullptr, nullptr, &type, reinterpret_cast<BYTE *>(buf), &size) == ERROR_SUCCESS)
+            if (RegQueryValueExA(k, nullptr, nullptr, &type, reinterpret_cast<BYTE *>(buf), &size) ==
+                ERROR_SUCCESS)
                 before_.assign(buf, size > 0 ? size - 1 : 0), had_ = true;
             RegCloseKey(k);
         }

@@ -56,9 +56,10 @@ TEST(SmtpRoad, MarkedRecipientsBecomeCopiesAndBlindCopies) {
     });
     EXPECT_TRUE(boxes.empty());
     std::string st = SmtpPeers::status(port);
-    EXPECT_NE(st.find("\"MAIL FROM:<me@mail.example>\", \"RCPT TO:<ann@a.example>\", \"RCPT TO:<bob@b.example>\", "
-                      "\"RCPT TO:<cy@c.example>\", \"DATA\""),
-              std::string::npos)
+    EXPECT_NE(
+        st.find("\"MAIL FROM:<me@mail.example>\", \"RCPT TO:<ann@a.example>\", \"RCPT TO:<bob@b.example>\", "
+                "\"RCPT TO:<cy@c.example>\", \"DATA\""),
+        std::string::npos)
         << st;
     SmtpPeers::close(port);
 }
@@ -89,11 +90,17 @@ TEST(SmtpRoad, RefusalsBeforeAnythingIsSent) {
     } cases[] = {
         {{}, at_port(25), "Mailer", "Alert - Fix E-mail address"},
         {{"  "}, at_port(25), "Mailer", "Alert - Fix E-mail address"},
-        {{"Ann <ann@a.example>"}, SmtpSetup{false, "s", "host:port", 25, false, "", "", false}, "Mailer",
-         "Server 'host:port', IP '0.0.0.0', Can not be resolved\r\nMake sure you're connected to the internet and "
+        {{"Ann <ann@a.example>"},
+         SmtpSetup{false, "s", "host:port", 25, false, "", "", false},
+         "Mailer",
+         "Server 'host:port', IP '0.0.0.0', Can not be resolved\r\nMake sure you're connected to the "
+         "internet and "
          "check the firewall settings if applicable"},
-        {{"Ann <ann@a.example>"}, SmtpSetup{false, "s", "host:port", 465, false, "", "", true}, "Mailer",
-         "Server 'host:port', IP '0.0.0.0', Can not be resolved\r\nMake sure you're connected to the internet and "
+        {{"Ann <ann@a.example>"},
+         SmtpSetup{false, "s", "host:port", 465, false, "", "", true},
+         "Mailer",
+         "Server 'host:port', IP '0.0.0.0', Can not be resolved\r\nMake sure you're connected to the "
+         "internet and "
          "check the firewall settings if applicable"},
     };
     for (const auto &c : cases) {
@@ -148,15 +155,15 @@ TEST(SmtpRoad, ThroughTheSetupStringTheProgramWrote) {
     SmtpPeers::close(port);
 }
 
-
 TEST(SmtpRoad, TheLogGoesBesideTheProgram) {
     int port = SmtpPeers::open("{}");
     std::string log = fwmail::smtp_log_path();
     DeleteFileA(log.c_str());
     QELSMTPSEND(nullptr, "Mailer", at_port(port), {"Ann <ann@a.example>"}, "Body", "Subject", {}, true);
     EXPECT_TRUE(status_has(port, "\"DATA\""));
-    EXPECT_TRUE(serve_until([&] { return read_file(log).find("RCPT TO:<ann@a.example>") != std::string::npos; }))
-        << read_file(log);
+    EXPECT_TRUE(serve_until([&] {
+        return read_file(log).find("RCPT TO:<ann@a.example>") != std::string::npos;
+    })) << read_file(log);
     DeleteFileA(log.c_str());
     SmtpPeers::close(port);
 }
@@ -196,17 +203,19 @@ Seen user_of_stand_in() {
     HWND send = drive::child(d, "Button", "Send");
     drive::click(send);
     HWND box = nullptr;
-    drive::wait_for([&] {
-        if (!IsWindowEnabled(send))
-            s.busy = true;
-        std::string bar = drive::text(GetDlgItem(d, fwmail::compose_msgbar_id));
-        if (!bar.empty())
-            s.bar = bar;
-        for (HWND h : drive::top_windows(GetCurrentProcessId()))
-            if (GetDlgItem(h, 0xFFFF))
-                box = h;
-        return box != nullptr;
-    }, 30000);
+    drive::wait_for(
+        [&] {
+            if (!IsWindowEnabled(send))
+                s.busy = true;
+            std::string bar = drive::text(GetDlgItem(d, fwmail::compose_msgbar_id));
+            if (!bar.empty())
+                s.bar = bar;
+            for (HWND h : drive::top_windows(GetCurrentProcessId()))
+                if (GetDlgItem(h, 0xFFFF))
+                    box = h;
+            return box != nullptr;
+        },
+        30000);
     if (!box)
         return s;
     // The controls come back only once the box is answered; a box that came at once is caught here.
@@ -226,7 +235,9 @@ Seen user_of_stand_in() {
 // Sends through the stand-in with setup as the person would, by its Send button.
 Seen send_through_stand_in(const SmtpSetup &setup, const std::string &body) {
     ComposeStandIn c;
-    c.send = [&] { QELSMTPSEND(&c.dlg, "Mailer", setup, {"Ann <ann@a.example>"}, body, "Subject", {}, false); };
+    c.send = [&] {
+        QELSMTPSEND(&c.dlg, "Mailer", setup, {"Ann <ann@a.example>"}, body, "Subject", {}, false);
+    };
     Seen s;
     std::thread user([&] { s = user_of_stand_in(); });
     c.run();
@@ -277,7 +288,8 @@ TEST(SmtpRoad, ABlankSenderIsAFailureThatGivesTheWindowBack) {
 }
 
 TEST(CdoRoad, WithTheWindowItsFailureIsShownAndTheWindowGivenBack) {
-    Seen s = send_through_stand_in(SmtpSetup{true, "Me <me@mail.example>", "127.0.0.1", 465, false, "", "", true}, "Body");
+    Seen s = send_through_stand_in(
+        SmtpSetup{true, "Me <me@mail.example>", "127.0.0.1", 465, false, "", "", true}, "Body");
     EXPECT_EQ(s.box_title, "Mailer");
     EXPECT_EQ(s.box_text, "Error sending message\r\nCO_E_CLASSSTRING");
     EXPECT_FALSE(s.closed);

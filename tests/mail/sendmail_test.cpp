@@ -91,11 +91,13 @@ TEST_F(MailRoads, WithoutOutlookTheSameMessageReachesSimpleMapi) {
 
 TEST_F(MailRoads, MapiRecipientsMarkersAndDialogFlag) {
     {
-        MailRows to = {{"First", "a@x.example"}, {"Second", "BCC:b@x.example"}, {"Third", "x cc:c@x.example"}};
+        MailRows to = {
+            {"First", "a@x.example"}, {"Second", "BCC:b@x.example"}, {"Third", "x cc:c@x.example"}};
         MailRows files;
         EXPECT_TRUE(QELSENDMAIL("s", "b", to, files, false, "mapi"));
         // the markers are cut in the caller's rows too
-        EXPECT_EQ(to, (MailRows{{"First", "a@x.example"}, {"Second", "b@x.example"}, {"Third", "c@x.example"}}));
+        EXPECT_EQ(to,
+                  (MailRows{{"First", "a@x.example"}, {"Second", "b@x.example"}, {"Third", "c@x.example"}}));
     }
     {
         MailRows none, files;
@@ -116,7 +118,9 @@ TEST_F(MailRoads, MapiResultsCancelShowsNothingAnErrorAnAlert) {
         bool taken;
         std::string alert; // "" none
     };
-    const Case cases[] = {{"0", true, ""}, {"1", true, ""}, {"3", false, "MAPI E-Mail error 3"},
+    const Case cases[] = {{"0", true, ""},
+                          {"1", true, ""},
+                          {"3", false, "MAPI E-Mail error 3"},
                           {"26", false, "MAPI E-Mail error 26"}};
     for (const Case &k : cases) {
         mailbed::Env r("TOVIX_MAPI_RESULT", k.result);
@@ -132,8 +136,8 @@ TEST_F(MailRoads, MapiResultsCancelShowsNothingAnErrorAnAlert) {
     }
     // the default title when there is no main window, for a title absent or empty
     mailbed::Env r("TOVIX_MAPI_RESULT", "2");
-    for (std::optional<std::string> title : {std::optional<std::string>(), std::optional<std::string>(""),
-                                              std::optional<std::string>("  ")}) {
+    for (std::optional<std::string> title :
+         {std::optional<std::string>(), std::optional<std::string>(""), std::optional<std::string>("  ")}) {
         BoxWatch box("Pelvo Mailer 11.05");
         MailRows to = {{"A", "a@x"}}, files;
         EXPECT_FALSE(QELSENDMAIL("s", "b", to, files, true, "mapi", title));
@@ -228,7 +232,8 @@ public:
     ~AppPath() { RegDeleteTreeA(HKEY_LOCAL_MACHINE, kKey); }
 
 private:
-    static constexpr const char *kKey = "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Outlook.exe";
+    static constexpr const char *kKey =
+        "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Outlook.exe";
 };
 } // namespace
 
@@ -244,7 +249,8 @@ TEST_F(MailRoads, OutlookIsStartedMinimisedOnlyWhenNoWindowOfItIsOpen) {
         AppPath ap(stub);
         MailRows to = {{"Ann", "ann@x.example"}};
         EXPECT_TRUE(QELSENDMAIL("s", "b", to, files, true, ""));
-        ASSERT_TRUE(testsupport::wait_until([&] { return testsupport::read_file(stub_log).find("show=") != std::string::npos; }));
+        ASSERT_TRUE(testsupport::wait_until(
+            [&] { return testsupport::read_file(stub_log).find("show=") != std::string::npos; }));
         EXPECT_EQ(testsupport::read_file(stub_log), "cmdline=\"" + stub + "\"\nshow=2\n");
     }
     DeleteFileA(stub_log.c_str());

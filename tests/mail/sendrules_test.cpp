@@ -6,8 +6,9 @@
 using fwmail::SmtpSetup;
 
 TEST(SendRules, MarkersSplitRecipientsAndAreCutOut) {
-    auto r = fwmail::split_recipients({"Ann <ann@a.example>", " Bob <CC:bob@b.example>", " Cy <bcc:cy@c.example>",
-                                       " Di <Cc:di@d.example>", "Ed <ed@e.example>"});
+    auto r =
+        fwmail::split_recipients({"Ann <ann@a.example>", " Bob <CC:bob@b.example>", " Cy <bcc:cy@c.example>",
+                                  " Di <Cc:di@d.example>", "Ed <ed@e.example>"});
     EXPECT_EQ(r.to, (std::vector<std::string>{"Ann <ann@a.example>", "Ed <ed@e.example>"}));
     EXPECT_EQ(r.cc, (std::vector<std::string>{" Bob <bob@b.example>", " Di <di@d.example>"}));
     EXPECT_EQ(r.bcc, (std::vector<std::string>{" Cy <cy@c.example>"}));
@@ -44,7 +45,8 @@ TEST(SendRules, CdoFieldsInOrderSslKeptWithoutAuthentication) {
 
 TEST(SendRules, GreetingNameIsTheLowerCaseComputerNameAndTheSuffix) {
     EXPECT_EQ(fwmail::client_name("MY-PC", ".localdomain"), "my-pc.localdomain");
-    EXPECT_EQ(fwmail::unresolved_text("smtp.x", "0.0.0.0"),
-              "Server 'smtp.x', IP '0.0.0.0', Can not be resolved\r\nMake sure you're connected to the internet "
-              "and check the firewall settings if applicable");
+    EXPECT_EQ(
+        fwmail::unresolved_text("smtp.x", "0.0.0.0"),
+        "Server 'smtp.x', IP '0.0.0.0', Can not be resolved\r\nMake sure you're connected to the internet "
+        "and check the firewall settings if applicable");
 }

@@ -87,7 +87,8 @@ void screenshot(HWND h, const std::string &name) {
     BITMAPINFOHEADER bi{sizeof bi, w, ht, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
     std::vector<char> bits(size_t(((w * 3 + 3) & ~3) * ht));
     GetDIBits(mem, bmp, 0, UINT(ht), bits.data(), reinterpret_cast<BITMAPINFO *>(&bi), DIB_RGB_COLORS);
-    BITMAPFILEHEADER bf{0x4D42, DWORD(sizeof bf + sizeof bi + bits.size()), 0, 0, DWORD(sizeof bf + sizeof bi)};
+    BITMAPFILEHEADER bf{0x4D42, DWORD(sizeof bf + sizeof bi + bits.size()), 0, 0,
+                        DWORD(sizeof bf + sizeof bi)};
     if (FILE *f = std::fopen((build_dir() + "\\screens\\" + name + ".bmp").c_str(), "wb")) {
         std::fwrite(&bf, sizeof bf, 1, f);
         std::fwrite(&bi, sizeof bi, 1, f);
@@ -116,7 +117,9 @@ template <class User> std::string with_settings(const std::string &cSmtp, User u
     return result;
 }
 
-std::string password_of(const std::string &cSmtp) { return fwmail::decode_password(fwmail::setup_fields(cSmtp)[6]); }
+std::string password_of(const std::string &cSmtp) {
+    return fwmail::decode_password(fwmail::setup_fields(cSmtp)[6]);
+}
 
 } // namespace
 

@@ -27,7 +27,8 @@ SmtpSetup read_back(const std::string &cSmtp) {
 } // namespace
 
 TEST(SetupString, WritesEveryFieldTrimmed) {
-    SmtpSetup s{false, "  Jo Doe <jo@mail.example>  ", " smtp.mail.example ", 587, true, " jo ", " secret ", true};
+    SmtpSetup s{false, "  Jo Doe <jo@mail.example>  ", " smtp.mail.example ", 587, true, " jo ", " secret ",
+                true};
     std::string c = fwmail::compose_smtp_setup(s);
     std::string enc = fwmail::encode_password("secret");
     EXPECT_EQ(c, "SMTP|Jo Doe <jo@mail.example>|smtp.mail.example|587|.T.|jo|" + enc + "|.T.");
@@ -75,12 +76,10 @@ TEST(SetupString, EveryByteValueComesBack) {
 
 TEST(SetupString, PercentAtOneAndFourMeansEncoded) {
     const std::pair<std::string, std::string> cases[] = {
-        {"%41%42", ""},          // looks encoded, is not the encoder's: no valid check text
-        {"%ab%cd%ef", ""},
-        {"plain", "plain"},
-        {"%ab", "%ab"},          // fewer than four characters: clear
-        {"a%b%c", "a%b%c"},      // first character not "%": clear, whatever follows
-        {"%abc%", "%abc%"},      // fourth character not "%"
+        {"%41%42", ""}, // looks encoded, is not the encoder's: no valid check text
+        {"%ab%cd%ef", ""},  {"plain", "plain"}, {"%ab", "%ab"}, // fewer than four characters: clear
+        {"a%b%c", "a%b%c"}, // first character not "%": clear, whatever follows
+        {"%abc%", "%abc%"}, // fourth character not "%"
         {"", ""},
     };
     for (const auto &[field, password] : cases)
@@ -104,10 +103,18 @@ TEST(SetupString, EveryReaderFindsEightFields) {
 }
 
 TEST(SetupString, PortAndFlagsAsTheReaderTakesThem) {
-    const std::pair<std::string, int> ports[] = {{"", 25},       {"0", 25},         {"abc", 25},
-                                                 {"  587", 587},  {"465x", 465},     {"2525", 2525},
-                                                 {"1", 1},        {"65535", 65535},  {"65536", 25},
-                                                 {"-587", 25},    {"0.5", 25},       {"99999999999", 25},
+    const std::pair<std::string, int> ports[] = {{"", 25},
+                                                 {"0", 25},
+                                                 {"abc", 25},
+                                                 {"  587", 587},
+                                                 {"465x", 465},
+                                                 {"2525", 2525},
+                                                 {"1", 1},
+                                                 {"65535", 65535},
+                                                 {"65536", 25},
+                                                 {"-587", 25},
+                                                 {"0.5", 25},
+                                                 {"99999999999", 25},
                                                  {std::string(400, '9'), 25}};
     for (const auto &[f, p] : ports)
         EXPECT_EQ(fwmail::port_of(f), p) << f;
@@ -152,7 +159,8 @@ TEST(SettingsBuffer, LeavesRoomForTypingAndDecodesThePassword) {
         EXPECT_FALSE(e.ssl);
         EXPECT_EQ(e.user, std::string(254, ' '));
     }
-    EXPECT_EQ(fwmail::settings_buffer("SMTP|||25|.T.|" + std::string(300, 'u') + "||.F.").user, std::string(254, 'u'));
+    EXPECT_EQ(fwmail::settings_buffer("SMTP|||25|.T.|" + std::string(300, 'u') + "||.F.").user,
+              std::string(254, 'u'));
 }
 
 TEST(SettingsBuffer, FieldChecks) {

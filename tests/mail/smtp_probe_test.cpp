@@ -23,9 +23,11 @@ class Probe : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(SmtpPeers::available());
-        ASSERT_TRUE(CopyFileA(helper_exe("nslookup_standin").c_str(), fwmail::lookup_tool_path().c_str(), FALSE));
+        ASSERT_TRUE(
+            CopyFileA(helper_exe("nslookup_standin").c_str(), fwmail::lookup_tool_path().c_str(), FALSE));
         dir = std::make_unique<systest::ScratchDir>("pr");
-        vars.push_back(std::make_unique<systest::EnvVar>("TOVIX_NSLOOKUP_ANSWER", dir->path + "\\answer.txt"));
+        vars.push_back(
+            std::make_unique<systest::EnvVar>("TOVIX_NSLOOKUP_ANSWER", dir->path + "\\answer.txt"));
         vars.push_back(std::make_unique<systest::EnvVar>("TOVIX_NSLOOKUP_LOG", dir->path + "\\calls.log"));
     }
     void TearDown() override {
@@ -38,7 +40,8 @@ protected:
     // A listener on host:25 that the stand-in names as the mail exchanger.
     int exchanger(const std::string &host, const std::string &json_rest = "", bool aio = false) {
         answer("probe.example\tMX preference = 10, mail exchanger = " + host + "\r\n");
-        std::string json = "{\"host\": \"" + host + "\", \"port\": 25" + (json_rest.empty() ? "" : ", " + json_rest) + "}";
+        std::string json =
+            "{\"host\": \"" + host + "\", \"port\": 25" + (json_rest.empty() ? "" : ", " + json_rest) + "}";
         int p = aio ? SmtpPeers::aiosmtpd(json) : SmtpPeers::open(json);
         EXPECT_EQ(p, 25);
         if (p)
@@ -103,7 +106,8 @@ TEST_F(Probe, NoExchangerAndAnExchangerThatDoesNotResolve) {
     answer("*** ns.test can't find probe.example: Non-existent domain\r\n");
     auto boxes = mailtest::answering_boxes([] { CHECKVALEMAIL("user@probe.example", false); });
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, can_not_verify("user@probe.example", fwmail::no_exchanger_text("probe.example")));
+    EXPECT_EQ(boxes[0].text,
+              can_not_verify("user@probe.example", fwmail::no_exchanger_text("probe.example")));
 
     const std::string bad = std::string(70, 'x') + ".invalid";
     answer("probe.example\tMX preference = 10, mail exchanger = " + bad + "\r\n");
@@ -135,7 +139,8 @@ TEST_F(Probe, CancelEndsTheProbeAndItsDialogue) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, can_not_verify("user@probe.example", "Cancel"));
     EXPECT_EQ(smtp::TSocket::aSockets().size(), sockets);
-    EXPECT_TRUE(drive::wait_for([] { return SmtpPeers::status(25).find("\"client_closed\": true") != std::string::npos; }));
+    EXPECT_TRUE(drive::wait_for(
+        [] { return SmtpPeers::status(25).find("\"client_closed\": true") != std::string::npos; }));
 }
 
 TEST_F(Probe, TheMeterEndsFullWithOk) {

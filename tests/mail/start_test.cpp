@@ -40,7 +40,8 @@ unsigned long long size_of(const std::string &path) {
 }
 
 void write_raw(const std::string &path, const std::string &bytes) {
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h =
+        CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     DWORD n = 0;
     WriteFile(h, bytes.data(), DWORD(bytes.size()), &n, nullptr);
     CloseHandle(h);
@@ -99,15 +100,17 @@ TEST_F(Start, AnErrorLogOfThisFileIsMailedBeforeTheCommandLineAndDeletedAfterThe
     write_raw(app + "\\Tovix.ini", ""); // empty, still attached
     crash(exe);
     const std::string logged = read_file(log_path);
-    ASSERT_NE(logged.find("   Size: " + with_commas(size_of(exe)) + " bytes\r\n"), std::string::npos) << logged;
+    ASSERT_NE(logged.find("   Size: " + with_commas(size_of(exe)) + " bytes\r\n"), std::string::npos)
+        << logged;
 
     Proc p(quote(exe) + " -L " + quote(list_file));
     ASSERT_TRUE(wait_until([&] { return !mail().empty(); }, 30000));
     auto seen = std::chrono::steady_clock::now();
-    EXPECT_TRUE(file_exists(log_path)); // kept while the mail client may still read it
+    EXPECT_TRUE(file_exists(log_path));   // kept while the mail client may still read it
     EXPECT_FALSE(file_exists(list_file)); // the command line waits for the mail step
     EXPECT_EQ(p.wait(30000), 0);
-    auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - seen);
+    auto waited =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - seen);
     EXPECT_GE(waited.count(), 4000);
     EXPECT_FALSE(file_exists(log_path));
     EXPECT_TRUE(file_exists(list_file));
@@ -123,8 +126,11 @@ TEST_F(Start, AnErrorLogOfThisFileIsMailedBeforeTheCommandLineAndDeletedAfterThe
     EXPECT_EQ(c[0].files[1].rfind(tmp + "\\ZN", 0), 0u) << c[0].files[1];
     EXPECT_TRUE(c[0].files[1].ends_with(".txt|Tovix.ini|-1|\x1a")) << c[0].files[1];
     const std::string body = c[0]["body"];
-    EXPECT_EQ(body.rfind(fwmail::error_report_intro() + "Program      : " + exe + " -L\r\nRelease      : 1.3\r\n"
-                         "Error        : " + log_path + "\r\nPC           : ", 0),
+    EXPECT_EQ(body.rfind(fwmail::error_report_intro() + "Program      : " + exe +
+                             " -L\r\nRelease      : 1.3\r\n"
+                             "Error        : " +
+                             log_path + "\r\nPC           : ",
+                         0),
               0u)
         << body;
     EXPECT_TRUE(body.ends_with("\r\n\r\n"));

@@ -253,9 +253,7 @@ void DEEPEST(int nLevel, rt::Site rt_site) {
     rt::raise(ErrorRecord{});
 }
 // Its caller is the system: a code block takes no call site.
-void run_block(const std::function<void()> &f) {
-    f();
-}
+void run_block(const std::function<void()> &f) { f(); }
 void OUTERMOST() {
     RT_FRAME("OUTERMOST");
     g_lines[2] = __LINE__ + 1;

@@ -7,9 +7,9 @@
 //   FailCode()  raises with E_ACCESSDENIED and no description
 //   _NewEnum    the items "a", "b", "c"
 #pragma once
+#include <windows.h>
 #include <oaidl.h>
 #include <oleauto.h>
-#include <windows.h>
 
 #include <string>
 #include <vector>
@@ -129,12 +129,8 @@ private:
             if (flags != get)
                 return DISP_E_MEMBERNOTFOUND;
             return text(L"tovix");
-        case 2:
-            V_VT(result) = VT_NULL;
-            return S_OK;
-        case 3:
-            V_VT(result) = VT_EMPTY;
-            return S_OK;
+        case 2: V_VT(result) = VT_NULL; return S_OK;
+        case 3: V_VT(result) = VT_EMPTY; return S_OK;
         case 4:
             V_VT(result) = VT_I4;
             V_I4(result) = 3;
@@ -156,9 +152,7 @@ private:
             ei->bstrSource = SysAllocString(L"TestObject");
             ei->bstrDescription = SysAllocString(L"The server refuses");
             return DISP_E_EXCEPTION;
-        case 8:
-            ei->scode = E_ACCESSDENIED;
-            return DISP_E_EXCEPTION;
+        case 8: ei->scode = E_ACCESSDENIED; return DISP_E_EXCEPTION;
         }
         return DISP_E_MEMBERNOTFOUND;
     }

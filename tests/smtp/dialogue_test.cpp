@@ -23,9 +23,9 @@ TEST(ReplyAssembly, LinesPiecesAndCompleteness) {
         {{"220-fir", "st\r\n220 ES", "MTP\r\n"}, true, {"220-first", "220 ESMTP"}, ""},
         {{"250 ok"}, false, {}, "250 ok"},
         {{"250 ok", "\r\n"}, true, {"250 ok"}, ""},
-        {{"\r\n\n250 a\n"}, true, {"250 a"}, ""},  // empty lines and a lone LF
+        {{"\r\n\n250 a\n"}, true, {"250 a"}, ""},             // empty lines and a lone LF
         {{"250 a\r354 b\r\n"}, true, {"250 a", "354 b"}, ""}, // a lone CR ends a line too
-        {{"250-x\r\n250\r\n"}, true, {"250-x", "250"}, ""}, // the bare code ends a reply
+        {{"250-x\r\n250\r\n"}, true, {"250-x", "250"}, ""},   // the bare code ends a reply
         {{"25\r\n"}, false, {"25"}, ""},
         {{"abc\r\n"}, false, {"abc"}, ""},
         {{"250 ok\r\n221"}, true, {"250 ok"}, "221"},
@@ -113,8 +113,8 @@ TEST(Addresses, CleanControlAndDottedForms) {
     // What CLEANEMAIL leaves at the end of the address would reach the command.
     for (const char *bad : {" ann@x.test\r\n", "x <a@b\r\n", "ann@x.test\t", "Ann <ann@x.test\n"})
         EXPECT_TRUE(address_refused(bad)) << bad;
-    for (const char *fine : {" ann@x.test  ", "\r\n ann@x.test", "  Ann <ann@x.test>  ", "Ann <ann@x.test>\r\n",
-                             "x <a@b  "})
+    for (const char *fine :
+         {" ann@x.test  ", "\r\n ann@x.test", "  Ann <ann@x.test>  ", "Ann <ann@x.test>\r\n", "x <a@b  "})
         EXPECT_FALSE(address_refused(fine)) << fine;
     EXPECT_EQ(clean_client("host\r\nRSET\t"), "hostRSET");
     for (const char *yes : {"127.0.0.1", "0.0.0.0", "255.255.255.255", "10.1.2.3"})
@@ -126,8 +126,12 @@ TEST(Addresses, CleanControlAndDottedForms) {
     struct Value {
         const char *text;
         std::uint32_t value;
-    } values[] = {{"127.0.0.1", 0x7F000001u}, {"010.0.0.1", 0x0A000001u}, {"127.000.000.010", 0x7F00000Au},
-                  {"255.255.255.255", 0xFFFFFFFFu}, {"0.0.0.0", 0u}, {"001.002.003.004", 0x01020304u}};
+    } values[] = {{"127.0.0.1", 0x7F000001u},
+                  {"010.0.0.1", 0x0A000001u},
+                  {"127.000.000.010", 0x7F00000Au},
+                  {"255.255.255.255", 0xFFFFFFFFu},
+                  {"0.0.0.0", 0u},
+                  {"001.002.003.004", 0x01020304u}};
     for (const auto &v : values) {
         std::uint32_t got = 1;
         EXPECT_TRUE(dotted_ipv4_value(v.text, got)) << v.text;
@@ -166,7 +170,10 @@ struct Env {
 std::string lines(const Step &s) {
     std::string out;
     for (const auto &c : s.send)
-        out += (c.kind == Command::user ? "<user>" : c.kind == Command::password ? "<password>" : c.line) + "|";
+        out += (c.kind == Command::user       ? "<user>"
+                : c.kind == Command::password ? "<password>"
+                                              : c.line) +
+               "|";
     return out;
 }
 } // namespace
@@ -183,7 +190,14 @@ TEST(DialogueStep, Table) {
     } rows[] = {
         {ST_INIT, false, false, false, {"220 mx ESMTP"}, "EHLO me.test|", ST_CONNECTED, Step::go_on},
         {ST_INIT, false, false, false, {"220 mx ready"}, "HELO me.test|", ST_CONNECTED, Step::go_on},
-        {ST_INIT, false, false, false, {"220-mx", "220 ESMTP here"}, "EHLO me.test|", ST_CONNECTED, Step::go_on},
+        {ST_INIT,
+         false,
+         false,
+         false,
+         {"220-mx", "220 ESMTP here"},
+         "EHLO me.test|",
+         ST_CONNECTED,
+         Step::go_on},
         {ST_INIT, false, false, false, {"554 go away"}, "", ST_INIT, Step::fail},
         // AUTH LOGIN waits for the reply to EHLO
         {ST_INIT, true, true, false, {"220 mx ESMTP"}, "EHLO me.test|", ST_AUTH0, Step::go_on},

@@ -1,7 +1,7 @@
 // What the DATA step takes from the machine (zone, temp files) and the file-to-file encoding,
 // and the step itself into a recording sink: skipped, unreadable and stopped attachments.
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <regex>
 
@@ -53,7 +53,8 @@ TEST(Base64File, KnownVectorsAndLineLayout) {
         EXPECT_EQ(read_file(out), v.out) << v.in;
     }
     // Around the 57-byte line, the 30000-byte socket block and the encoder's own block.
-    for (size_t n : {56u, 57u, 58u, 113u, 114u, 115u, 29999u, 30000u, 30001u, 58367u, 58368u, 58369u, 200000u}) {
+    for (size_t n :
+         {56u, 57u, 58u, 113u, 114u, 115u, 29999u, 30000u, 30001u, 58367u, 58368u, 58369u, 200000u}) {
         const std::string data = bytes_of(n, unsigned(n));
         std::string in = dir.file("n.bin", data), out = dir.path + "\\n.b64";
         ASSERT_TRUE(kit::FMIMEENC(in, out)) << n;
@@ -123,14 +124,22 @@ TEST(TimeZone, FromTheActiveBias) {
     ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &h, nullptr),
               ERROR_SUCCESS);
     DWORD type = 0, old = 0, size = sizeof old;
-    const bool had = RegQueryValueExA(h, "ActiveTimeBias", nullptr, &type, reinterpret_cast<BYTE *>(&old), &size) ==
-                     ERROR_SUCCESS;
+    const bool had = RegQueryValueExA(h, "ActiveTimeBias", nullptr, &type, reinterpret_cast<BYTE *>(&old),
+                                      &size) == ERROR_SUCCESS;
     struct Case {
         LONG bias;
         int zone;
     };
-    const Case cases[] = {{-60, 1}, {-330, 6}, {210, -4}, {300, -5}, {-30, 1}, {30, -1}, {0, 0}, {-840, 14},
-                          {LONG(0x80000000u), 35791394}, {0x7FFFFFFF, -35791394}};
+    const Case cases[] = {{-60, 1},
+                          {-330, 6},
+                          {210, -4},
+                          {300, -5},
+                          {-30, 1},
+                          {30, -1},
+                          {0, 0},
+                          {-840, 14},
+                          {LONG(0x80000000u), 35791394},
+                          {0x7FFFFFFF, -35791394}};
     for (const auto &c : cases) {
         DWORD v = DWORD(c.bias);
         RegSetValueExA(h, "ActiveTimeBias", 0, REG_DWORD, reinterpret_cast<const BYTE *>(&v), sizeof v);
@@ -144,7 +153,9 @@ TEST(TimeZone, FromTheActiveBias) {
 }
 
 TEST(TimeZone, TodayCarriesTheZoneOnlyWhenNotZero) {
-    EXPECT_TRUE(std::regex_match(TODAY(0), std::regex(R"([A-Z][a-z]{2}, \d{1,2} [A-Z][a-z]{2} \d{4} \d\d:\d\d:\d\d)"))) << TODAY(0);
+    EXPECT_TRUE(std::regex_match(TODAY(0),
+                                 std::regex(R"([A-Z][a-z]{2}, \d{1,2} [A-Z][a-z]{2} \d{4} \d\d:\d\d:\d\d)")))
+        << TODAY(0);
     EXPECT_TRUE(std::regex_match(TODAY(-5), std::regex(R"(.* \d\d:\d\d:\d\d -0500)"))) << TODAY(-5);
 }
 

@@ -17,32 +17,55 @@ TEST(DocType, TableRowsPrefixesCaseAndEmpty) {
         const char *ext, *type;
     };
     const Case cases[] = {
-        {"EXE", "application/octet-stream"},  {"CHM", "application/octet-stream"},
-        {"ZIP", "application/x-zip-compressed"}, {"TAR", "application/x-zip-compressed"},
-        {"HTM", "text/html"},                  {"HTML", "text/html"},
-        {"MHTML", "text/html"},                {"CSS", "text/css"},
-        {"XSL", "text/xml"},                   {"TXT", "text/plain"},
-        {"BAT", "text/plain"},                 {"PDF", "application/pdf"},
-        {"DIB", "application/bmp"},            {"GIF", "image/gif"},
-        {"JPEG", "image/jpeg"},                {"PJP", "image/jpeg"},
-        {"XLW", "application/x-msexcel"},      {"PWZ", "application/x-mspowerpoint"},
-        {"MPG", "video/mpeg"},                 {"MP2", "video/mpeg"}, // row 13 before row 20
-        {"PCT", "image/pict"},                 {"PNG", "image/png"},
-        {"QTIF", "video/quicktime"},           {"TIFF", "image/tiff"},
-        {"VFW", "video/avi"},                  {"WIZ", "application/msword"},
-        {"MP3", "audio/mid"},                  {"WAV", "audio/mid"},
-        {"HMP", "audio/mid"},                  {"IT", "audio/mid"},
+        {"EXE", "application/octet-stream"},
+        {"CHM", "application/octet-stream"},
+        {"ZIP", "application/x-zip-compressed"},
+        {"TAR", "application/x-zip-compressed"},
+        {"HTM", "text/html"},
+        {"HTML", "text/html"},
+        {"MHTML", "text/html"},
+        {"CSS", "text/css"},
+        {"XSL", "text/xml"},
+        {"TXT", "text/plain"},
+        {"BAT", "text/plain"},
+        {"PDF", "application/pdf"},
+        {"DIB", "application/bmp"},
+        {"GIF", "image/gif"},
+        {"JPEG", "image/jpeg"},
+        {"PJP", "image/jpeg"},
+        {"XLW", "application/x-msexcel"},
+        {"PWZ", "application/x-mspowerpoint"},
+        {"MPG", "video/mpeg"},
+        {"MP2", "video/mpeg"}, // row 13 before row 20
+        {"PCT", "image/pict"},
+        {"PNG", "image/png"},
+        {"QTIF", "video/quicktime"},
+        {"TIFF", "image/tiff"},
+        {"VFW", "video/avi"},
+        {"WIZ", "application/msword"},
+        {"MP3", "audio/mid"},
+        {"WAV", "audio/mid"},
+        {"HMP", "audio/mid"},
+        {"IT", "audio/mid"},
         // a listed extension matches every extension it begins with
-        {"HT", "text/html"},                   {"XL", "application/x-msexcel"},
-        {"M", "text/html"},                    {"P", "image/jpeg"},
-        {"T", "application/x-zip-compressed"}, {"", "application/octet-stream"},
+        {"HT", "text/html"},
+        {"XL", "application/x-msexcel"},
+        {"M", "text/html"},
+        {"P", "image/jpeg"},
+        {"T", "application/x-zip-compressed"},
+        {"", "application/octet-stream"},
         // exact rows match only in full, longer ones nothing
-        {"CS", "application/octet-stream"},    {"PD", "application/octet-stream"},
-        {"GI", "application/octet-stream"},    {"PN", "application/octet-stream"},
-        {"PDFX", "application/octet-stream"},  {"DOCX", "application/octet-stream"},
-        {"XLSX", "application/octet-stream"},  {"JPEGS", "application/octet-stream"},
+        {"CS", "application/octet-stream"},
+        {"PD", "application/octet-stream"},
+        {"GI", "application/octet-stream"},
+        {"PN", "application/octet-stream"},
+        {"PDFX", "application/octet-stream"},
+        {"DOCX", "application/octet-stream"},
+        {"XLSX", "application/octet-stream"},
+        {"JPEGS", "application/octet-stream"},
         // case counts: the caller upper-cases
-        {"pdf", "application/octet-stream"},   {"Htm", "application/octet-stream"},
+        {"pdf", "application/octet-stream"},
+        {"Htm", "application/octet-stream"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(DOCTYPE(c.ext), std::string(c.type) + "; ") << c.ext;
@@ -114,10 +137,27 @@ TEST(MailDate, ZoneFromBiasRoundsHalvesAwayFromZero) {
         long bias;
         int zone;
     };
-    const Case cases[] = {{0, 0},    {-60, 1},   {60, -1},  {-330, 6}, {330, -6},   {210, -4}, {-210, 4},
-                          {30, -1},  {-30, 1},   {29, 0},   {-29, 0},  {89, -1},    {90, -2},  {-90, 2},
-                          {300, -5}, {-600, 10}, {-765, 13}, {720, -12}, {-840, 14},
-                          {INT32_MIN, 35791394}, {INT32_MAX, -35791394}};
+    const Case cases[] = {{0, 0},
+                          {-60, 1},
+                          {60, -1},
+                          {-330, 6},
+                          {330, -6},
+                          {210, -4},
+                          {-210, 4},
+                          {30, -1},
+                          {-30, 1},
+                          {29, 0},
+                          {-29, 0},
+                          {89, -1},
+                          {90, -2},
+                          {-90, 2},
+                          {300, -5},
+                          {-600, 10},
+                          {-765, 13},
+                          {720, -12},
+                          {-840, 14},
+                          {INT32_MIN, 35791394},
+                          {INT32_MAX, -35791394}};
     for (const auto &c : cases)
         EXPECT_EQ(zone_of_bias(c.bias), c.zone) << c.bias;
     // Zones past the int range end at its ends, the most negative bias included.
@@ -523,7 +563,8 @@ TEST(Headers, PartNamesAreQuotedStrings) {
     EXPECT_NE(h.find("Content-Disposition: inline; filename=\"" + std::string(30, 'A') + ".TXT\"\r\n"),
               std::string::npos)
         << h;
-    EXPECT_NE(part_header("C:\\noext", PartKind::base64).find("\r\nContent-Type: application/octet-stream; name=\"noext\"\r\n"),
+    EXPECT_NE(part_header("C:\\noext", PartKind::base64)
+                  .find("\r\nContent-Type: application/octet-stream; name=\"noext\"\r\n"),
               std::string::npos);
 }
 

@@ -23,12 +23,14 @@ const char *const k_password = "pa55:word!";
 const std::string k_body = "Hello.\r\n.A dotted line";
 // The message around k_body as the client composes it (date and time fixed by make), before the
 // transparency dots.
-const std::string k_message = "From: Sender <from@x.test>\r\nTo: To One <to@x.test>\r\nCC: cc@x.test\r\n"
-                              "Subject: [no subject]\r\nMessage-Id: <20211207140509@client.test>\r\n"
-                              "Date: Tue, 7 Dec 2021 14:05:09 +0100\r\nMIME-Version: 1.0\r\n"
-                              "X-MSMail-Priority: Normal\r\nX-MimeOLE: Produced By Pelvo Mailer\r\nX-Priority: 3\r\n"
-                              "X-Mailer: Pelvo Mailer\r\nContent-Type: text/plain; charset=iso-8859-1\r\n"
-                              "Content-Transfer-Encoding: 7bit\r\n\r\n" + k_body + "\r\n\r\n\r\n";
+const std::string k_message =
+    "From: Sender <from@x.test>\r\nTo: To One <to@x.test>\r\nCC: cc@x.test\r\n"
+    "Subject: [no subject]\r\nMessage-Id: <20211207140509@client.test>\r\n"
+    "Date: Tue, 7 Dec 2021 14:05:09 +0100\r\nMIME-Version: 1.0\r\n"
+    "X-MSMail-Priority: Normal\r\nX-MimeOLE: Produced By Pelvo Mailer\r\nX-Priority: 3\r\n"
+    "X-Mailer: Pelvo Mailer\r\nContent-Type: text/plain; charset=iso-8859-1\r\n"
+    "Content-Transfer-Encoding: 7bit\r\n\r\n" +
+    k_body + "\r\n\r\n\r\n";
 // ... and on the wire.
 const std::string k_wire_message = [] {
     std::string s = k_message;
@@ -46,7 +48,8 @@ struct Outcome {
 enum class Client { plain, auth, test, big };
 
 std::shared_ptr<TSmtp> make(int port, Client c, const std::string &server = "127.0.0.1") {
-    auto o = c == Client::auth ? TSmtp::New(server, port, true, k_user, k_password) : TSmtp::New(server, port);
+    auto o =
+        c == Client::auth ? TSmtp::New(server, port, true, k_user, k_password) : TSmtp::New(server, port);
     o->cClient = "client.test";
     o->lTest = c == Client::test;
     o->nStepTimeOut = 1500;
@@ -98,7 +101,8 @@ protected:
 };
 
 std::string big_body(size_t n) {
-    std::string line = "The quick brown fox jumps over the lazy dog 0123456789 ABCDEFGHIJKLMNOPQRSTUVWXYZ\r\n";
+    std::string line =
+        "The quick brown fox jumps over the lazy dog 0123456789 ABCDEFGHIJKLMNOPQRSTUVWXYZ\r\n";
     std::string b = "Subject: big\r\n\r\n";
     b.reserve(n + line.size());
     while (b.size() < n)
@@ -124,39 +128,43 @@ TEST_F(SmtpTest, RecordingServerTable) {
         {"strict server, plain", R"({"strict": true})", Client::plain, true, "", ""},
         {"strict server, authenticated", R"({"strict": true})", Client::auth, true, "", ""},
         {"HELO greeting", R"({"greeting": "220 rec.test SMTP ready"})", Client::plain, true, "", ""},
-        {"multi-line greeting", R"({"greeting": "220-rec.test first\r\n220 second ESMTP"})", Client::plain, true, "",
-         ""},
-        {"replies split across reads", R"({"split": true})", Client::auth, true, "", ""},
-        {"bare code last lines", R"({"replies": {"EHLO": "250-rec.test\r\n250", "MAIL": "250", "RCPT": "251"}})",
-         Client::plain, true, "", ""},
-        {"250 and 221 in one read, then close",
-         R"({"replies": {"END": "250 queued\r\n221 bye"}, "stage": "END", "action": "close_after"})", Client::plain,
+        {"multi-line greeting", R"({"greeting": "220-rec.test first\r\n220 second ESMTP"})", Client::plain,
          true, "", ""},
+        {"replies split across reads", R"({"split": true})", Client::auth, true, "", ""},
+        {"bare code last lines",
+         R"({"replies": {"EHLO": "250-rec.test\r\n250", "MAIL": "250", "RCPT": "251"}})", Client::plain, true,
+         "", ""},
+        {"250 and 221 in one read, then close",
+         R"({"replies": {"END": "250 queued\r\n221 bye"}, "stage": "END", "action": "close_after"})",
+         Client::plain, true, "", ""},
         {"502 to QUIT", R"({"replies": {"QUIT": "502 not here"}})", Client::plain, true, "", ""},
         {"550 to QUIT", R"({"replies": {"QUIT": "550 eh"}})", Client::plain, true, "", ""},
         {"close after 221", R"({"stage": "QUIT", "action": "close_after"})", Client::plain, true, "", ""},
         {"HELO refused, EHLO taken",
-         R"({"greeting": "220 rec.test ready", "replies": {"HELO": "500 say EHLO"}})", Client::plain, true, "", ""},
+         R"({"greeting": "220 rec.test ready", "replies": {"HELO": "500 say EHLO"}})", Client::plain, true,
+         "", ""},
         // silence
-        {"silent after connect", R"({"stage": "CONNECT", "action": "silent"})", Client::plain, false, "ST_INIT",
-         "No reply from the server"},
+        {"silent after connect", R"({"stage": "CONNECT", "action": "silent"})", Client::plain, false,
+         "ST_INIT", "No reply from the server"},
         {"silent at EHLO", R"({"stage": "EHLO", "action": "silent"})", Client::plain, false, "ST_CONNECTED",
          "No reply"},
-        {"silent at AUTH", R"({"stage": "AUTH", "action": "silent"})", Client::auth, false, "ST_AUTH", "No reply"},
+        {"silent at AUTH", R"({"stage": "AUTH", "action": "silent"})", Client::auth, false, "ST_AUTH",
+         "No reply"},
         {"silent at MAIL", R"({"stage": "MAIL", "action": "silent"})", Client::plain, false, "ST_MAILFROM",
          "No reply"},
-        {"silent at RCPT", R"({"stage": "RCPT", "action": "silent", "nth": 2})", Client::plain, false, "ST_RCPTTO",
+        {"silent at RCPT", R"({"stage": "RCPT", "action": "silent", "nth": 2})", Client::plain, false,
+         "ST_RCPTTO", "No reply"},
+        {"silent at DATA", R"({"stage": "DATA", "action": "silent"})", Client::plain, false, "ST_DATA",
          "No reply"},
-        {"silent at DATA", R"({"stage": "DATA", "action": "silent"})", Client::plain, false, "ST_DATA", "No reply"},
-        {"silent after the end line", R"({"stage": "END", "action": "silent"})", Client::plain, false, "ST_SENT",
-         "No reply"},
+        {"silent after the end line", R"({"stage": "END", "action": "silent"})", Client::plain, false,
+         "ST_SENT", "No reply"},
         // the server has taken the message: trouble with QUIT is no failure (test mode has sent none)
         {"silent at QUIT", R"({"stage": "QUIT", "action": "silent"})", Client::plain, true, "", ""},
-        {"silent at QUIT in test mode", R"({"stage": "QUIT", "action": "silent"})", Client::test, false, "ST_QUIT",
-         "No reply"},
+        {"silent at QUIT in test mode", R"({"stage": "QUIT", "action": "silent"})", Client::test, false,
+         "ST_QUIT", "No reply"},
         // closes
-        {"close before greeting", R"({"stage": "CONNECT", "action": "close"})", Client::plain, false, "ST_INIT",
-         "The server closed the connection"},
+        {"close before greeting", R"({"stage": "CONNECT", "action": "close"})", Client::plain, false,
+         "ST_INIT", "The server closed the connection"},
         {"close at EHLO", R"({"stage": "EHLO", "action": "close"})", Client::plain, false, "ST_CONNECTED",
          "closed the connection"},
         {"close at AUTH", R"({"stage": "AUTH", "action": "close"})", Client::auth, false, "ST_AUTH",
@@ -167,45 +175,57 @@ TEST_F(SmtpTest, RecordingServerTable) {
          "closed the connection"},
         {"close at DATA", R"({"stage": "DATA", "action": "close"})", Client::plain, false, "ST_DATA",
          "closed the connection"},
-        {"close mid-message", R"({"stage": "MESSAGE", "action": "close", "after_bytes": 200000})", Client::big,
-         false, "ST_", ""},
-        {"close after the end line", R"({"stage": "END", "action": "close"})", Client::plain, false, "ST_SENT",
-         "closed the connection"},
+        {"close mid-message", R"({"stage": "MESSAGE", "action": "close", "after_bytes": 200000})",
+         Client::big, false, "ST_", ""},
+        {"close after the end line", R"({"stage": "END", "action": "close"})", Client::plain, false,
+         "ST_SENT", "closed the connection"},
         {"close before 221", R"({"stage": "QUIT", "action": "close"})", Client::plain, true, "", ""},
-        {"close before 221 in test mode", R"({"stage": "QUIT", "action": "close"})", Client::test, false, "ST_QUIT",
-         "closed the connection"},
-        {"reply then close at MAIL", R"({"stage": "MAIL", "action": "close_after", "replies": {"MAIL": "421 bye"}})",
-         Client::plain, false, "ST_MAILFROM", "421 bye"},
+        {"close before 221 in test mode", R"({"stage": "QUIT", "action": "close"})", Client::test, false,
+         "ST_QUIT", "closed the connection"},
+        {"reply then close at MAIL",
+         R"({"stage": "MAIL", "action": "close_after", "replies": {"MAIL": "421 bye"}})", Client::plain,
+         false, "ST_MAILFROM", "421 bye"},
         // 4xx and 5xx
-        {"421 greeting", R"({"greeting": "421 rec.test busy"})", Client::plain, false, "ST_INIT", "421 rec.test busy"},
-        {"554 greeting", R"({"greeting": "554 no service"})", Client::plain, false, "ST_INIT", "554 no service"},
-        {"451 to both EHLO", R"({"replies": {"EHLO": "451 later"}})", Client::plain, false, "ST_RESET", "451 later"},
-        {"400 to EHLO", R"({"replies": {"EHLO": "400 odd"}})", Client::plain, false, "ST_CONNECTED", "400 odd"},
-        {"504 to AUTH", R"({"replies": {"AUTH": "504 unknown"}})", Client::auth, false, "ST_AUTH", "504 unknown"},
+        {"421 greeting", R"({"greeting": "421 rec.test busy"})", Client::plain, false, "ST_INIT",
+         "421 rec.test busy"},
+        {"554 greeting", R"({"greeting": "554 no service"})", Client::plain, false, "ST_INIT",
+         "554 no service"},
+        {"451 to both EHLO", R"({"replies": {"EHLO": "451 later"}})", Client::plain, false, "ST_RESET",
+         "451 later"},
+        {"400 to EHLO", R"({"replies": {"EHLO": "400 odd"}})", Client::plain, false, "ST_CONNECTED",
+         "400 odd"},
+        {"504 to AUTH", R"({"replies": {"AUTH": "504 unknown"}})", Client::auth, false, "ST_AUTH",
+         "504 unknown"},
         {"535 to the user name", R"({"replies": {"USER": "535 bad user"}})", Client::auth, false, "ST_USER",
          "535 bad user"},
         {"454 to the user name", R"({"replies": {"USER": "454 later"}})", Client::auth, false, "ST_USER",
          "454 later"},
-        {"535 to the password", R"({"replies": {"PASS": "535 bad"}})", Client::auth, false, "ST_PASS", "535 bad"},
+        {"535 to the password", R"({"replies": {"PASS": "535 bad"}})", Client::auth, false, "ST_PASS",
+         "535 bad"},
         {"451 to RSET, then EHLO again", R"({"replies": {"RSET": "451 no"}})", Client::auth, true, "", ""},
-        {"451 to MAIL", R"({"replies": {"MAIL": "451 later"}})", Client::plain, false, "ST_MAILFROM", "451 later"},
+        {"451 to MAIL", R"({"replies": {"MAIL": "451 later"}})", Client::plain, false, "ST_MAILFROM",
+         "451 later"},
         {"550 to MAIL", R"({"replies": {"MAIL": "550 no"}})", Client::plain, false, "ST_MAILFROM", "550 no"},
         {"450 to the second RCPT", R"({"stage": "RCPT", "nth": 2, "action": "reply", "text": "450 busy"})",
          Client::plain, false, "ST_RCPTTO", "450 busy"},
         {"550 to the second RCPT", R"({"stage": "RCPT", "nth": 2, "action": "reply", "text": "550 unknown"})",
          Client::plain, false, "ST_RCPTTO", "550 unknown"},
-        {"550 to the last RCPT in test mode", R"({"stage": "RCPT", "nth": 3, "action": "reply", "text": "550 no"})",
-         Client::test, false, "ST_RCPTTO", "550 no"},
-        {"451 to DATA", R"({"replies": {"DATA": "451 later"}})", Client::plain, false, "ST_DATA", "451 later"},
+        {"550 to the last RCPT in test mode",
+         R"({"stage": "RCPT", "nth": 3, "action": "reply", "text": "550 no"})", Client::test, false,
+         "ST_RCPTTO", "550 no"},
+        {"451 to DATA", R"({"replies": {"DATA": "451 later"}})", Client::plain, false, "ST_DATA",
+         "451 later"},
         {"554 to DATA", R"({"replies": {"DATA": "554 no"}})", Client::plain, false, "ST_DATA", "554 no"},
-        {"552 mid-message", R"({"stage": "MESSAGE", "action": "reply", "text": "552 too big", "after_bytes": 200000})",
+        {"552 mid-message",
+         R"({"stage": "MESSAGE", "action": "reply", "text": "552 too big", "after_bytes": 200000})",
          Client::big, false, "ST_", ""},
-        {"451 after the end line", R"({"replies": {"END": "451 local error"}})", Client::plain, false, "ST_SENT",
-         "451 local error"},
+        {"451 after the end line", R"({"replies": {"END": "451 local error"}})", Client::plain, false,
+         "ST_SENT", "451 local error"},
         {"554 after the end line", R"({"replies": {"END": "554 rejected"}})", Client::plain, false, "ST_SENT",
          "554 rejected"},
         {"421 to QUIT", R"({"replies": {"QUIT": "421 eh"}})", Client::plain, true, "", ""},
-        {"421 to QUIT in test mode", R"({"replies": {"QUIT": "421 eh"}})", Client::test, false, "ST_QUIT", "421 eh"},
+        {"421 to QUIT in test mode", R"({"replies": {"QUIT": "421 eh"}})", Client::test, false, "ST_QUIT",
+         "421 eh"},
     };
     const std::string big = big_body(4000000);
     for (const auto &r : rows) {
@@ -273,7 +293,8 @@ TEST_F(SmtpTest, AiosmtpdStoresWhatWasSent) {
         bool done;
     } rows[] = {
         {"EHLO with AUTH LOGIN",
-         R"({"esmtp": true, "auth": true, "user": "tovix-user", "password": "pa55:word!"})", Client::auth, true},
+         R"({"esmtp": true, "auth": true, "user": "tovix-user", "password": "pa55:word!"})", Client::auth,
+         true},
         {"EHLO", R"({"esmtp": true})", Client::plain, true},
         {"HELO", R"({"esmtp": false})", Client::plain, true},
         {"wrong password", R"({"esmtp": true, "auth": true, "user": "tovix-user", "password": "other"})",
@@ -301,7 +322,8 @@ TEST_F(SmtpTest, AiosmtpdStoresWhatWasSent) {
 }
 
 TEST_F(SmtpTest, SlowReaderTakesTheWholeMessageWithLittleProcessorTime) {
-    int port = SmtpPeers::open(R"({"slow": {"rcvbuf": 4096, "chunk": 16384, "delay_ms": 4}, "record": false})");
+    int port =
+        SmtpPeers::open(R"({"slow": {"rcvbuf": 4096, "chunk": 16384, "delay_ms": 4}, "record": false})");
     const std::string body = big_body(6000000);
     auto o = make(port, Client::plain);
     small_send_buffer(*o->oSocket);
@@ -330,8 +352,9 @@ TEST_F(SmtpTest, RefusedAndUnreachableServers) {
         ASSERT_TRUE(out.failed);
         EXPECT_EQ(out.err, 10061);
         const std::string host = kit::GETHOSTBYADDRESS("127.0.0.1");
-        EXPECT_EQ(out.report, "Stage: ST_INIT\r\nIP Address: 127.0.0.1\r\n\r\nCould not establish connection to " +
-                                  (host.empty() ? std::string("127.0.0.1") : host) + "\r\nWSA Error Code: 10061");
+        EXPECT_EQ(out.report,
+                  "Stage: ST_INIT\r\nIP Address: 127.0.0.1\r\n\r\nCould not establish connection to " +
+                      (host.empty() ? std::string("127.0.0.1") : host) + "\r\nWSA Error Code: 10061");
     }
     {
         // The socket layer refuses this one at once: no notification follows.
@@ -393,7 +416,8 @@ TEST_F(SmtpTest, ControlBytesNeverReachACommand) {
 }
 
 TEST_F(SmtpTest, LogShowsCommandsAndPlaceholdersNeverTheSecret) {
-    int port = SmtpPeers::aiosmtpd(R"({"esmtp": true, "auth": true, "user": "tovix-user", "password": "pa55:word!"})");
+    int port = SmtpPeers::aiosmtpd(
+        R"({"esmtp": true, "auth": true, "user": "tovix-user", "password": "pa55:word!"})");
     const std::string log = temp_path("tovix_smtp.log");
     DeleteFileA(log.c_str());
     auto o = make(port, Client::auth);
@@ -403,14 +427,16 @@ TEST_F(SmtpTest, LogShowsCommandsAndPlaceholdersNeverTheSecret) {
     EXPECT_TRUE(out.done) << out.report;
     std::string text;
     rt::read_whole_file(log, text);
-    for (const char *want : {": 0\t--- Connecting to 127.0.0.1 ---\t\r\n", ": 0\t--> EHLO client.test 'CRLF'\t\r\n",
-                             ": 0\t--> AUTH LOGIN 'CRLF'\t\r\n", ": 11\t--> 'Username' 'CRLF'\t\r\n",
-                             ": 12\t--> 'Password' 'CRLF'\t\r\n", ": 1\t--> RSET 'CRLF'\t\r\n",
-                             ": 1\t--> MAIL FROM:<from@x.test> 'CRLF'\t\r\n", ": 3\t--> RCPT TO:<to@x.test> 'CRLF'\t\r\n",
-                             ": 4\t--> RCPT TO:<cc@x.test> 'CRLF'\t\r\n", ": 5\t--> DATA 'CRLF'\t\r\n",
-                             ": 7\t--> QUIT 'CRLF'\t\r\n", "Read\tSocket handle:"})
+    for (const char *want :
+         {": 0\t--- Connecting to 127.0.0.1 ---\t\r\n", ": 0\t--> EHLO client.test 'CRLF'\t\r\n",
+          ": 0\t--> AUTH LOGIN 'CRLF'\t\r\n", ": 11\t--> 'Username' 'CRLF'\t\r\n",
+          ": 12\t--> 'Password' 'CRLF'\t\r\n", ": 1\t--> RSET 'CRLF'\t\r\n",
+          ": 1\t--> MAIL FROM:<from@x.test> 'CRLF'\t\r\n", ": 3\t--> RCPT TO:<to@x.test> 'CRLF'\t\r\n",
+          ": 4\t--> RCPT TO:<cc@x.test> 'CRLF'\t\r\n", ": 5\t--> DATA 'CRLF'\t\r\n",
+          ": 7\t--> QUIT 'CRLF'\t\r\n", "Read\tSocket handle:"})
         EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
-    for (const std::string &secret : {std::string(k_password), b64(k_password), std::string(k_user), b64(k_user)})
+    for (const std::string &secret :
+         {std::string(k_password), b64(k_password), std::string(k_user), b64(k_user)})
         EXPECT_EQ(text.find(secret), std::string::npos) << secret;
     SmtpPeers::close(port);
 }
@@ -421,9 +447,11 @@ TEST_F(SmtpTest, TroubleWithQuitAfterTheMessageGoesToTheLogOnly) {
     struct Row {
         const char *server, *line;
     } rows[] = {
-        {R"({"stage": "QUIT", "action": "close"})", ": 7\t--- The server closed the connection before its reply to QUIT ---"},
+        {R"({"stage": "QUIT", "action": "close"})",
+         ": 7\t--- The server closed the connection before its reply to QUIT ---"},
         {R"({"stage": "QUIT", "action": "silent"})", ": 7\t--- No reply to QUIT within 1 seconds ---"},
-        {R"({"replies": {"QUIT": "421 eh"}})", ": 7\t--- The reply to QUIT was not one of success: 421 eh ---"},
+        {R"({"replies": {"QUIT": "421 eh"}})",
+         ": 7\t--- The reply to QUIT was not one of success: 421 eh ---"},
     };
     for (const auto &r : rows) {
         SCOPED_TRACE(r.server);

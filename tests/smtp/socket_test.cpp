@@ -140,7 +140,7 @@ TEST_F(SocketTest, FilesGoOutWholeInBlocks) {
         std::vector<int> counts;
         while (s->hFile)
             counts.push_back(s->SendChunk());
-        std::vector<int> want = size == 60000 ? std::vector<int>{30000, 30000, 0}
+        std::vector<int> want = size == 60000   ? std::vector<int>{30000, 30000, 0}
                                 : size == 45000 ? std::vector<int>{30000, 15000}
                                                 : std::vector<int>{0};
         EXPECT_EQ(counts, want) << size;

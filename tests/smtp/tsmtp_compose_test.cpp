@@ -17,8 +17,8 @@ using systest::EnvVar;
 using systest::ScratchDir;
 using testsupport::SmtpPeers;
 using namespace smtptest;
-using mailtest::Part;
 using mailtest::Parsed;
+using mailtest::Part;
 
 namespace {
 
@@ -36,7 +36,8 @@ const std::string k_head = "From: Ann Sender <ann@x.test>\r\n"
 const std::string k_multi = "Content-Type: multipart/mixed; boundary=\"" + B + "\"\r\n\r\n" +
                             "This is a multi-part message in MIME format.\r\n\r\n--" + B + "\r\n";
 std::string text_part(const std::string &msg) {
-    return "Content-Type: text/plain; charset=iso-8859-1\r\nContent-Transfer-Encoding: 7bit\r\n\r\n" + msg + "\r\n";
+    return "Content-Type: text/plain; charset=iso-8859-1\r\nContent-Transfer-Encoding: 7bit\r\n\r\n" + msg +
+           "\r\n";
 }
 std::string attachment(const std::string &type, const std::string &name) {
     return "\r\n--" + B + "\r\nContent-Type: " + type + "; name=\"" + name +
@@ -148,7 +149,6 @@ struct Want {
     bool prefix;
 };
 
-
 void expect_parts(const Parsed &p, const std::vector<Want> &want) {
     EXPECT_EQ(p.defects, 0);
     ASSERT_EQ(p.parts.size(), want.size());
@@ -185,7 +185,8 @@ TEST_F(ComposeTest, GoldenBytesOfEveryLayout) {
         {"body with HTML",
          {"See below.", "<p>Price: 5 = f\xfcnf</p>"},
          k_head + k_multi + text_part("See below.") + "\r\n--" + B +
-             "\r\nContent-Type: text/html; charset=iso-8859-1\r\nContent-Transfer-Encoding: quoted-printable\r\n\r\n"
+             "\r\nContent-Type: text/html; charset=iso-8859-1\r\nContent-Transfer-Encoding: "
+             "quoted-printable\r\n\r\n"
              "<!DOCTYPE html PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\"\r\n"
              "                      \"http://www.w3.org/TR/html4/loose.dtd\">\r\n"
              "<html>\r\n<head>\r\n   <title>Golden</title>\r\n"
@@ -212,14 +213,20 @@ TEST_F(ComposeTest, GoldenBytesOfEveryLayout) {
            {"docs\\sheet.xls", "\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1"}},
           {"docs\\gone.doc"}},
          k_head + k_multi + text_part("Three files.") + attachment("audio/mid", "song.MP3") +
-             "SUQzAwAAAAAAAA==\r\n" + attachment("application/octet-stream", "README") + "bm8gZXh0ZW5zaW9uDQo=\r\n" +
-             attachment("application/x-msexcel", "sheet.xls") + "0M8R4KGxGuE=\r\n" + k_end_multi,
+             "SUQzAwAAAAAAAA==\r\n" + attachment("application/octet-stream", "README") +
+             "bm8gZXh0ZW5zaW9uDQo=\r\n" + attachment("application/x-msexcel", "sheet.xls") +
+             "0M8R4KGxGuE=\r\n" + k_end_multi,
          {{"text/plain", "", "7bit", "", "Three files.\r\n"},
           {"audio/mid", "song.MP3", "base64", "attachment", std::string("ID3\x03\0\0\0\0\0\0", 10)},
           {"application/octet-stream", "README", "base64", "attachment", "no extension\r\n"},
-          {"application/x-msexcel", "sheet.xls", "base64", "attachment", "\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1"}}},
+          {"application/x-msexcel", "sheet.xls", "base64", "attachment",
+           "\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1"}}},
         {"inline text parts",
-         {"Inline.", std::nullopt, {{"docs\\notes.txt", notes}, {"docs\\page.htm", "<b>bold</b>\r\n"}}, {}, false},
+         {"Inline.",
+          std::nullopt,
+          {{"docs\\notes.txt", notes}, {"docs\\page.htm", "<b>bold</b>\r\n"}},
+          {},
+          false},
          k_head + k_multi + text_part("Inline.") + "\r\n--" + B +
              "\r\nContent-Type: text/plain; name=\"docs\\\\notes.txt\"\r\n"
              "Content-Transfer-Encoding: quoted-printable\r\n"
@@ -237,7 +244,8 @@ TEST_F(ComposeTest, GoldenBytesOfEveryLayout) {
         {"an empty attachment file",
          {"Empty one.", std::nullopt, {{"docs\\empty.txt", ""}}},
          k_head + k_multi + text_part("Empty one.") + attachment("text/plain", "empty.txt") + k_end_multi,
-         {{"text/plain", "", "7bit", "", "Empty one.\r\n"}, {"text/plain", "empty.txt", "base64", "attachment", ""}}},
+         {{"text/plain", "", "7bit", "", "Empty one.\r\n"},
+          {"text/plain", "empty.txt", "base64", "attachment", ""}}},
     };
     for (const auto &r : rows) {
         SCOPED_TRACE(r.name);
@@ -444,10 +452,12 @@ TEST_F(ComposeTest, AnUnreadableAttachmentEndsTheDialogueWithItsName) {
     EXPECT_FALSE(s.done);
     ASSERT_TRUE(s.failed);
     EXPECT_EQ(s.report.rfind("Stage: ST_DATA\r\n", 0), 0u) << s.report;
-    EXPECT_NE(s.report.find("The attachment docs\\held.pdf could not be read"), std::string::npos) << s.report;
+    EXPECT_NE(s.report.find("The attachment docs\\held.pdf could not be read"), std::string::npos)
+        << s.report;
     pump_for(200);
     const std::string st = SmtpPeers::status(port);
-    EXPECT_NE(st.find("\"messages\": []"), std::string::npos) << "a message without the part was taken: " << st;
+    EXPECT_NE(st.find("\"messages\": []"), std::string::npos)
+        << "a message without the part was taken: " << st;
     EXPECT_EQ(SmtpPeers::record(port).find("held.pdf"), std::string::npos);
     EXPECT_EQ(mailtest::count_files(temp.path, "__*.tmp"), 0u);
     SmtpPeers::close(port);
@@ -465,13 +475,13 @@ TEST_F(ComposeTest, TheStepsLogLines) {
     std::string text;
     rt::read_whole_file(log, text);
     size_t at = 0;
-    for (const char *want :
-         {": 5\t--> DATA 'CRLF'\t\r\n", ": 5\t--> 'Plain Text Mail Headers' 'CRLF'\t\r\n",
-          ": 5\t--> 'NextPart HTML Headers' 'CRLF'\t\r\n", ": 5\t--> 'NextPart Attachment Header' docs\\a.pdf 'CRLF'\t\r\n",
-          ": 5\t--> 'NextPart Attachment File MIME' docs\\a.pdf 'CRLF'\t\r\n",
-          ": 5\t--> 'NextPart Attachment Header' docs\\b.txt 'CRLF'\t\r\n",
-          ": 5\t--> 'NextPart Attachment File Plain' docs\\b.txt 'CRLF'\t\r\n", ": 5\t--> 'NextPart End' 'CRLF'\t\r\n",
-          ": 7\t--> QUIT 'CRLF'\t\r\n"}) {
+    for (const char *want : {": 5\t--> DATA 'CRLF'\t\r\n", ": 5\t--> 'Plain Text Mail Headers' 'CRLF'\t\r\n",
+                             ": 5\t--> 'NextPart HTML Headers' 'CRLF'\t\r\n",
+                             ": 5\t--> 'NextPart Attachment Header' docs\\a.pdf 'CRLF'\t\r\n",
+                             ": 5\t--> 'NextPart Attachment File MIME' docs\\a.pdf 'CRLF'\t\r\n",
+                             ": 5\t--> 'NextPart Attachment Header' docs\\b.txt 'CRLF'\t\r\n",
+                             ": 5\t--> 'NextPart Attachment File Plain' docs\\b.txt 'CRLF'\t\r\n",
+                             ": 5\t--> 'NextPart End' 'CRLF'\t\r\n", ": 7\t--> QUIT 'CRLF'\t\r\n"}) {
         size_t p = text.find(want, at);
         EXPECT_NE(p, std::string::npos) << want << "\n" << text;
         if (p != std::string::npos)

@@ -79,9 +79,7 @@ inline HWND find_dialog(const std::string &caption, DWORD pid = 0) {
     return nullptr;
 }
 
-template <class F> bool wait_for(F pred, int ms = 15000) {
-    return testsupport::wait_until(pred, ms);
-}
+template <class F> bool wait_for(F pred, int ms = 15000) { return testsupport::wait_until(pred, ms); }
 
 inline HWND wait_dialog(const std::string &caption, DWORD pid = 0, int ms = 15000) {
     HWND found = nullptr;
@@ -112,12 +110,8 @@ inline HWND first_child(HWND parent, const char *cls) {
 }
 
 // Posted: the click's action runs in the other program's loop while the driver goes on.
-inline bool click(HWND button) {
-    return button && PostMessageA(button, BM_CLICK, 0, 0);
-}
-inline bool click(HWND parent, const std::string &caption) {
-    return click(child(parent, "Button", caption));
-}
+inline bool click(HWND button) { return button && PostMessageA(button, BM_CLICK, 0, 0); }
+inline bool click(HWND parent, const std::string &caption) { return click(child(parent, "Button", caption)); }
 
 inline void press_escape(HWND dlg) {
     HWND target = dlg;
@@ -138,9 +132,7 @@ inline bool above(HWND a, HWND b) {
 }
 
 // The text of a message box.
-inline std::string box_text(HWND box) {
-    return text(GetDlgItem(box, 0xFFFF));
-}
+inline std::string box_text(HWND box) { return text(GetDlgItem(box, 0xFFFF)); }
 
 // The file-name field of the system's open and save dialogs.
 inline HWND file_name_field(HWND dlg) {

@@ -6,8 +6,9 @@
 
 #include "rt/error.hpp"
 
-inline rt::ErrorRecord error_record(int gencode, std::optional<std::string> subsystem, std::optional<double> subcode,
-                                    std::optional<std::string> description, const std::string &operation,
+inline rt::ErrorRecord error_record(int gencode, std::optional<std::string> subsystem,
+                                    std::optional<double> subcode, std::optional<std::string> description,
+                                    const std::string &operation,
                                     std::optional<std::vector<rt::Value>> args = std::nullopt,
                                     bool can_retry = false, bool can_default = false) {
     rt::ErrorRecord e;

@@ -42,7 +42,7 @@ inline std::string b64_decode(const std::string &text) {
 // One part of a message as Python's email package read it (tests/support/mailparse.py).
 struct Part {
     std::map<std::string, std::string> f; // TYPE, NAME, FILENAME, CTE, DISPOSITION, DEFECTS
-    std::string payload;                   // decoded
+    std::string payload;                  // decoded
 };
 struct Address {
     std::string header, name, address; // as the standard policy reads them

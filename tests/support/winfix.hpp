@@ -45,14 +45,16 @@ struct Fixture {
                 awaited.push_back(s.substr(c1 + 1));
         }
         proc = std::make_unique<Proc>(cl);
-        bool all = wait_until([&] {
-            for (auto &a : awaited) {
-                size_t colon = a.find(':');
-                if (!window_open(a.substr(colon + 1), a.compare(0, colon, "wide") == 0))
-                    return false;
-            }
-            return true;
-        }, 60000);
+        bool all = wait_until(
+            [&] {
+                for (auto &a : awaited) {
+                    size_t colon = a.find(':');
+                    if (!window_open(a.substr(colon + 1), a.compare(0, colon, "wide") == 0))
+                        return false;
+                }
+                return true;
+            },
+            60000);
         EXPECT_TRUE(all) << "fixture windows did not appear";
     }
     ~Fixture() { DeleteFileA(log.c_str()); }
@@ -71,6 +73,5 @@ struct Fixture {
         return n;
     }
 };
-
 
 } // namespace testsupport

@@ -8,6 +8,9 @@
 #include <chrono>
 #include <thread>
 
+#include <windows.h>
+#include <commctrl.h>
+
 #include "drive.hpp"
 #include "kit/ui/activex.hpp"
 #include "kit/ui/bars.hpp"
@@ -21,7 +24,6 @@
 #include "rt/exit.hpp"
 #include "serve.hpp"
 #include "system/fwie.hpp"
-#include <commctrl.h>
 
 using namespace std::chrono;
 using testsupport::serve_until;
@@ -40,7 +42,6 @@ std::string all_bytes() {
         s += char(i);
     return s;
 }
-
 
 HWND find_top(const std::string &caption, HWND except = nullptr) {
     for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT))
@@ -82,8 +83,8 @@ Held held() {
 }
 
 std::ostream &operator<<(std::ostream &o, const Held &h) {
-    return o << "windows " << h.windows << ", kit GDI " << h.kit_gdi << ", sites " << h.sites << ", image lists " << h.image_lists << ", GDI "
-             << h.gdi << ", USER " << h.user;
+    return o << "windows " << h.windows << ", kit GDI " << h.kit_gdi << ", sites " << h.sites
+             << ", image lists " << h.image_lists << ", GDI " << h.gdi << ", USER " << h.user;
 }
 
 // Closes the window and serves it until it is gone.
@@ -144,7 +145,9 @@ void expect_fills_below(HWND h, HWND bar) {
 }
 
 // Presses a toolbar button as a click does: the command goes to the window.
-void press(HWND wnd, HWND tb, int id) { PostMessageA(wnd, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(tb)); }
+void press(HWND wnd, HWND tb, int id) {
+    PostMessageA(wnd, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(tb));
+}
 
 // The program's main window, as every caller of the browser window has one; a loop of the kit
 // counts as running while it is made, so that its activation returns.
@@ -208,7 +211,8 @@ TEST_F(Browser, FormDataReachesTheServerByteForByte) {
         EXPECT_EQ(q.method, c.method);
         EXPECT_EQ(q.path, "/form");
         EXPECT_EQ(q.body, c.body);
-        bool typed = q.head.find("\r\nContent-type: application/x-www-form-urlencoded\r\n") != std::string::npos;
+        bool typed =
+            q.head.find("\r\nContent-type: application/x-www-form-urlencoded\r\n") != std::string::npos;
         EXPECT_EQ(typed, std::string(c.method) == "POST") << q.head;
         EXPECT_TRUE(close_window(find_top(c.name)));
     }
@@ -225,7 +229,9 @@ TEST_F(Browser, TheWaitEndsAtItsLimitWhenThePageNeverCompletes) {
         std::vector<std::pair<std::string, int>> done;
         auto t0 = steady_clock::now();
         auto r = IENAVIGATE(rec.url("/slow"), "time-out", "", c.timeout, c.extra, {},
-                            [&](const std::string &html, int stage) { done.push_back({html, stage}); });
+                            [&](const std::string &html, int stage) {
+                                done.push_back({html, stage});
+                            });
         double secs = duration<double>(steady_clock::now() - t0).count();
         EXPECT_EQ(r, std::optional<std::string>(""));
         EXPECT_GE(secs, c.at_least);
@@ -519,9 +525,10 @@ TEST_F(Browser, AHostThatDoesNotAnswerIsReportedAndTheRequestStillGoes) {
         IENAVIGATE(c.url, "unanswered", "", 0.5);
         stop = true;
         user.join();
-        EXPECT_EQ(box_text, c.box ? "Connecting to http:// ...\r\n\r\nMake sure you're connected to the internet "
-                                    "and check the firewall settings if applicable"
-                                  : "");
+        EXPECT_EQ(box_text,
+                  c.box ? "Connecting to http:// ...\r\n\r\nMake sure you're connected to the internet "
+                          "and check the firewall settings if applicable"
+                        : "");
         EXPECT_TRUE(serve_until([&] { return rec.requests().size() > n; }));
         n = rec.requests().size();
         EXPECT_TRUE(close_window(find_top("unanswered")));
@@ -561,7 +568,8 @@ public:
         DWORD n = sizeof buf, type = 0;
         if (!RegQueryValueExA(k, name, nullptr, &type, reinterpret_cast<BYTE *>(buf), &n) && type == REG_SZ)
             old_ = std::string(buf, n ? n - 1 : 0);
-        RegSetValueExA(k, name, 0, REG_SZ, reinterpret_cast<const BYTE *>(value.c_str()), DWORD(value.size() + 1));
+        RegSetValueExA(k, name, 0, REG_SZ, reinterpret_cast<const BYTE *>(value.c_str()),
+                       DWORD(value.size() + 1));
         RegCloseKey(k);
     }
     ~UserValue() {
@@ -569,7 +577,8 @@ public:
         if (RegOpenKeyExA(HKEY_CURRENT_USER, key_, 0, KEY_ALL_ACCESS, &k))
             return;
         if (old_)
-            RegSetValueExA(k, name_, 0, REG_SZ, reinterpret_cast<const BYTE *>(old_->c_str()), DWORD(old_->size() + 1));
+            RegSetValueExA(k, name_, 0, REG_SZ, reinterpret_cast<const BYTE *>(old_->c_str()),
+                           DWORD(old_->size() + 1));
         else
             RegDeleteValueA(k, name_);
         RegCloseKey(k);

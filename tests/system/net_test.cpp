@@ -2,8 +2,8 @@
 // localhost, the machine's own name or one that fails without a name server.
 #include <gtest/gtest.h>
 
-#include <iphlpapi.h>
 #include <winsock2.h>
+#include <iphlpapi.h>
 
 #include <regex>
 

@@ -181,7 +181,8 @@ TEST(BrowserHost, OnlyPlainHttpIsTestedUpToTheNextSlash) {
     };
     for (const auto &c : cases)
         EXPECT_EQ(fwie::tested_host(c.url), c.want) << c.url;
-    EXPECT_EQ(fwie::unreachable_text("Connecting to", "h.x", "Check it"), "Connecting to http://h.x ...\r\n\r\nCheck it");
+    EXPECT_EQ(fwie::unreachable_text("Connecting to", "h.x", "Check it"),
+              "Connecting to http://h.x ...\r\n\r\nCheck it");
 }
 
 namespace {
@@ -276,10 +277,7 @@ TEST(StrToByteArray, BytesUpToTheFirstNul) {
     for (int i = 1; i < 256; ++i)
         high += char(i);
     const Case cases[] = {
-        {"a=1&b=2", "a=1&b=2"},
-        {std::string("ab\0cd", 5), "ab"},
-        {std::string("\0x", 2), ""},
-        {"", ""},
+        {"a=1&b=2", "a=1&b=2"}, {std::string("ab\0cd", 5), "ab"}, {std::string("\0x", 2), ""}, {"", ""},
         {high, high},
     };
     for (const Case &c : cases) {
@@ -333,8 +331,8 @@ TEST(TrayGeometry, StartRectLabelAndCaption) {
 TEST(TrayGeometry, TheSlideRisesTenPixelsATickAndRaisesAtTheTop) {
     struct Case {
         int height;
-        int moves;         // ticks that move the popup
-        int last_top;      // where the last move puts it, from the final top H - height
+        int moves;               // ticks that move the popup
+        int last_top;            // where the last move puts it, from the final top H - height
         std::vector<int> raised; // ticks that make it topmost
     };
     const Case cases[] = {

@@ -56,9 +56,7 @@ void write_raw(HKEY k, const std::string &name, const Raw &r) {
                        DWORD(r.bytes.size()));
 }
 
-Raw sz(const std::string &text) {
-    return {true, REG_SZ, text + '\0'};
-}
+Raw sz(const std::string &text) { return {true, REG_SZ, text + '\0'}; }
 
 void restore_from_backup() {
     HKEY b = nullptr;
@@ -130,9 +128,7 @@ Result parse(const std::string &out) {
     return r;
 }
 
-std::string probe_out() {
-    return temp_path(unique_token("probe") + ".txt");
-}
+std::string probe_out() { return temp_path(unique_token("probe") + ".txt"); }
 
 Result probe(const std::string &mode = "") {
     std::string out = probe_out();

@@ -117,8 +117,9 @@ private:
         }
         cv_.notify_all();
         const std::string page = "<html><body><p>recorded</p></body></html>";
-        std::string reply = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\nContent-Length: " +
-                            std::to_string(page.size()) + "\r\n\r\n" + page;
+        std::string reply =
+            "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\nContent-Length: " +
+            std::to_string(page.size()) + "\r\n\r\n" + page;
         send(s, reply.data(), int(reply.size()), 0);
     }
 

@@ -43,7 +43,6 @@ HWND find_popup(const std::string &caption) {
     return nullptr;
 }
 
-
 struct Sample {
     double t;
     RECT r;
@@ -306,7 +305,8 @@ TEST_F(Tray, TheTimedEndClosesTheProgramThroughItsExitProceduresAfterTheDelay) {
         if (std::string(c.mode).rfind("2", 0) == 0) {
             // Its loop answers while it waits.
             HWND main = nullptr;
-            ASSERT_TRUE(wait_until([&] { return (main = FindWindowA(nullptr, "trayend main")) != nullptr; }, 5000));
+            ASSERT_TRUE(
+                wait_until([&] { return (main = FindWindowA(nullptr, "trayend main")) != nullptr; }, 5000));
             int answered = 0;
             for (int i = 0; i < 8; ++i) {
                 DWORD_PTR r = 0;

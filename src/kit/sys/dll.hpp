@@ -1,10 +1,10 @@
 // Calls of DLL functions looked up at run time.
 #pragma once
-#include "rt/classes.hpp"
-#include "rt/frame.hpp"
 #include <cstdint>
 #include <string>
 #include <vector>
+#include "rt/classes.hpp"
+#include "rt/frame.hpp"
 
 namespace kit {
 
@@ -61,7 +61,8 @@ public:
     bool loaded() const { return LIBLOADED(handle_); }
     std::uintptr_t handle() const { return handle_; }
     // The function's descriptor; no address when the library is not loaded or lacks it.
-    CallDesc proc(const std::string &func, bool stdcall, int result_type, std::vector<int> params = {}) const {
+    CallDesc proc(const std::string &func, bool stdcall, int result_type,
+                  std::vector<int> params = {}) const {
         return GETPROCADD(loaded() ? handle_ : 0, func, stdcall, result_type, std::move(params));
     }
 

@@ -1,9 +1,9 @@
 // The kit's file helpers: the rules of file names (no file-system access), then the file
 // system itself: folders, temp names, the short and long forms of a path, size, copy, attributes.
 #pragma once
-#include "rt/frame.hpp"
 #include <string>
 #include <string_view>
+#include "rt/frame.hpp"
 
 namespace kit {
 

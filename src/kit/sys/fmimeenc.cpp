@@ -49,15 +49,16 @@ size_t mime_encode_lines(const unsigned char *in, size_t n, char *out) {
     return size_t(o - out);
 }
 
-bool transform_file(const std::string &cInFile, const std::string &cOutFile, size_t nBlock, const FileStep &step) {
+bool transform_file(const std::string &cInFile, const std::string &cOutFile, size_t nBlock,
+                    const FileStep &step) {
     rt::Handle in =
         rt::file_handle(CreateFileA(cInFile.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                     nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!in)
         return false;
-    rt::Handle out = rt::file_handle(CreateFileA(cOutFile.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                                 FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_SEQUENTIAL_SCAN,
-                                                 nullptr));
+    rt::Handle out =
+        rt::file_handle(CreateFileA(cOutFile.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!out)
         return false;
     std::vector<unsigned char> raw(nBlock ? nBlock : 1);

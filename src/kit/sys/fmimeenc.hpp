@@ -27,7 +27,8 @@ using FileStep = std::function<std::string_view(const unsigned char *data, size_
 // Reads cInFile in blocks of nBlock bytes (only the last one shorter) and writes what step makes
 // of each into cOutFile, replacing it. False when the input cannot be opened or read, or the
 // output cannot be written.
-bool transform_file(const std::string &cInFile, const std::string &cOutFile, size_t nBlock, const FileStep &step);
+bool transform_file(const std::string &cInFile, const std::string &cOutFile, size_t nBlock,
+                    const FileStep &step);
 
 // Writes the base64 form of cInFile into cOutFile (replacing it): lines of 76 characters with
 // CR LF, the last one shorter, none for an empty file. The file is read in blocks, never whole.

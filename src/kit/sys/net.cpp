@@ -1,8 +1,8 @@
 #include "kit/sys/net.hpp"
 
-#include <iphlpapi.h>
-#include <windows.h>
 #include <winsock2.h>
+#include <windows.h>
+#include <iphlpapi.h>
 
 #include <cstdio>
 #include <cstring>

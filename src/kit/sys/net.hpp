@@ -1,8 +1,8 @@
 // The kit's Windows Sockets 1.1 wrappers and the adapter addresses.
 #pragma once
-#include "rt/frame.hpp"
 #include <string>
 #include <vector>
+#include "rt/frame.hpp"
 
 namespace kit {
 

@@ -38,9 +38,7 @@ std::string TIMEFROMSTART(rt::Site rt_site) {
     return time_from_start_text((GetTickCount64() - g_start) / 1000);
 }
 
-void FREERESOURCES(rt::Site rt_site) {
-    RT_FRAME("FREERESOURCES");
-}
+void FREERESOURCES(rt::Site rt_site) { RT_FRAME("FREERESOURCES"); }
 
 void POSTQUITMESSAGE(int code, rt::Site rt_site) {
     RT_FRAME("POSTQUITMESSAGE", code);

@@ -1,8 +1,8 @@
 // The running program as the kit reports it: its module, its time from start, its end.
 #pragma once
-#include "rt/frame.hpp"
 #include <cstdint>
 #include <string>
+#include "rt/frame.hpp"
 
 namespace kit {
 

@@ -7,9 +7,7 @@
 namespace kit {
 
 namespace {
-const char *or_null(const std::string &s) {
-    return s.empty() ? nullptr : s.c_str();
-}
+const char *or_null(const std::string &s) { return s.empty() ? nullptr : s.c_str(); }
 } // namespace
 
 std::uintptr_t SHELLEXECUTE(HWND hWnd, const std::string &cVerb, const std::string &cFile,

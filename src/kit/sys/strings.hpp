@@ -1,8 +1,8 @@
 // Text helpers of the kit.
 #pragma once
-#include "rt/frame.hpp"
 #include <string>
 #include <string_view>
+#include "rt/frame.hpp"
 
 namespace kit {
 

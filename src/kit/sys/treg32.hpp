@@ -2,9 +2,9 @@
 #pragma once
 #include <windows.h>
 
+#include <string>
 #include "rt/classes.hpp"
 #include "rt/frame.hpp"
-#include <string>
 
 namespace kit {
 

@@ -10,12 +10,8 @@ std::string folder_of(UINT (*get)(LPSTR, UINT)) {
     UINT n = get(buf, sizeof buf);
     return n > 0 && n < sizeof buf ? std::string(buf, n) : "";
 }
-UINT windows_dir(LPSTR b, UINT n) {
-    return GetWindowsDirectoryA(b, n);
-}
-UINT system_dir(LPSTR b, UINT n) {
-    return GetSystemDirectoryA(b, n);
-}
+UINT windows_dir(LPSTR b, UINT n) { return GetWindowsDirectoryA(b, n); }
+UINT system_dir(LPSTR b, UINT n) { return GetSystemDirectoryA(b, n); }
 } // namespace
 
 WinVersion GETVERSION(rt::Site rt_site) {

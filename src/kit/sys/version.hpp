@@ -1,7 +1,7 @@
 // What the kit reports about the Windows it runs on.
 #pragma once
-#include "rt/frame.hpp"
 #include <string>
+#include "rt/frame.hpp"
 
 namespace kit {
 

@@ -27,8 +27,8 @@ void init_bar_classes() {
 HWND make_rebar(HWND parent, DWORD align, int width, int height) {
     init_bar_classes();
     return CreateWindowExA(WS_EX_TOOLWINDOW, REBARCLASSNAMEA, "",
-                           WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | RBS_VARHEIGHT | CCS_NODIVIDER |
-                               align,
+                           WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | RBS_VARHEIGHT |
+                               CCS_NODIVIDER | align,
                            0, 0, width, height, parent, nullptr, instance(), nullptr);
 }
 
@@ -48,8 +48,9 @@ void insert_band(HWND rebar, HWND child, UINT style, int height, int min_width, 
 
 HWND make_toolbar(HWND parent, HWND notify, DWORD style, const TImageList &images, int btn_w, int btn_h) {
     init_bar_classes();
-    HWND tb = CreateWindowExA(0, TOOLBARCLASSNAMEA, "", WS_CHILD | WS_VISIBLE | TBSTYLE_FLAT | TBSTYLE_TOOLTIPS | style,
-                              0, 0, 0, 0, parent, nullptr, instance(), nullptr);
+    HWND tb = CreateWindowExA(0, TOOLBARCLASSNAMEA, "",
+                              WS_CHILD | WS_VISIBLE | TBSTYLE_FLAT | TBSTYLE_TOOLTIPS | style, 0, 0, 0, 0,
+                              parent, nullptr, instance(), nullptr);
     if (!tb)
         return nullptr;
     SendMessageA(tb, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
@@ -58,7 +59,8 @@ HWND make_toolbar(HWND parent, HWND notify, DWORD style, const TImageList &image
     SendMessageA(tb, TB_SETBITMAPSIZE, 0, MAKELPARAM(images.width, images.height));
     SendMessageA(tb, TB_SETIMAGELIST, 0, LPARAM(images.hImageList.get()));
     // The default padding would widen a button past its size around its image.
-    SendMessageA(tb, TB_SETPADDING, 0, MAKELPARAM(std::max(0, btn_w - images.width), std::max(0, btn_h - images.height)));
+    SendMessageA(tb, TB_SETPADDING, 0,
+                 MAKELPARAM(std::max(0, btn_w - images.width), std::max(0, btn_h - images.height)));
     SendMessageA(tb, TB_SETBUTTONSIZE, 0, MAKELPARAM(btn_w, btn_h));
     return tb;
 }
@@ -100,7 +102,8 @@ void detail::image_list_release(HIMAGELIST h) {
 }
 
 TImageList::TImageList(int width, int height)
-    : hImageList(ImageList_Create(width, height, ILC_COLOR24 | ILC_MASK, 2, 2)), width(width), height(height) {
+    : hImageList(ImageList_Create(width, height, ILC_COLOR24 | ILC_MASK, 2, 2)), width(width),
+      height(height) {
     RT_CLASS("TIMAGELIST");
     if (hImageList)
         ++g_image_lists;
@@ -181,7 +184,9 @@ TReBar &TReBar::New(TWindow &wnd) {
 
 bool TReBar::message(UINT, WPARAM, LPARAM, LRESULT &) { return false; }
 
-void TReBar::InsertBand(HWND child, int height) { insert_band(hWnd, child, RBBS_NOGRIPPER | RBBS_CHILDEDGE, height); }
+void TReBar::InsertBand(HWND child, int height) {
+    insert_band(hWnd, child, RBBS_NOGRIPPER | RBBS_CHILDEDGE, height);
+}
 
 int TReBar::height() const {
     RECT r{};
@@ -194,8 +199,8 @@ TToolBar &TToolBar::New(TWindow &wnd, TReBar &bar, int btn_w, int btn_h, TImageL
     RT_CLASS(class_name);
     auto tb = std::unique_ptr<TToolBar>(new TToolBar);
     tb->images_ = std::move(images);
-    tb->make(bar.hWnd ? bar.hWnd : wnd.hWnd, wnd.hWnd, CCS_NORESIZE | CCS_NODIVIDER | CCS_NOPARENTALIGN | TBSTYLE_TRANSPARENT,
-             btn_w, btn_h);
+    tb->make(bar.hWnd ? bar.hWnd : wnd.hWnd, wnd.hWnd,
+             CCS_NORESIZE | CCS_NODIVIDER | CCS_NOPARENTALIGN | TBSTYLE_TRANSPARENT, btn_w, btn_h);
     return wnd.add(std::move(tb));
 }
 

@@ -18,8 +18,8 @@ constexpr int classic_margin = 3;
 
 // A bitmap resource with its transparent pixels in the colour given.
 HBITMAP picture(const std::string &name, COLORREF back) {
-    HBITMAP bmp = HBITMAP(LoadImageA(GetModuleHandleA(nullptr), name.c_str(), IMAGE_BITMAP, 0, 0,
-                                     LR_CREATEDIBSECTION));
+    HBITMAP bmp =
+        HBITMAP(LoadImageA(GetModuleHandleA(nullptr), name.c_str(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
     DIBSECTION ds{};
     if (!bmp || GetObjectA(bmp, sizeof ds, &ds) != sizeof ds || !ds.dsBm.bmBits || ds.dsBm.bmBitsPixel < 24)
         return bmp;
@@ -80,7 +80,8 @@ void TButtonBar::make_themed() {
     RT_CLASS(TToolBar::class_name);
     images_ = std::make_unique<TImageList>(image_, image_);
     rebar_ = make_rebar(hWnd, CCS_NOPARENTALIGN, width_, height_);
-    toolbar_ = make_toolbar(rebar_, rebar_, CCS_NORESIZE | CCS_NODIVIDER | CCS_NOPARENTALIGN, *images_, bw_, bh_);
+    toolbar_ =
+        make_toolbar(rebar_, rebar_, CCS_NORESIZE | CCS_NODIVIDER | CCS_NOPARENTALIGN, *images_, bw_, bh_);
     if (!rebar_ || !toolbar_)
         return;
     for (size_t i = 0; i < buttons_.size(); ++i) {
@@ -104,8 +105,8 @@ void TButtonBar::make_classic() {
     int x = classic_margin;
     COLORREF face = GetSysColor(COLOR_BTNFACE);
     // Plain buttons have no tooltips of their own: one control serves them all.
-    tips_ = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0, hWnd,
-                            nullptr, GetModuleHandleA(nullptr), nullptr);
+    tips_ = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0,
+                            hWnd, nullptr, GetModuleHandleA(nullptr), nullptr);
     for (size_t i = 0; i < buttons_.size(); ++i) {
         if (buttons_[i].separated)
             x += group_gap;
@@ -204,8 +205,7 @@ LRESULT TButtonBar::handle(UINT m, WPARAM w, LPARAM l) {
             Click(size_t(index));
         return 0;
     }
-    case WM_NOTIFY:
-        return notify(*reinterpret_cast<const NMHDR *>(l));
+    case WM_NOTIFY: return notify(*reinterpret_cast<const NMHDR *>(l));
     case WM_ENABLE:
         // The bar's buttons follow the bar.
         if (toolbar_)

@@ -15,14 +15,10 @@ namespace kit {
 
 namespace {
 
-HINSTANCE instance() {
-    return GetModuleHandleA(nullptr);
-}
+HINSTANCE instance() { return GetModuleHandleA(nullptr); }
 
 // The kit's font for dialogs and controls that have none of their own.
-HFONT default_font() {
-    return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-}
+HFONT default_font() { return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); }
 
 SIZE text_size(const std::string &text, HFONT font) {
     HDC dc = GetDC(nullptr);
@@ -41,9 +37,7 @@ SIZE text_size(const std::string &text, HFONT font) {
 TControl::TControl(TDialog &dlg, int top, int left, int width, int height, HFONT font)
     : dlg_(dlg), top_(top), left_(left), width_(width), height_(height), font_(font) {}
 
-HFONT TControl::font() const {
-    return font_ ? font_ : dlg_.font_ ? dlg_.font_ : default_font();
-}
+HFONT TControl::font() const { return font_ ? font_ : dlg_.font_ ? dlg_.font_ : default_font(); }
 
 void TControl::make(const char *cls, const std::string &text, DWORD style, DWORD ex_style) {
     const int u = dlg_.unit;
@@ -138,9 +132,7 @@ TButton &TButton::New(TDialog &dlg, int top, int left, const std::string &text, 
     return *b;
 }
 
-void TButton::create() {
-    make("BUTTON", text_, WS_TABSTOP | (default_ ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON));
-}
+void TButton::create() { make("BUTTON", text_, WS_TABSTOP | (default_ ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON)); }
 
 void TButton::command(int code) {
     if (code != BN_CLICKED)
@@ -162,8 +154,7 @@ TListBox &TListBox::New(TDialog &dlg, int top, int left, const std::vector<std::
 }
 
 void TListBox::create() {
-    make("LISTBOX", "", WS_TABSTOP | WS_BORDER | WS_VSCROLL | LBS_NOINTEGRALHEIGHT,
-         WS_EX_CLIENTEDGE);
+    make("LISTBOX", "", WS_TABSTOP | WS_BORDER | WS_VSCROLL | LBS_NOINTEGRALHEIGHT, WS_EX_CLIENTEDGE);
     if (!hWnd)
         return;
     for (const auto &line : lines_)
@@ -181,9 +172,7 @@ TBitmap &TBitmap::New(TDialog &dlg, int top, int left, const std::string &resour
     return *b;
 }
 
-void TBitmap::create() {
-    make("STATIC", "", SS_OWNERDRAW);
-}
+void TBitmap::create() { make("STATIC", "", SS_OWNERDRAW); }
 
 void TBitmap::draw(const DRAWITEMSTRUCT &di) {
     const RECT &r = di.rcItem;
@@ -274,9 +263,7 @@ void TSay::SetText(const std::string &text) {
         SetWindowTextA(hWnd, text.c_str());
 }
 
-std::string TGet::value() const {
-    return wide_ ? rt::ansi_of(wide_value()) : padded_text(text_);
-}
+std::string TGet::value() const { return wide_ ? rt::ansi_of(wide_value()) : padded_text(text_); }
 
 std::wstring TGet::wide_value() const {
     if (!wide_)
@@ -517,20 +504,14 @@ void TDialog::command(int id, int code, rt::Site rt_site) {
 INT_PTR TDialog::handle(UINT m, WPARAM w, LPARAM l) {
     RT_FRAME("TDIALOG:HANDLEEVENT");
     switch (m) {
-    case WM_INITDIALOG:
-        init_dialog();
-        return FALSE; // the focus is set
+    case WM_INITDIALOG: init_dialog(); return FALSE; // the focus is set
     case WM_PAINT:
         if (!bPainted)
             return FALSE;
         paint();
         return TRUE;
-    case WM_COMMAND:
-        command(LOWORD(w), HIWORD(w));
-        return TRUE;
-    case WM_CLOSE:
-        End(IDCANCEL);
-        return TRUE;
+    case WM_COMMAND: command(LOWORD(w), HIWORD(w)); return TRUE;
+    case WM_CLOSE: End(IDCANCEL); return TRUE;
     case WM_LBUTTONDOWN:
         if (bLClicked)
             RT_CALL(bLClicked()); // may end the dialog and free it: nothing after touches it

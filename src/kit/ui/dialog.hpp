@@ -4,11 +4,11 @@
 // and size are in pixels; its controls' are in units of TDialog::unit pixels (1 unless the
 // dialog sets it: the program's dialogs are laid out on a grid of 2 x 2 pixels).
 #pragma once
+#include <windows.h>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
-#include <windows.h>
 
 #include "kit/ui/gdi.hpp"
 #include "rt/classes.hpp"
@@ -139,7 +139,7 @@ public:
     // A field over a UTF-16 text: what is typed into it keeps every character.
     static TGet &New(TDialog &dlg, int top, int left, const std::wstring &text, int width, int height,
                      HFONT font = nullptr, RT_SITE);
-    std::string value() const; // the content padded to the text's width (while the window exists)
+    std::string value() const;       // the content padded to the text's width (while the window exists)
     std::wstring wide_value() const; // the same in UTF-16
     // Shows text in the field (cut to the field's width).
     void SetText(const std::string &text);

@@ -50,8 +50,8 @@ TFont TFont::message_font() {
 // ---- TBitmapRes, TBrush --------------------------------------------------------------------
 
 TBitmapRes::TBitmapRes(const std::string &name)
-    : hBitmap(HBITMAP(LoadImageA(GetModuleHandleA(nullptr), name.c_str(), IMAGE_BITMAP, 0, 0,
-                                 LR_CREATEDIBSECTION))) {
+    : hBitmap(HBITMAP(
+          LoadImageA(GetModuleHandleA(nullptr), name.c_str(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION))) {
     BITMAP bm{};
     if (hBitmap && GetObjectA(hBitmap, sizeof bm, &bm)) {
         width = bm.bmWidth;

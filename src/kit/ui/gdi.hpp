@@ -1,7 +1,7 @@
 // GDI objects with one owner each: fonts, brushes, bitmaps; the kit's built-in picture.
 #pragma once
-#include <string>
 #include <windows.h>
+#include <string>
 
 #include "rt/classes.hpp"
 #include "rt/frame.hpp"

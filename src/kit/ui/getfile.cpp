@@ -34,7 +34,7 @@ std::string CGETFILE(const std::string &mask, const std::string &title, int filt
                 (long_names ? OFN_LONGNAMES : 0);
     static constexpr char lib[] = "comdlg32.dll";
     auto *ask = Library::on_use<lib>().typed<decltype(GetOpenFileNameA)>(save ? "GetSaveFileNameA"
-                                                                                : "GetOpenFileNameA");
+                                                                              : "GetOpenFileNameA");
     BOOL ok = ask && ask(&ofn);
     return ok ? std::string(file.data()) : std::string();
 }

@@ -1,8 +1,8 @@
 // The system's open and save dialogs.
 #pragma once
-#include "rt/frame.hpp"
-#include <string>
 #include <windows.h>
+#include <string>
+#include "rt/frame.hpp"
 
 namespace kit {
 

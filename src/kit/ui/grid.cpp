@@ -123,7 +123,8 @@ void TGrid::paint() {
     RECT c;
     GetClientRect(hWnd, &c);
     // Drawn off screen, then copied at once: no flicker while rows are added or removed.
-    GdiObject<HBITMAP> bmp(CreateCompatibleBitmap(screen, std::max<LONG>(1, c.right), std::max<LONG>(1, c.bottom)));
+    GdiObject<HBITMAP> bmp(
+        CreateCompatibleBitmap(screen, std::max<LONG>(1, c.right), std::max<LONG>(1, c.bottom)));
     GdiObject<HPEN> line(CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW)));
     // Declared after what it selects: it goes first.
     MemoryDC mem(CreateCompatibleDC(screen));
@@ -144,7 +145,8 @@ void TGrid::paint() {
             RECT t = h;
             t.left += 4;
             SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
-            DrawTextA(dc, columns[i].header.c_str(), -1, &t, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+            DrawTextA(dc, columns[i].header.c_str(), -1, &t,
+                      DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
         }
     }
     const int last = std::min(int(rows.size()), top_row_ + visible_rows() + 1);
@@ -161,7 +163,8 @@ void TGrid::paint() {
             t.left += 4;
             t.right -= 2;
             std::string s = Cell(r, int(i));
-            DrawTextA(dc, s.c_str(), int(s.size()), &t, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+            DrawTextA(dc, s.c_str(), int(s.size()), &t,
+                      DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
             // The dividers: the cell's right and bottom edges.
             MoveToEx(dc, cell.right - 1, cell.top, nullptr);
             LineTo(dc, cell.right - 1, cell.bottom - 1);
@@ -171,7 +174,8 @@ void TGrid::paint() {
                 RECT f = cell;
                 f.right -= 1;
                 f.bottom -= 1;
-                GdiObject<HBRUSH> frame(CreateSolidBrush(focused ? RGB(0, 0, 0) : GetSysColor(COLOR_BTNSHADOW)));
+                GdiObject<HBRUSH> frame(
+                    CreateSolidBrush(focused ? RGB(0, 0, 0) : GetSysColor(COLOR_BTNSHADOW)));
                 FrameRect(dc, &f, frame);
                 InflateRect(&f, -1, -1);
                 FrameRect(dc, &f, frame);
@@ -203,34 +207,16 @@ void TGrid::key(int vk) {
     if (!hWnd)
         return;
     switch (vk) {
-    case VK_UP:
-        GoTo(nAt - 1, nColAct);
-        break;
-    case VK_DOWN:
-        move_down();
-        break;
-    case VK_LEFT:
-        GoTo(nAt, nColAct - 1);
-        break;
-    case VK_RIGHT:
-        GoTo(nAt, nColAct + 1);
-        break;
-    case VK_HOME:
-        GoTo(0, nColAct);
-        break;
-    case VK_END:
-        GoBottom();
-        break;
-    case VK_PRIOR:
-        GoTo(nAt - visible_rows(), nColAct);
-        break;
-    case VK_NEXT:
-        GoTo(nAt + visible_rows(), nColAct);
-        break;
+    case VK_UP: GoTo(nAt - 1, nColAct); break;
+    case VK_DOWN: move_down(); break;
+    case VK_LEFT: GoTo(nAt, nColAct - 1); break;
+    case VK_RIGHT: GoTo(nAt, nColAct + 1); break;
+    case VK_HOME: GoTo(0, nColAct); break;
+    case VK_END: GoBottom(); break;
+    case VK_PRIOR: GoTo(nAt - visible_rows(), nColAct); break;
+    case VK_NEXT: GoTo(nAt + visible_rows(), nColAct); break;
     case VK_RETURN:
-    case VK_F2:
-        begin_edit(nullptr);
-        break;
+    case VK_F2: begin_edit(nullptr); break;
     }
 }
 
@@ -245,9 +231,10 @@ void TGrid::begin_edit(const std::string *typed) {
         row.resize(f + 1);
     scroll_to_current();
     RECT r = cell_rect(nAt, nColAct);
-    edit_ = CreateWindowExA(0, "EDIT", typed ? typed->c_str() : rt::rtrim(row[f]).c_str(),
-                            WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, r.left, r.top,
-                            r.right - r.left, r.bottom - r.top, hWnd, nullptr, GetModuleHandleA(nullptr), nullptr);
+    edit_ =
+        CreateWindowExA(0, "EDIT", typed ? typed->c_str() : rt::rtrim(row[f]).c_str(),
+                        WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, r.left, r.top, r.right - r.left,
+                        r.bottom - r.top, hWnd, nullptr, GetModuleHandleA(nullptr), nullptr);
     if (!edit_)
         return;
     SendMessageA(edit_, WM_SETFONT, WPARAM(font()), FALSE);
@@ -345,11 +332,8 @@ LRESULT CALLBACK TGrid::proc(HWND h, UINT m, WPARAM w, LPARAM l) {
 
 LRESULT TGrid::handle(UINT m, WPARAM w, LPARAM l) {
     switch (m) {
-    case WM_PAINT:
-        paint();
-        return 0;
-    case WM_ERASEBKGND:
-        return 1;
+    case WM_PAINT: paint(); return 0;
+    case WM_ERASEBKGND: return 1;
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS | DLGC_WANTCHARS |
                (l && reinterpret_cast<const MSG *>(l)->message == WM_KEYDOWN &&
@@ -357,17 +341,13 @@ LRESULT TGrid::handle(UINT m, WPARAM w, LPARAM l) {
                     ? DLGC_WANTMESSAGE
                     : 0);
     case WM_SETFOCUS:
-    case WM_KILLFOCUS:
-        InvalidateRect(hWnd, nullptr, FALSE);
-        return 0;
+    case WM_KILLFOCUS: InvalidateRect(hWnd, nullptr, FALSE); return 0;
     case WM_SIZE:
         if (edit_)
             finish_edit(true, false);
         Refresh();
         return 0;
-    case WM_KEYDOWN:
-        key(int(w));
-        return 0;
+    case WM_KEYDOWN: key(int(w)); return 0;
     case WM_CHAR:
         if (w >= 32 && w != 127) {
             std::string typed(1, char(w));
@@ -406,9 +386,7 @@ LRESULT TGrid::handle(UINT m, WPARAM w, LPARAM l) {
         }
         return 0;
     }
-    case WM_MOUSEWHEEL:
-        GoTo(nAt - GET_WHEEL_DELTA_WPARAM(w) / WHEEL_DELTA, nColAct);
-        return 0;
+    case WM_MOUSEWHEEL: GoTo(nAt - GET_WHEEL_DELTA_WPARAM(w) / WHEEL_DELTA, nColAct); return 0;
     case WM_VSCROLL: {
         int n = visible_rows();
         switch (LOWORD(w)) {
@@ -424,12 +402,8 @@ LRESULT TGrid::handle(UINT m, WPARAM w, LPARAM l) {
         InvalidateRect(hWnd, nullptr, FALSE);
         return 0;
     }
-    case WM_DESTROY:
-        edit_ = nullptr;
-        return 0;
-    case WM_NCDESTROY:
-        SetWindowLongPtrA(hWnd, GWLP_USERDATA, 0);
-        return 0;
+    case WM_DESTROY: edit_ = nullptr; return 0;
+    case WM_NCDESTROY: SetWindowLongPtrA(hWnd, GWLP_USERDATA, 0); return 0;
     }
     return DefWindowProcA(hWnd, m, w, l);
 }

@@ -1,10 +1,10 @@
 // A grid over rows of texts: a cell cursor, divider lines, a header, cells edited in place.
 #pragma once
+#include <windows.h>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
-#include <windows.h>
 
 #include "kit/ui/dialog.hpp"
 #include "kit/ui/menu.hpp"
@@ -31,15 +31,15 @@ public:
 
     GridRows &rows;
     std::vector<GridColumn> columns;
-    int nAt = 0;     // the current row
-    int nColAct = 0; // the current column
+    int nAt = 0;         // the current row
+    int nColAct = 0;     // the current column
     bool lHeader = true; // without it the header has no height
     COLORREF clrSelText = GetSysColor(COLOR_HIGHLIGHTTEXT), clrSelBack = GetSysColor(COLOR_HIGHLIGHT);
 
-    std::function<void(int)> bKeyDown;                   // every key pressed outside an edit
+    std::function<void(int)> bKeyDown;                    // every key pressed outside an edit
     std::function<std::shared_ptr<TMenu>(int)> bRClicked; // the menu for a right click on a column
-    std::function<void(int, int)> bLDblClick;            // row, column of a double click
-    std::function<void()> bPastBottom;                   // moving down from the last row
+    std::function<void(int, int)> bLDblClick;             // row, column of a double click
+    std::function<void()> bPastBottom;                    // moving down from the last row
     // The text an edit of row, column leaves in the cell; without it the typed text padded
     // to the cell's former width.
     std::function<std::string(int, int, const std::string &)> bEdited;

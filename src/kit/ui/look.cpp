@@ -20,7 +20,8 @@ namespace {
 COLOR16 c16(BYTE v) { return COLOR16(v << 8); }
 } // namespace
 
-void GRADIENTFILL(HDC dc, const RECT &r, const std::vector<GradientPart> &parts, bool vertical, rt::Site rt_site) {
+void GRADIENTFILL(HDC dc, const RECT &r, const std::vector<GradientPart> &parts, bool vertical,
+                  rt::Site rt_site) {
     RT_FRAME("GRADIENTFILL", vertical);
     const LONG span = vertical ? r.bottom - r.top : r.right - r.left;
     LONG at = vertical ? r.top : r.left;
@@ -29,7 +30,8 @@ void GRADIENTFILL(HDC dc, const RECT &r, const std::vector<GradientPart> &parts,
         const GradientPart &p = parts[i];
         // The share in millionths first: the split is whole-number arithmetic from there.
         const long long millionths = std::llround(p.share * 1e6);
-        LONG next = i + 1 == parts.size() ? end : std::min(end, at + LONG((millionths * span + 500000) / 1000000));
+        LONG next =
+            i + 1 == parts.size() ? end : std::min(end, at + LONG((millionths * span + 500000) / 1000000));
         TRIVERTEX v[2] = {};
         v[0].x = vertical ? r.left : at;
         v[0].y = vertical ? at : r.top;

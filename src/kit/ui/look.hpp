@@ -1,7 +1,7 @@
 // How windows look: visual styles, gradients, placing a window in the Z order.
 #pragma once
-#include <vector>
 #include <windows.h>
+#include <vector>
 
 #include "rt/frame.hpp"
 
@@ -17,7 +17,8 @@ struct GradientPart {
 };
 // Fills the rectangle with the parts one after another, left to right (top to bottom when
 // vertical); the last part runs to the far edge whatever its share.
-void GRADIENTFILL(HDC dc, const RECT &r, const std::vector<GradientPart> &parts, bool vertical = false, RT_SITE);
+void GRADIENTFILL(HDC dc, const RECT &r, const std::vector<GradientPart> &parts, bool vertical = false,
+                  RT_SITE);
 
 // SetWindowPos with the flags given.
 bool SETWINDOWPOS(HWND hWnd, HWND after, int x, int y, int cx, int cy, UINT flags, RT_SITE);

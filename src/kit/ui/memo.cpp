@@ -15,8 +15,8 @@ TMultiGet &TMultiGet::New(TDialog &dlg, int top, int left, const std::string &te
 }
 
 void TMultiGet::create() {
-    make("EDIT", rt::rtrim(text_),
-         WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL, WS_EX_CLIENTEDGE);
+    make("EDIT", rt::rtrim(text_), WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL,
+         WS_EX_CLIENTEDGE);
     if (hWnd && !text_.empty())
         SendMessageA(hWnd, EM_LIMITTEXT, text_.size(), 0);
 }

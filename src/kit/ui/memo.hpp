@@ -13,7 +13,7 @@ public:
     // Shows text without its trailing blanks and takes at most as many characters as it has.
     static TMultiGet &New(TDialog &dlg, int top, int left, const std::string &text, int width, int height,
                           HFONT font = nullptr, RT_SITE);
-    std::string value() const; // the content padded to the text's width (while the window exists)
+    std::string value() const;        // the content padded to the text's width (while the window exists)
     std::function<void()> bLostFocus; // the focus has left the field
 
 private:

@@ -21,8 +21,8 @@ bool TMenu::Popup(HWND owner, POINT p, rt::Site rt_site) {
     RT_FRAME("TMENU:POPUP");
     // The owner must be in front, or the menu does not close when the user clicks elsewhere.
     SetForegroundWindow(owner);
-    UINT id = UINT(RT_CALL(TrackPopupMenu(hMenu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_LEFTALIGN | TPM_TOPALIGN, p.x,
-                                  p.y, 0, owner, nullptr)));
+    UINT id = UINT(RT_CALL(TrackPopupMenu(
+        hMenu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_LEFTALIGN | TPM_TOPALIGN, p.x, p.y, 0, owner, nullptr)));
     PostMessageA(owner, WM_NULL, 0, 0);
     if (id == 0 || id > actions_.size() || !actions_[id - 1])
         return false;

@@ -1,10 +1,10 @@
 // Popup menus built item by item: MENUBEGIN, MENUADDITEM / MENUSEPARATOR, MENUEND.
 #pragma once
+#include <windows.h>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
-#include <windows.h>
 
 #include "rt/classes.hpp"
 #include "rt/frame.hpp"

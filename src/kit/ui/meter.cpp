@@ -14,7 +14,8 @@ void MSGMETER(const MeterAction &action, const std::string &cText, const std::st
     bool lEnd = false;
     TSay &oText = TSay::New(oDlg, 5, 6, cText, 138, 10);
     TMeter &oMeter = TMeter::New(oDlg, 18, 6, 138, 8);
-    TButton::New(oDlg, 31, 50, "&Cancel", 50, 12, nullptr, [&lEnd] { lEnd = true; }, false, IDCANCEL);
+    TButton::New(
+        oDlg, 31, 50, "&Cancel", 50, 12, nullptr, [&lEnd] { lEnd = true; }, false, IDCANCEL);
     // The dialog is up and its loop runs: the action starts at the first tick, inside that loop.
     TTimer start(0, [&] {
         start.End();

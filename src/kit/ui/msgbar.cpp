@@ -69,9 +69,7 @@ void TMsgBar::SetMsg(const std::string &cText) {
         SetWindowTextA(hWnd, cText.empty() ? cMsgDef.c_str() : cText.c_str());
 }
 
-std::string TMsgBar::Msg() const {
-    return hWnd ? window_caption(hWnd) : "";
-}
+std::string TMsgBar::Msg() const { return hWnd ? window_caption(hWnd) : ""; }
 
 void TMsgBar::show_keys() {
     const struct {

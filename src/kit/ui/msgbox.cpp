@@ -1,8 +1,8 @@
 #include "kit/ui/msgbox.hpp"
 
+#include <windows.h>
 #include <algorithm>
 #include <type_traits>
-#include <windows.h>
 
 #include "kit/ui/dialog.hpp"
 #include "rt/wide.hpp"

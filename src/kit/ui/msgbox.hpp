@@ -1,8 +1,8 @@
 // Message boxes and the one-line prompt, owned by the thread's active window so that none
 // opens behind the window the user works in.
 #pragma once
-#include "rt/frame.hpp"
 #include <string>
+#include "rt/frame.hpp"
 
 namespace kit {
 

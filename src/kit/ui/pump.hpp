@@ -1,9 +1,9 @@
 // The kit's one message pump: the main loop, the modal loops and every wait of the program
 // serve the thread's window messages through it, and sleep on the queue in between.
 #pragma once
+#include <windows.h>
 #include <functional>
 #include <vector>
-#include <windows.h>
 
 namespace kit {
 

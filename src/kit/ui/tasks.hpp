@@ -1,10 +1,10 @@
 // Top-level windows: the snapshot in Z order, the caption list, the close request.
 #pragma once
+#include <windows.h>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
-#include <windows.h>
 
 #include "rt/frame.hpp"
 

@@ -1,8 +1,8 @@
 // Window timers and the wait that keeps the windows alive.
 #pragma once
-#include "kit/ui/syswait.hpp" // SYSWAIT, which the timers' users wait with
-#include <functional>
 #include <windows.h>
+#include <functional>
+#include "kit/ui/syswait.hpp" // SYSWAIT, which the timers' users wait with
 
 namespace kit {
 
@@ -33,6 +33,5 @@ private:
     bool windowed_;
     UINT_PTR id_ = 0;
 };
-
 
 } // namespace kit

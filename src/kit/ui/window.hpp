@@ -1,10 +1,10 @@
 // Top-level windows of the program; their message loop is in kit/ui/pump.hpp.
 #pragma once
+#include <windows.h>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
-#include <windows.h>
 
 #include "kit/ui/pump.hpp"
 #include "rt/classes.hpp"
@@ -42,7 +42,7 @@ public:
 
     HWND hWnd = nullptr;
     std::function<void()> bInit;
-    std::function<void()> bPainted;         // not run while the window is minimised
+    std::function<void()> bPainted; // not run while the window is minimised
     std::function<void(WPARAM, LPARAM)> bSocket;
     std::function<bool()> bValid;   // close permission: a close request is refused when false
     std::function<void()> bResized; // the client area changed its size

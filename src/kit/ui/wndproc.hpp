@@ -1,4 +1,5 @@
-// A kit class's window class and the body of its window procedure: the object sits in the window's GWLP_USERDATA.
+// A kit class's window class and the body of its window procedure: the object sits in the window's
+// GWLP_USERDATA.
 #pragma once
 #include <windows.h>
 
@@ -8,7 +9,8 @@ namespace kit {
 
 // Registers one of the program's window classes. Callers keep the result in a static, so that it
 // is done once: static const ATOM cls = register_window_class(...);
-inline ATOM register_window_class(const char *name, WNDPROC proc, UINT style = 0, HBRUSH background = nullptr) {
+inline ATOM register_window_class(const char *name, WNDPROC proc, UINT style = 0,
+                                  HBRUSH background = nullptr) {
     WNDCLASSA wc{};
     wc.style = style;
     wc.lpfnWndProc = proc;

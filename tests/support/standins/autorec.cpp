@@ -6,12 +6,13 @@
 //   PROGID CALL PATH(ARG,ARG)      a read or a call (the client asks both ways at once)
 //   PROGID PUT PATH=VALUE          a property write
 //   PROGID FAIL PATH               the member that TOVIX_AUTOREC_FAIL names, refused
-// Texts show CR and LF as "\\r" and "\\n". PATH is the members from the root joined by "." ("CreateItem.Recipients.Add"). TOVIX_AUTOREC_FAIL
-// holds one PATH, "PATH#N" for its N-th use only, or "CREATE"; the refusal is DISP_E_EXCEPTION
-// with the description "Recorder refuses PATH" (CREATE: E_FAIL from the class factory).
+// Texts show CR and LF as "\\r" and "\\n". PATH is the members from the root joined by "."
+// ("CreateItem.Recipients.Add"). TOVIX_AUTOREC_FAIL holds one PATH, "PATH#N" for its N-th use only, or
+// "CREATE"; the refusal is DISP_E_EXCEPTION with the description "Recorder refuses PATH" (CREATE: E_FAIL from
+// the class factory).
+#include <windows.h>
 #include <oaidl.h>
 #include <oleauto.h>
-#include <windows.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -207,7 +208,8 @@ std::string prog_id_of(REFCLSID clsid) {
 
 } // namespace
 
-extern "C" __declspec(dllexport) HRESULT STDAPICALLTYPE DllGetClassObject(REFCLSID clsid, REFIID riid, void **out) {
+extern "C" __declspec(dllexport) HRESULT STDAPICALLTYPE
+    DllGetClassObject(REFCLSID clsid, REFIID riid, void **out) {
     Factory *f = new Factory(prog_id_of(clsid));
     HRESULT hr = f->QueryInterface(riid, out);
     f->Release();

@@ -29,7 +29,8 @@ int main() {
         append(log, std::string(GetCommandLineA()) + "\r\n");
     std::string answer = env("TOVIX_NSLOOKUP_ANSWER");
     if (!answer.empty()) {
-        HANDLE f = CreateFileA(answer.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        HANDLE f =
+            CreateFileA(answer.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
         if (f != INVALID_HANDLE_VALUE) {
             char buf[4096];
             DWORD n = 0, w = 0;

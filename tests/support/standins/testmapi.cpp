@@ -70,16 +70,16 @@ BOOL CALLBACK probe_window(HWND h, LPARAM found) {
 
 } // namespace
 
-extern "C" __declspec(dllexport) ULONG WINAPI MAPISendMail(LHANDLE, ULONG_PTR, lpMapiMessage msg, FLAGS flags,
-                                                           ULONG) {
+extern "C" __declspec(dllexport) ULONG WINAPI
+    MAPISendMail(LHANDLE, ULONG_PTR, lpMapiMessage msg, FLAGS flags, ULONG) {
     std::string rec = "call\n";
     rec += "flags=" + std::to_string(flags) + "\n";
     rec += "subject=" + esc(msg->lpszSubject) + "\n";
     rec += "body=" + esc(msg->lpszNoteText) + "\n";
     rec += "date=" + esc(msg->lpszDateReceived) + "\n";
     for (ULONG i = 0; i < msg->nRecipCount; ++i)
-        rec += "recip=" + std::to_string(msg->lpRecips[i].ulRecipClass) + "|" + esc(msg->lpRecips[i].lpszName) +
-               "|" + esc(msg->lpRecips[i].lpszAddress) + "\n";
+        rec += "recip=" + std::to_string(msg->lpRecips[i].ulRecipClass) + "|" +
+               esc(msg->lpRecips[i].lpszName) + "|" + esc(msg->lpRecips[i].lpszAddress) + "\n";
     for (ULONG i = 0; i < msg->nFileCount; ++i)
         rec += "file=" + esc(msg->lpFiles[i].lpszPathName) + "|" + esc(msg->lpFiles[i].lpszFileName) + "|" +
                std::to_string(long(msg->lpFiles[i].nPosition)) + "|" + content(msg->lpFiles[i].lpszPathName) +
