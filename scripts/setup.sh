@@ -6,10 +6,12 @@ set -euo pipefail
 pkgs=(wine wine32:i386 wine64 mingw-w64 g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix cmake
     ninja-build xvfb xauth imagemagick python3 python3-aiosmtpd curl googletest x11-utils fonts-wine clang-format)
 
-# One query for all: the installed ones come back as "name ii" (a foreign one as "name:arch ii").
+# One query for all: the installed ones come back as "name ii" (a foreign one as "name:arch ii",
+# and so does a native one that can be installed for several architectures at once).
 declare -A installed
+native=$(dpkg --print-architecture)
 while read -r name state; do
-    [ "$state" = ii ] && installed[$name]=1
+    [ "$state" = ii ] && installed[${name%:"$native"}]=1
 done < <(dpkg-query -W -f='${binary:Package} ${db:Status-Abbrev}\n' "${pkgs[@]}" 2>/dev/null || true)
 need=()
 for p in "${pkgs[@]}"; do
