@@ -49,7 +49,7 @@ std::string no_exchanger_text(const std::string &domain) {
 }
 
 LookupFiles::LookupFiles(const std::string &batch_file, const std::string &output_file)
-    : batch(batch_file), output(output_file), output_owner(output_file) {}
+    : batch(batch_file), output(output_file) {}
 
 bool run_lookup(const std::string &domain, LookupFiles &files, std::string &failure) {
     // The domain goes into a command line: nothing but a host name may.
@@ -57,7 +57,7 @@ bool run_lookup(const std::string &domain, LookupFiles &files, std::string &fail
         failure = no_exchanger_text(domain);
         return false;
     }
-    if (!write_new_file(files.batch, lookup_command(lookup_tool_path(), domain, files.output),
+    if (!write_new_file(files.batch, lookup_command(lookup_tool_path(), domain, files.output.path()),
                         files.made_batch)) {
         failure = error_text(domain, -1);
         return false;

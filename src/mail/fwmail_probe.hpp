@@ -11,14 +11,14 @@ namespace fwmail {
 // batch file only when the lookup made it (a file of that name that was there first is not ours).
 struct LookupFiles {
     LookupFiles(const std::string &batch_file, const std::string &output_file);
-    const std::string batch, output;
-    rt::TempFile output_owner;
+    const std::string batch;
+    rt::TempFile output;
     // Holds the batch file once the lookup made it. Declared last, it goes first.
     rt::TempFile made_batch;
 };
 
 // Runs the system's lookup tool for domain's mail exchangers through a new batch file
-// (files.batch), its output going into files.output. False with the probe's result text in
+// (files.batch), its output going into files.output's path. False with the probe's result text in
 // failure when the domain is no host name (then nothing is written or run), or when the batch
 // file cannot be made or started, or the tool ends with a code from 1 to 31.
 bool run_lookup(const std::string &domain, LookupFiles &files, std::string &failure);
