@@ -57,7 +57,7 @@ void INITOVIX(rt::Site rt_site) {
         return;
     }
     if (rt::begins_with(cArg1, "-L")) {
-        cListFile = FIXLISTFILE(cArg2);
+        cListFile = FIXLISTFILE(rt::warg(2));
         lAuto = true;
         set_search_text(rt::warg(3));
     }

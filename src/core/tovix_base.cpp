@@ -18,8 +18,19 @@ void FINEPROG(rt::Site rt_site) {
     oMainWnd.reset();
 }
 
+namespace {
+template <class S> S changed_ext(const S &file, const S &ext) {
+    size_t dot = file.rfind(typename S::value_type('.'));
+    return (dot == S::npos ? file + typename S::value_type('.') : file.substr(0, dot + 1)) + ext;
+}
+} // namespace
+
 std::string CAMBIAEXT(const std::string &cFile, const std::string &cExt, rt::Site rt_site) {
     RT_FRAME("CAMBIAEXT", cFile, cExt);
-    size_t dot = cFile.rfind('.');
-    return (dot == std::string::npos ? cFile + "." : cFile.substr(0, dot + 1)) + cExt;
+    return changed_ext(cFile, cExt);
+}
+
+std::wstring CAMBIAEXT(const std::wstring &cFile, const std::wstring &cExt, rt::Site rt_site) {
+    RT_FRAME("CAMBIAEXT", cFile, cExt);
+    return changed_ext(cFile, cExt);
 }

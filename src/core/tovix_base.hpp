@@ -17,3 +17,4 @@ extern const std::string cRelease;
 void FINEPROG(RT_SITE);
 
 std::string CAMBIAEXT(const std::string &cFile, const std::string &cExt, RT_SITE);
+std::wstring CAMBIAEXT(const std::wstring &cFile, const std::wstring &cExt, RT_SITE);

@@ -19,7 +19,7 @@
 #include "rt/text.hpp"
 #include "rt/wide.hpp"
 
-std::string cListFile;
+std::wstring cListFile;
 std::string cSearchText;
 static const rt::StaticsNote module_statics(2); // the list file and the search text
 
@@ -116,7 +116,8 @@ void KILLAPP(bool lAuto, rt::Site rt_site) {
 
 void LISTALL(bool lAuto, rt::Site rt_site) {
     RT_FRAME("LISTALL", lAuto);
-    std::string cCaptions, cFile;
+    std::string cCaptions;
+    std::wstring cFile;
     RT_LOCALS(cSearchText, cCaptions, cFile);
     std::wstring text = search_text_typed();
     if (!lAuto) {
@@ -152,10 +153,10 @@ void LISTALL(bool lAuto, rt::Site rt_site) {
         kit::SHELLEXECUTE(nullptr, "", cListFile, "", "", SW_SHOWNORMAL);
 }
 
-std::string FIXLISTFILE(const std::string &cFile, rt::Site rt_site) {
+std::wstring FIXLISTFILE(const std::wstring &cFile, rt::Site rt_site) {
     RT_FRAME("FIXLISTFILE", cFile);
-    std::string f = rt::is_blank(cFile) ? CAMBIAEXT(rt::arg(0), "txt") : cFile;
-    if (kit::CFILEEXT(f).empty())
-        f += ".txt";
+    std::wstring f = rt::is_blank(cFile) ? CAMBIAEXT(rt::warg(0), L"txt") : cFile;
+    if (kit::CFILEEXT(std::wstring_view(f)).empty())
+        f += L".txt";
     return f;
 }

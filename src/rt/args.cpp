@@ -61,13 +61,23 @@ std::vector<std::wstring> split_args(std::wstring_view tail) { return split(tail
 std::string_view skip_program_token(std::string_view cmdline) { return skip_program(cmdline); }
 std::wstring_view skip_program_token(std::wstring_view cmdline) { return skip_program(cmdline); }
 
+std::wstring module_file(std::uintptr_t module) {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        DWORD n = GetModuleFileNameW(reinterpret_cast<HMODULE>(module), path.data(), DWORD(path.size()));
+        if (n < path.size()) {
+            path.resize(n);
+            return path;
+        }
+        path.resize(path.size() * 2);
+    }
+}
+
 void init_args() {
-    char path[MAX_PATH * 2];
-    DWORD len = GetModuleFileNameA(nullptr, path, sizeof path);
-    wchar_t wpath[MAX_PATH * 2];
-    DWORD wlen = GetModuleFileNameW(nullptr, wpath, MAX_PATH * 2);
-    std::vector<std::string> args{std::string(path, len)};
-    std::vector<std::wstring> wargs{std::wstring(wpath, wlen)};
+    std::wstring wpath = module_file(0);
+    // The A functions reach the program's own files by this name.
+    std::vector<std::string> args{ansi_path(wpath)};
+    std::vector<std::wstring> wargs{std::move(wpath)};
     // One split of the UTF-16 line: the ANSI arguments are its arguments in the code page, so
     // both lists always name the same arguments.
     for (auto &a : split_args(skip_program_token(std::wstring_view(GetCommandLineW())))) {

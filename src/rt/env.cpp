@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "rt/wide.hpp"
+
 namespace rt {
 
 namespace {
@@ -37,39 +39,11 @@ std::wstring env_wide(const std::string &name) {
     return s;
 }
 
-// The ANSI text of w, false when the code page lacks one of its characters.
-bool exact_ansi(const std::wstring &w, std::string &out) {
-    out.clear();
-    if (w.empty())
-        return true;
-    BOOL lost = FALSE;
-    int len = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, w.data(), int(w.size()), nullptr, 0, nullptr,
-                                  &lost);
-    if (len <= 0 || lost)
-        return false;
-    out.resize(size_t(len));
-    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, w.data(), int(w.size()), out.data(), len, nullptr,
-                        nullptr);
-    return true;
-}
 } // namespace
 
 std::string env_path(const std::string &name) {
     std::wstring w = env_wide(name);
-    std::string a;
-    if (exact_ansi(w, a))
-        return a;
-    // The A functions would see "?" for each character the code page lacks, and so a path that
-    // is not there. Its short form names the same file in letters the code page mostly has.
-    DWORD n = GetShortPathNameW(w.c_str(), nullptr, 0);
-    if (n > 0) {
-        std::wstring s(n, L'\0');
-        n = GetShortPathNameW(w.c_str(), s.data(), n);
-        s.resize(n < s.size() ? n : 0);
-        if (!s.empty() && exact_ansi(s, a))
-            return a;
-    }
-    return env(name);
+    return w.empty() ? env(name) : ansi_path(w);
 }
 
 std::string cur_drive() {

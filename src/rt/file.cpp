@@ -111,26 +111,31 @@ bool read_whole_file(const std::string &path, std::string &out) {
 namespace {
 
 // Where the file name of a path begins: after its last separator, else after a drive ("C:").
-size_t name_start(const std::string &path) {
-    size_t slash = path.find_last_of("\\/");
-    if (slash != std::string::npos)
+size_t name_start(const std::wstring &path) {
+    size_t slash = path.find_last_of(L"\\/");
+    if (slash != std::wstring::npos)
         return slash + 1;
-    return path.size() >= 2 && path[1] == ':' ? 2 : 0;
+    return path.size() >= 2 && path[1] == L':' ? 2 : 0;
 }
 
 // The k-th name of ours of at most room characters for the new file beside a file. With the
 // length of that file's own name as room, the new file's path is never the longer of the two:
 // whatever path the system takes for the file, it takes for the new one.
-std::string beside_name(size_t room, unsigned k) {
-    static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+std::wstring beside_name(size_t room, unsigned k) {
+    static const wchar_t digits[] = L"0123456789abcdefghijklmnopqrstuvwxyz";
     // "~tvx", four digits and ".tmp" where there is room for that, else "~" and digits to fill it.
     bool full = room >= 12;
-    std::string name = full ? "~tvx" : room >= 2 ? "~" : "";
+    std::wstring name = full ? L"~tvx" : room >= 2 ? L"~" : L"";
     for (size_t n = full ? 4 : room - name.size(); n > 0; --n, k /= 36)
         name += digits[k % 36];
     if (full)
-        name += ".tmp";
+        name += L".tmp";
     return name;
+}
+
+// The file system's own comparison of names: without regard to case, in every script.
+bool same_name(const std::wstring &a, const std::wstring &b) {
+    return CompareStringOrdinal(a.data(), int(a.size()), b.data(), int(b.size()), TRUE) == CSTR_EQUAL;
 }
 
 // The new file until it has been put in place: deleted when it is left behind.
@@ -138,22 +143,22 @@ class Beside {
 public:
     // Takes a free name beside path and creates the file under it in one step (CREATE_NEW), so
     // that no file which appears under that name in between is ever taken over.
-    explicit Beside(const std::string &path) {
+    explicit Beside(const std::wstring &path) {
         size_t at = name_start(path);
-        std::string folder = path.substr(0, at), own = upper(path.substr(at));
+        std::wstring folder = path.substr(0, at), own = path.substr(at);
         if (own.empty())
             return;
         unsigned k = GetTickCount() * 31u + GetCurrentProcessId();
         for (int tries = 0; tries < 2000; ++tries, ++k) {
-            std::string name = beside_name(own.size(), k);
-            if (upper(name) == own) // the list file's own name while it does not exist yet
+            std::wstring name = beside_name(own.size(), k);
+            if (same_name(name, own)) // the list file's own name while it does not exist yet
                 continue;
-            std::string full = folder + name;
-            HANDLE h = CreateFileA(full.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+            std::wstring full = folder + name;
+            HANDLE h = CreateFileW(full.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
                                    nullptr);
             if (h != INVALID_HANDLE_VALUE) {
                 h_ = h;
-                file_ = TempFile(full);
+                file_ = TempFileOf<std::wstring>(full);
                 return;
             }
             DWORD e = GetLastError();
@@ -166,7 +171,7 @@ public:
     Beside(const Beside &) = delete;
     Beside &operator=(const Beside &) = delete;
     HANDLE handle() const { return h_; }
-    const std::string &name() const { return file_.path(); }
+    const std::wstring &name() const { return file_.path(); }
     bool close() {
         bool ok = h_ == INVALID_HANDLE_VALUE || CloseHandle(h_);
         h_ = INVALID_HANDLE_VALUE;
@@ -176,7 +181,7 @@ public:
 
 private:
     HANDLE h_ = INVALID_HANDLE_VALUE;
-    TempFile file_;
+    TempFileOf<std::wstring> file_;
 };
 
 bool write_all(HANDLE h, const char *p, size_t n) {
@@ -190,12 +195,21 @@ bool write_all(HANDLE h, const char *p, size_t n) {
     return true;
 }
 
+// A path as long as the ANSI functions take (MAX_PATH characters at most): the wide functions of
+// some systems take longer ones, and a list path must name the same file on every system, or none.
+bool within_max_path(const std::wstring &path) {
+    DWORD n = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    return n > 0 && n - 1 <= MAX_PATH; // n counts the terminating zero
+}
+
 } // namespace
 
-bool replace_whole_file(const std::string &path, std::string_view text) {
+bool replace_whole_file(const std::wstring &path, std::string_view text) {
+    if (!within_max_path(path))
+        return false;
     // A direct write fails on a file marked read-only (and on a folder); so does the replace,
     // which would otherwise put a new, writable file in its place.
-    DWORD was = GetFileAttributesA(path.c_str());
+    DWORD was = GetFileAttributesW(path.c_str());
     if (was != INVALID_FILE_ATTRIBUTES && (was & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
         return false;
     Beside tmp(path);
@@ -204,7 +218,12 @@ bool replace_whole_file(const std::string &path, std::string_view text) {
     const char eof = 0x1A;
     bool ok = write_all(tmp.handle(), text.data(), text.size()) && write_all(tmp.handle(), &eof, 1);
     ok = tmp.close() && ok;
-    if (!ok || !MoveFileExA(tmp.name().c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING))
+    // A file hidden or marked as the system's stays so: the new file takes its marks.
+    const DWORD keep =
+        was == INVALID_FILE_ATTRIBUTES ? 0 : was & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+    if (ok && keep)
+        ok = SetFileAttributesW(tmp.name().c_str(), keep | FILE_ATTRIBUTE_ARCHIVE) != 0;
+    if (!ok || !MoveFileExW(tmp.name().c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING))
         return false;
     tmp.placed();
     return true;
@@ -248,20 +267,7 @@ bool file_exists(const std::string &path) {
 }
 
 bool erase_file(const std::string &path) { return DeleteFileA(path.c_str()) != 0; }
-
-TempFile::~TempFile() {
-    if (!path_.empty())
-        erase_file(path_);
-}
-
-TempFile &TempFile::operator=(TempFile &&o) noexcept {
-    if (this != &o) {
-        if (!path_.empty())
-            erase_file(path_);
-        path_ = std::exchange(o.path_, {});
-    }
-    return *this;
-}
+bool erase_file(const std::wstring &path) { return DeleteFileW(path.c_str()) != 0; }
 
 std::vector<DirEntry> directory(const std::string &mask, const std::string &attr, bool dirs_only,
                                 bool full_path) {

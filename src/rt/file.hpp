@@ -26,27 +26,39 @@ struct DirEntry {
 
 bool file_exists(const std::string &path);
 bool erase_file(const std::string &path);
+bool erase_file(const std::wstring &path);
 
 // A temporary file with one owner: erased when the owner goes, on every way out, unless it was
 // released. An empty path holds nothing.
-class TempFile {
+template <class S> class TempFileOf {
 public:
-    TempFile() = default;
-    explicit TempFile(std::string path) : path_(std::move(path)) {}
-    ~TempFile();
-    TempFile(TempFile &&o) noexcept : path_(std::exchange(o.path_, {})) {}
-    TempFile &operator=(TempFile &&o) noexcept;
-    TempFile(const TempFile &) = delete;
-    TempFile &operator=(const TempFile &) = delete;
+    TempFileOf() = default;
+    explicit TempFileOf(S path) : path_(std::move(path)) {}
+    ~TempFileOf() { erase(); }
+    TempFileOf(TempFileOf &&o) noexcept : path_(std::exchange(o.path_, {})) {}
+    TempFileOf &operator=(TempFileOf &&o) noexcept {
+        if (this != &o) {
+            erase();
+            path_ = std::exchange(o.path_, {});
+        }
+        return *this;
+    }
+    TempFileOf(const TempFileOf &) = delete;
+    TempFileOf &operator=(const TempFileOf &) = delete;
 
-    const std::string &path() const { return path_; }
+    const S &path() const { return path_; }
     explicit operator bool() const { return !path_.empty(); }
     // Gives the file up: it stays where it is, and its path is returned.
-    std::string release() { return std::exchange(path_, {}); }
+    S release() { return std::exchange(path_, {}); }
 
 private:
-    std::string path_;
+    void erase() {
+        if (!path_.empty())
+            erase_file(path_);
+    }
+    S path_;
 };
+using TempFile = TempFileOf<std::string>;
 
 // The entries matching mask ("*.*" when blank, a folder ending in "\" lists all of it). Plain
 // files always; hidden, system and folder entries only when attr holds "H", "S" or "D"; only
@@ -104,8 +116,8 @@ private:
 };
 
 // Writes text and one byte 0x1A into a new file in path's folder, then puts that file in path's
-// place. False when the file could not be written; an earlier file of that name is then left
-// as it was.
-bool replace_whole_file(const std::string &path, std::string_view text);
+// place; the new file keeps the hidden and system marks of the one it replaces. False when the
+// file could not be written; an earlier file of that name is then left as it was.
+bool replace_whole_file(const std::wstring &path, std::string_view text);
 
 } // namespace rt

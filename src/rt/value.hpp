@@ -85,6 +85,9 @@ inline Value to_value(const Value &v) { return v; }
 inline Value to_value(const std::string &s) { return Value(s); }
 inline Value to_value(const std::string_view &s) { return Value(s); }
 inline Value to_value(const char *const &s) { return s ? Value(s) : Value(); }
+// UTF-16 texts show in their ANSI form, "?" for what the code page lacks (rt/wide.cpp).
+Value to_value(const std::wstring &s);
+Value to_value(const std::wstring_view &s);
 inline Value to_value(const Date &d) { return Value(d); }
 template <class T> Value to_value(const std::vector<T> &v) {
     std::vector<Value> items;

@@ -13,23 +13,24 @@ TEST(Initovix, DispatchesOnPrefixKeywords) {
     const std::string none = "zz-no-such-window-7f3a";
     struct Case {
         std::vector<std::string> args;
-        std::string search, list;
+        std::string search;
+        std::wstring list;
         bool dialog = false;
     };
     const Case cases[] = {
-        {{}, "", "", true},
-        {{"UNINSTALL", "-K", none}, "", ""},
-        {{"uninstallx"}, "", ""},
-        {{"CONTACTS"}, "", ""},
-        {{"/K", none}, "", "", true},
-        {{"-K", none}, none, ""},
-        {{"-k", none}, none, ""},
-        {{"-KILL", none + "x"}, none + "x", ""},
-        {{"-K"}, "", "", true},
-        {{"-K", "   "}, "   ", "", true},
-        {{"-L", "out", none}, none, "out.txt"},
-        {{"-Lx", "a.csv", none}, none, "a.csv"},
-        {{"-l", "", none}, none, "C:\\Prog\\Tovix.txt"},
+        {{}, "", L"", true},
+        {{"UNINSTALL", "-K", none}, "", L""},
+        {{"uninstallx"}, "", L""},
+        {{"CONTACTS"}, "", L""},
+        {{"/K", none}, "", L"", true},
+        {{"-K", none}, none, L""},
+        {{"-k", none}, none, L""},
+        {{"-KILL", none + "x"}, none + "x", L""},
+        {{"-K"}, "", L"", true},
+        {{"-K", "   "}, "   ", L"", true},
+        {{"-L", "out", none}, none, L"out.txt"},
+        {{"-Lx", "a.csv", none}, none, L"a.csv"},
+        {{"-l", "", none}, none, L"C:\\Prog\\Tovix.txt"},
     };
     for (const auto &c : cases) {
         std::vector<std::string> args = {"C:\\Prog\\Tovix.exe"};

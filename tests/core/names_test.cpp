@@ -4,6 +4,7 @@
 #include "core/tovix_kill.hpp"
 #include "kit/sys/files.hpp"
 #include "rt/args.hpp"
+#include "rt/wide.hpp"
 
 TEST(Cambiaext, ReplacesAfterTheLastDotAnywhere) {
     struct Case {
@@ -24,16 +25,25 @@ TEST(Cambiaext, ReplacesAfterTheLastDotAnywhere) {
 TEST(Fixlistfile, CompletesTheName) {
     rt::set_args({"C:\\Prog\\Tovix.exe"});
     struct Case {
-        const char *file, *want;
+        const wchar_t *file, *want;
     };
     const Case cases[] = {
-        {"out", "out.txt"},           {"out.csv", "out.csv"},
-        {"list.", "list..txt"},       {"C:\\my.dir\\list", "C:\\my.dir\\list.txt"},
-        {"", "C:\\Prog\\Tovix.txt"},  {" \t", "C:\\Prog\\Tovix.txt"},
-        {"sub\\rel", "sub\\rel.txt"}, {"C:out", "C:out.txt"},
+        {L"out", L"out.txt"},
+        {L"out.csv", L"out.csv"},
+        {L"list.", L"list..txt"},
+        {L"C:\\my.dir\\list", L"C:\\my.dir\\list.txt"},
+        {L"", L"C:\\Prog\\Tovix.txt"},
+        {L" \t", L"C:\\Prog\\Tovix.txt"},
+        {L"sub\\rel", L"sub\\rel.txt"},
+        {L"C:out", L"C:out.txt"},
+        // Names the code page cannot spell keep every character.
+        {L"C:\\Micha\u0142\\list", L"C:\\Micha\u0142\\list.txt"},
+        {L"C:\\d\\\uFF4C\uFF49\uFF53\uFF54", L"C:\\d\\\uFF4C\uFF49\uFF53\uFF54.txt"},
+        {L"C:\\d\\a\uFF3Cb", L"C:\\d\\a\uFF3Cb.txt"},
+        {L"C:\\\u0434\u043E\u043C.\u0442\u0445\u0442", L"C:\\\u0434\u043E\u043C.\u0442\u0445\u0442"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(FIXLISTFILE(c.file), c.want) << c.file;
+        EXPECT_EQ(FIXLISTFILE(c.file), c.want) << rt::ansi_of(c.file);
 }
 
 TEST(Cfileext, TakesTheFileNamePart) {

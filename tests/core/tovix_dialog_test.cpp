@@ -230,6 +230,60 @@ TEST(DialogList, OpensTheFileOnlyWhenItsTypeIsShownAsPlainText) {
     DeleteFileA(opened.c_str());
 }
 
+// The file chosen in the save dialog is written and opened where the user named it, in a folder
+// the code page cannot spell, and not in the folder of its look-alike.
+TEST(DialogList, WritesAndOpensTheFileWhereTheUserNamedIt) {
+    drive::map_txt_to_notepad();
+    std::string t = unique_token("GU");
+    const std::wstring base = rt::wide_of(temp_path(t));
+    const std::wstring named = base + L"Micha\u0142", twin = base + L"Michal";
+    const std::wstring name = rt::wide_of("\\" + t + "list.txt");
+    ASSERT_TRUE(CreateDirectoryW(named.c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryW(twin.c_str(), nullptr));
+    HANDLE h = CreateFileW((twin + name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    DWORD put = 0;
+    WriteFile(h, "twin", 4, &put, nullptr);
+    CloseHandle(h);
+    Fixture fx({"close:hide:" + t + " saved"});
+    Gui g;
+    ASSERT_NE(g.dlg, nullptr);
+    HWND p = g.prompt("&List", "List Windows");
+    ASSERT_NE(p, nullptr);
+    Gui::answer(p, t);
+    HWND save = g.wait(save_title);
+    ASSERT_NE(save, nullptr);
+    drive::answer_file_dialog(save, named + name);
+    EXPECT_TRUE(drive::wait_for([&] { return read_file(named + name) == t + " saved\r\n\x1A"; }))
+        << read_file(named + name);
+    expect_opened_below(g.dlg, t + "list.txt");
+    EXPECT_TRUE(g.back_at_dialog());
+    EXPECT_EQ(read_file(twin + name), "twin");
+
+    // The next save dialog starts from that file, in its folder: taken as offered, it is written
+    // there again.
+    ASSERT_TRUE(DeleteFileW((named + name).c_str()));
+    p = g.prompt("&List", "List Windows");
+    ASSERT_NE(p, nullptr);
+    Gui::answer(p, t);
+    save = g.wait(save_title);
+    ASSERT_NE(save, nullptr);
+    EXPECT_EQ(drive::wide_text(drive::file_name_field(save)), name.substr(1));
+    drive::answer_file_dialog(save, "");
+    EXPECT_TRUE(drive::wait_for([&] { return read_file(named + name) == t + " saved\r\n\x1A"; }))
+        << read_file(named + name);
+    expect_opened_below(g.dlg, t + "list.txt");
+    EXPECT_TRUE(g.back_at_dialog());
+    EXPECT_EQ(read_file(twin + name), "twin");
+
+    EXPECT_TRUE(drive::click(g.dlg, "&Close"));
+    EXPECT_EQ(g.proc.wait(20000), 0);
+    for (const std::wstring &f : {named, twin}) {
+        DeleteFileW((f + name).c_str());
+        EXPECT_TRUE(RemoveDirectoryW(f.c_str()));
+    }
+}
+
 TEST(DialogList, NothingFoundAlertsAndCancelledSaveWritesNothing) {
     std::string t = unique_token("GN"), file = temp_path(t + ".txt");
     Fixture fx({"close:show:" + t + " here"});
@@ -374,7 +428,8 @@ TEST(DialogKill, MatchesTypedTextOutsideTheCodePage) {
     HWND save = g.wait(save_title);
     ASSERT_NE(save, nullptr);
     drive::answer_file_dialog(save, file);
-    std::string want = rt::ansi_of(winfix::wide_caption(word)) + "\r\n\x1A";
+    // Code page 1252 lacks the Cyrillic letters: each is written "?".
+    std::string want = t + " ????????1 - Word\r\n\x1A";
     EXPECT_TRUE(drive::wait_for([&] { return read_file(file) == want; })) << read_file(file);
     expect_opened_below(g.dlg, t + "w.txt");
     EXPECT_TRUE(g.back_at_dialog());

@@ -285,13 +285,12 @@ TEST(List, ListsCaptionsAsTheWindowsHoldThemOnceEach) {
          "close:show:T ???", "close:wide:T a\\u000d\\u000ab\\u001ac", "close:show:T ???"},
         t);
     Fixture fx(wants);
-    auto ansi = [&](const std::string &c) { return rt::ansi_of(winfix::wide_caption(with_token(c, t))); };
     std::string file = temp_path(t + ".txt");
+    // Code page 1252 lacks the Cyrillic letters: each is written "?".
     EXPECT_EQ(run_tovix("-L " + quote(file) + " " + t), 0);
-    EXPECT_EQ(read_file(file), ansi(mir + " \\u0438") + "\r\n" + ansi("T \\u0414\\u043e\\u043c") + "\r\n" +
-                                   t + " ???\r\n" + t + " a  b c\r\n\x1A");
+    EXPECT_EQ(read_file(file), t + " ??? ?\r\n" + t + " ???\r\n" + t + " ???\r\n" + t + " a  b c\r\n\x1A");
     EXPECT_EQ(run_tovix_wide("-L " + quote(file) + " ", quote(with_token(mir, t))), 0);
-    EXPECT_EQ(read_file(file), ansi(mir + " \\u0438") + "\r\n\x1A");
+    EXPECT_EQ(read_file(file), t + " ??? ?\r\n\x1A");
     EXPECT_EQ(run_tovix("-L " + quote(file) + " " + quote(with_token("T ???", t))), 0);
     EXPECT_EQ(read_file(file), t + " ???\r\n\x1A");
     DeleteFileA(file.c_str());
@@ -492,6 +491,121 @@ TEST(List, FileThatCannotBeWrittenLeavesTheOldOneAndEndsWithTwo) {
         DeleteFileA(row.file.c_str());
     }
     RemoveDirectoryA(folder.c_str());
+}
+
+// The list file is written where it was named, whatever the script of its folder and name: no
+// character stands in for another (the system's best fit would make "\u0142" an "l", a fullwidth
+// letter its ASCII twin and a fullwidth reverse solidus a real one).
+TEST(List, WritesTheFileWhereItWasNamedInAnyScript) {
+    std::string t = unique_token("U");
+    const std::wstring base = rt::wide_of(temp_path(t));
+    ASSERT_TRUE(CreateDirectoryW(base.c_str(), nullptr));
+    Fixture fx({"close:hide:" + t + " named"});
+    const std::string listed = t + " named\r\n\x1A";
+    struct Row {
+        const char *name;
+        std::vector<std::wstring> folders; // made first, below base
+        std::wstring file;                 // the list file named, below base
+        std::wstring twin;                 // a file of its look-alike, which must stay as it was
+        const wchar_t *added = L"";        // what completes the name
+    };
+    const Row rows[] = {
+        {"Polish", {L"Micha\u0142", L"Michal"}, L"Micha\u0142\\list.txt", L"Michal\\list.txt"},
+        {"fullwidth letters", {}, L"\uFF4C\uFF49\uFF53\uFF54.txt", L"list.txt"},
+        {"fullwidth reverse solidus", {L"a"}, L"a\uFF3Cb.txt", L"a\\b.txt"},
+        {"Cyrillic",
+         {L"\u0414\u043E\u043A"},
+         L"\u0414\u043E\u043A\\\u0441\u043F\u0438\u0441\u043E\u043A.txt",
+         L""},
+        {"Hebrew", {L"\u05E7\u05D1\u05E6"}, L"\u05E7\u05D1\u05E6\\list.txt", L""},
+        {"Thai", {L"\u0E44\u0E1F\u0E25\u0E4C"}, L"\u0E44\u0E1F\u0E25\u0E4C\\list", L"", L".txt"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        for (const auto &f : row.folders)
+            ASSERT_TRUE(CreateDirectoryW((base + L"\\" + f).c_str(), nullptr));
+        const std::wstring twin = row.twin.empty() ? L"" : base + L"\\" + row.twin;
+        if (!twin.empty()) {
+            HANDLE h = CreateFileW(twin.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+            ASSERT_NE(h, INVALID_HANDLE_VALUE);
+            DWORD put = 0;
+            WriteFile(h, "twin", 4, &put, nullptr);
+            CloseHandle(h);
+        }
+        const std::wstring file = base + L"\\" + row.file;
+        Proc p(rt::wide_of(quote(tovix_exe()) + " -L \"") + file + rt::wide_of("\" " + t));
+        ASSERT_TRUE(p.started());
+        EXPECT_EQ(p.wait(60000), 0);
+        const std::wstring written = file + row.added;
+        EXPECT_EQ(read_file(written), listed);
+        if (!twin.empty()) {
+            EXPECT_EQ(read_file(twin), "twin");
+        }
+        DeleteFileW(written.c_str());
+        if (!twin.empty())
+            DeleteFileW(twin.c_str());
+        for (auto f = row.folders.rbegin(); f != row.folders.rend(); ++f)
+            EXPECT_TRUE(RemoveDirectoryW((base + L"\\" + *f).c_str()));
+    }
+    // Nothing was written anywhere else.
+    WIN32_FIND_DATAW fd;
+    HANDLE h = FindFirstFileW((base + L"\\*").c_str(), &fd);
+    std::vector<std::wstring> left;
+    if (h != INVALID_HANDLE_VALUE) {
+        do
+            if (fd.cFileName != std::wstring(L".") && fd.cFileName != std::wstring(L".."))
+                left.push_back(fd.cFileName);
+        while (FindNextFileW(h, &fd));
+        FindClose(h);
+    }
+    EXPECT_TRUE(left.empty()) << rt::ansi_of(left.empty() ? L"" : left.front());
+    // A folder that is not there ends the run with 2 and writes nothing.
+    Proc missing(rt::wide_of(quote(tovix_exe()) + " -L \"") + base + L"\\\u041D\u0435\u0442\\list.txt" +
+                 rt::wide_of("\" " + t));
+    ASSERT_TRUE(missing.started());
+    EXPECT_EQ(missing.wait(60000), 2);
+    EXPECT_TRUE(RemoveDirectoryW(base.c_str()));
+}
+
+// The default list file is the program's own path with ".txt", also in a folder the code page
+// cannot spell.
+TEST(List, DefaultFileBesideTheProgramInAnyScript) {
+    std::string t = unique_token("V");
+    const std::wstring folder = rt::wide_of(temp_path(t)) + L"\u0410\u0411\u0412";
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+    const std::wstring exe = folder + L"\\tovix.exe";
+    ASSERT_TRUE(CopyFileW(rt::wide_of(tovix_exe()).c_str(), exe.c_str(), FALSE));
+    Fixture fx({"close:hide:" + t + " beside"});
+    Proc p(L"\"" + exe + L"\" -L \"\" " + rt::wide_of(t));
+    ASSERT_TRUE(p.started());
+    EXPECT_EQ(p.wait(60000), 0);
+    EXPECT_EQ(read_file(folder + L"\\tovix.txt"), t + " beside\r\n\x1A");
+    DeleteFileW((folder + L"\\tovix.txt").c_str());
+    DeleteFileW(exe.c_str());
+    EXPECT_TRUE(RemoveDirectoryW(folder.c_str()));
+}
+
+// A list file marked hidden or as the system's is replaced and keeps its marks.
+TEST(List, ReplacedFileKeepsItsHiddenAndSystemMarks) {
+    std::string t = unique_token("M");
+    Fixture fx({"close:hide:" + t + " marked"});
+    const DWORD marks[] = {FILE_ATTRIBUTE_HIDDEN, FILE_ATTRIBUTE_SYSTEM,
+                           FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM};
+    for (DWORD m : marks) {
+        SCOPED_TRACE(m);
+        std::string file = temp_path(t + ".txt");
+        FILE *f = std::fopen(file.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fputs("earlier", f);
+        std::fclose(f);
+        ASSERT_TRUE(SetFileAttributesA(file.c_str(), m));
+        EXPECT_EQ(run_tovix("-L " + quote(file) + " " + t), 0);
+        EXPECT_EQ(read_file(file), t + " marked\r\n\x1A");
+        DWORD a = GetFileAttributesA(file.c_str());
+        EXPECT_EQ(a & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM), m);
+        SetFileAttributesA(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileA(file.c_str());
+    }
 }
 
 // Real folders of 240 to 260 characters: every list path that the system lets a program write is

@@ -2,6 +2,8 @@
 // A second thread plays the user while this thread runs the modal loops.
 #include <gtest/gtest.h>
 
+#include "rt/wide.hpp"
+
 #include <atomic>
 #include <thread>
 
@@ -91,6 +93,26 @@ TEST(KitGetFile, SaveDialogReturnsTheChosenPathOrNothing) {
             });
         EXPECT_EQ(got, ok ? path : "");
     }
+}
+
+// The wide form hands back the path as typed, in a script the code page lacks, and offers the
+// initial file as it was given.
+TEST(KitGetFile, SaveDialogReturnsAPathInAnyScriptAsTyped) {
+    const std::wstring path =
+        rt::wide_of(temp_path(unique_token("W"))) + L"\u0441\u043F\u0438\uFF3C\u0142.txt";
+    std::wstring got = L"unset";
+    with_user(
+        [&] {
+            got = kit::CGETFILE("Text File (txt)|*.txt|", "Save it", 0, "", true, true, 0,
+                                std::wstring(L"\u0434\u043E\u043C.txt"));
+        },
+        [&] {
+            HWND d = drive::wait_dialog("Save it", GetCurrentProcessId());
+            ASSERT_NE(d, nullptr);
+            EXPECT_EQ(drive::wide_text(drive::file_name_field(d)), L"\u0434\u043E\u043C.txt");
+            drive::answer_file_dialog(d, path);
+        });
+    EXPECT_EQ(got, path);
 }
 
 TEST(KitGdi, FontsBrushesAndBitmapsAreReleasedByTheirOwners) {
@@ -203,11 +225,12 @@ TEST(KitShell, OpensAFileWithItsProgram) {
 }
 
 TEST(KitShell, FilesThatWouldRunAreKnown) {
-    for (const char *f :
-         {"C:\\x\\list.bat", "list.CMD", "a.exe", "b.vbs", "c.js", "d.lnk", "e.bat.", "f.bat .", "g.cmd "})
-        EXPECT_TRUE(kit::is_dangerous_type(f)) << f;
-    for (const char *f : {"C:\\x\\list.txt", "out.csv", "C:\\my.bat\\list", "noext"})
-        EXPECT_FALSE(kit::is_dangerous_type(f)) << f;
+    for (const wchar_t *f :
+         {L"C:\\x\\list.bat", L"list.CMD", L"a.exe", L"b.vbs", L"c.js", L"d.lnk", L"e.bat.", L"f.bat .",
+          L"g.cmd ", L"C:\\\u0434\\\u0441\u043F\u0438\u0441\u043E\u043A.bat"})
+        EXPECT_TRUE(kit::is_dangerous_type(f)) << rt::ansi_of(f);
+    for (const wchar_t *f : {L"C:\\x\\list.txt", L"out.csv", L"C:\\my.bat\\list", L"noext"})
+        EXPECT_FALSE(kit::is_dangerous_type(f)) << rt::ansi_of(f);
 }
 
 // Only types shown as plain text are opened: the fixed ones, and those that the registry calls
@@ -222,13 +245,33 @@ TEST(KitShell, OnlyPlainTextTypesAreOpened) {
     char old_ext[4096];
     DWORD n = GetEnvironmentVariableA("PATHEXT", old_ext, sizeof old_ext);
     SetEnvironmentVariableA("PATHEXT", ".COM;.EXE;.TVXRUNS");
-    for (const char *f : {"C:\\x\\list.txt", "LIST.TXT", "a.log", "b.lst", "c.csv", "d.text", "e.txt.",
-                          "f.tvxplain", "g.TVXCHARSET"})
-        EXPECT_TRUE(kit::opens_as_plain_text(f)) << f;
-    for (const char *f :
-         {"p.htm", "p.html", "p.mht", "p.svg", "p.chm", "p.xml", "p.hta", "p.bat", "p.exe", "p.js",
-          "p.tvxmarkup", "p.tvxpicture", "p.tvxruns", "p.tvxnone", "noext", "C:\\my.txt\\list", "list."})
-        EXPECT_FALSE(kit::opens_as_plain_text(f)) << f;
+    for (const wchar_t *f :
+         {L"C:\\x\\list.txt", L"LIST.TXT", L"a.log", L"b.lst", L"c.tsv", L"d.text", L"e.txt.", L"f.tvxplain",
+          L"g.TVXCHARSET", L"C:\\\u0434\\\u0441\u043F\u0438\u0441\u043E\u043A.txt"})
+        EXPECT_TRUE(kit::opens_as_plain_text(f)) << rt::ansi_of(f);
+    // A spreadsheet runs a cell of a .csv file that begins with "=", "+", "-" or "@".
+    for (const wchar_t *f : {L"p.htm",
+                             L"p.html",
+                             L"p.mht",
+                             L"p.svg",
+                             L"p.chm",
+                             L"p.xml",
+                             L"p.hta",
+                             L"p.bat",
+                             L"p.exe",
+                             L"p.js",
+                             L"p.tvxmarkup",
+                             L"p.tvxpicture",
+                             L"p.tvxruns",
+                             L"p.tvxnone",
+                             L"noext",
+                             L"C:\\my.txt\\list",
+                             L"list.",
+                             L"c.csv",
+                             L"C.CSV",
+                             L"c.csv.",
+                             L"p.\u0442\u0445\u0442"})
+        EXPECT_FALSE(kit::opens_as_plain_text(f)) << rt::ansi_of(f);
     SetEnvironmentVariableA("PATHEXT", n > 0 && n < sizeof old_ext ? old_ext : nullptr);
 }
 

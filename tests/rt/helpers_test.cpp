@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
 #include <cfloat>
 #include <climits>
 #include <clocale>
@@ -12,6 +14,7 @@
 #include "kit/sys/strings.hpp"
 #include "rt/file.hpp"
 #include "rt/number.hpp"
+#include "rt/wide.hpp"
 
 namespace {
 
@@ -250,4 +253,46 @@ TEST(KitNames, FileNameWithoutExtensionAndCapitalFirst) {
     }
     EXPECT_EQ(kit::STRCAPFIRST("hELLO wORLD"), "Hello world");
     EXPECT_EQ(kit::STRCAPFIRST("1ABC"), "1abc");
+}
+
+// Text goes out in the code page (1252 here) exactly or as "?": never a look-alike.
+TEST(Wide, AnsiFormIsExactOrAQuestionMark) {
+    struct Case {
+        const wchar_t *text;
+        const char *ansi;
+        bool exact;
+    };
+    const Case cases[] = {
+        {L"plain", "plain", true},
+        {L"caf\u00e9 \u20ac", "caf\xe9 \x80", true},
+        {L"\u221e", "?", false},                      // best fit: "8"
+        {L"Micha\u0142", "Micha?", false},            // best fit: "Michal"
+        {L"\uFF4C\uFF49\uFF53\uFF54", "????", false}, // best fit: "list"
+        {L"a\uFF3Cb", "a?b", false},                  // best fit: "a\b"
+        {L"\u0414\u043e\u043c", "???", false},
+        {L"", "", true},
+    };
+    for (const auto &c : cases) {
+        std::string out = "unset";
+        EXPECT_EQ(rt::exact_ansi(c.text, out), c.exact) << c.ansi;
+        EXPECT_EQ(out, c.ansi);
+        EXPECT_EQ(rt::ansi_of(c.text), c.ansi);
+    }
+}
+
+// A path the code page cannot spell reaches the A functions by its short form.
+TEST(Wide, PathOutsideTheCodePageGoesByItsShortForm) {
+    wchar_t tmp[MAX_PATH];
+    GetTempPathW(MAX_PATH, tmp);
+    const std::wstring folder =
+        std::wstring(tmp) + L"tvx\u0142\u221e" + std::to_wstring(GetCurrentProcessId());
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+    const std::string a = rt::ansi_path(folder);
+    EXPECT_EQ(a.find('?'), std::string::npos) << a;
+    DWORD attr = GetFileAttributesA(a.c_str());
+    EXPECT_NE(attr, INVALID_FILE_ATTRIBUTES);
+    EXPECT_TRUE(attr & FILE_ATTRIBUTE_DIRECTORY);
+    EXPECT_EQ(rt::ansi_path(L"C:\\plain\\x.txt"), "C:\\plain\\x.txt");
+    EXPECT_EQ(rt::ansi_path(L"C:\\no-such\u0142\\x.txt"), "C:\\no-such?\\x.txt");
+    RemoveDirectoryW(folder.c_str());
 }

@@ -32,6 +32,11 @@ inline void set_text(HWND h, const std::string &s) {
     SendMessageTimeoutA(h, WM_SETTEXT, 0, LPARAM(s.c_str()), SMTO_ABORTIFHUNG, send_ms, &r);
 }
 
+inline void set_text(HWND h, const std::wstring &s) {
+    DWORD_PTR r;
+    SendMessageTimeoutW(h, WM_SETTEXT, 0, LPARAM(s.c_str()), SMTO_ABORTIFHUNG, send_ms, &r);
+}
+
 inline std::wstring wide_text(HWND h) {
     DWORD_PTR n = 0;
     if (!SendMessageTimeoutW(h, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, send_ms, &n))
@@ -149,6 +154,10 @@ inline HWND file_name_field(HWND dlg) {
 inline void answer_file_dialog(HWND dlg, const std::string &path) {
     if (!path.empty())
         set_text(file_name_field(dlg), path);
+    click(GetDlgItem(dlg, IDOK));
+}
+inline void answer_file_dialog(HWND dlg, const std::wstring &path) {
+    set_text(file_name_field(dlg), path);
     click(GetDlgItem(dlg, IDOK));
 }
 

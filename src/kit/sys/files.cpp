@@ -7,24 +7,41 @@
 
 namespace kit {
 
+namespace {
+
+template <class C> std::basic_string<C> file_name(std::basic_string_view<C> path) {
+    size_t bs = path.rfind(C('\\'));
+    if (bs != path.npos && bs + 1 < path.size())
+        return std::basic_string<C>(path.substr(bs + 1));
+    size_t colon = path.find(C(':'));
+    if (colon != path.npos)
+        return std::basic_string<C>(path.substr(colon + 1));
+    return std::basic_string<C>(path);
+}
+
+template <class C> std::basic_string<C> file_ext(std::basic_string_view<C> path) {
+    std::basic_string<C> name = file_name(path);
+    size_t dot = name.rfind(C('.'));
+    if (dot == name.npos)
+        return {};
+    return rt::trim(std::basic_string_view<C>(name).substr(dot + 1));
+}
+
+} // namespace
+
 std::string CFILENAME(std::string_view path, rt::Site rt_site) {
     RT_FRAME("CFILENAME", path);
-    size_t bs = path.rfind('\\');
-    if (bs != std::string_view::npos && bs + 1 < path.size())
-        return std::string(path.substr(bs + 1));
-    size_t colon = path.find(':');
-    if (colon != std::string_view::npos)
-        return std::string(path.substr(colon + 1));
-    return std::string(path);
+    return file_name(path);
 }
 
 std::string CFILEEXT(std::string_view path, rt::Site rt_site) {
     RT_FRAME("CFILEEXT", path);
-    std::string name = CFILENAME(path);
-    size_t dot = name.rfind('.');
-    if (dot == std::string::npos)
-        return "";
-    return rt::trim(std::string_view(name).substr(dot + 1));
+    return file_ext(path);
+}
+
+std::wstring CFILEEXT(std::wstring_view path, rt::Site rt_site) {
+    RT_FRAME("CFILEEXT", path);
+    return file_ext(path);
 }
 
 std::string CFILENOEXT(std::string_view path, rt::Site rt_site) {

@@ -12,6 +12,7 @@ namespace kit {
 std::string CFILENAME(std::string_view path, RT_SITE);
 // What follows the last "." of the file-name part, trimmed; "" when there is none.
 std::string CFILEEXT(std::string_view path, RT_SITE);
+std::wstring CFILEEXT(std::wstring_view path, RT_SITE);
 // The file-name part without extension, in capitals: the part after the last backslash (else
 // after the first colon, else the whole text), trimmed and cut before its first ".", trimmed again.
 std::string CFILENOEXT(std::string_view path, RT_SITE);

@@ -2,6 +2,9 @@
 
 #include <windows.h>
 
+#include "rt/args.hpp"
+#include "rt/wide.hpp"
+
 namespace kit {
 
 namespace {
@@ -17,15 +20,7 @@ std::uintptr_t GETINSTANCE(rt::Site rt_site) {
 
 std::string GETMODULEFILENAME(std::uintptr_t instance, rt::Site rt_site) {
     RT_FRAME("GETMODULEFILENAME", instance);
-    std::string path(MAX_PATH, '\0');
-    for (;;) {
-        DWORD n = GetModuleFileNameA(reinterpret_cast<HMODULE>(instance), path.data(), DWORD(path.size()));
-        if (n < path.size()) {
-            path.resize(n);
-            return path;
-        }
-        path.resize(path.size() * 2);
-    }
+    return rt::ansi_path(rt::module_file(instance));
 }
 
 std::string time_from_start_text(unsigned long long s) {

@@ -2,23 +2,11 @@
 
 #include "kit/ui/caption_list.hpp"
 #include "rt/callback.hpp"
+#include "rt/wide.hpp"
 
 namespace kit {
 
 // The window may be ours: it answers the reading of its caption here.
-std::string window_caption(HWND h, rt::Site rt_site) {
-    RT_FRAME("GETWINDOWTEXT");
-    char buf[512];
-    int n = RT_CALL(GetWindowTextA(h, buf, sizeof buf));
-    if (n < int(sizeof buf) - 1)
-        return std::string(buf, n > 0 ? n : 0);
-    int len = GetWindowTextLengthA(h);
-    std::string s(size_t(len) + 1, '\0');
-    n = RT_CALL(GetWindowTextA(h, s.data(), len + 1));
-    s.resize(n > 0 ? size_t(n) : 0);
-    return s;
-}
-
 std::wstring window_caption_w(HWND h, rt::Site rt_site) {
     RT_FRAME("GETWINDOWTEXT");
     wchar_t buf[512];
@@ -31,6 +19,10 @@ std::wstring window_caption_w(HWND h, rt::Site rt_site) {
     s.resize(n > 0 ? size_t(n) : 0);
     return s;
 }
+
+// The ANSI form of the caption as the window holds it: the system's own ANSI reading would put
+// a look-alike for a character the code page lacks.
+std::string window_caption(HWND h, rt::Site rt_site) { return rt::ansi_of(window_caption_w(h, rt_site)); }
 
 namespace {
 
