@@ -47,6 +47,9 @@ std::optional<std::uintptr_t> TMutex::call(const std::string &func, std::vector<
 TMutex &TMutex::Create(kit::TStruct *oSecAttr, bool lInitialOwner, const std::string &name,
                        rt::Site rt_site) {
     RT_FRAME("TMUTEX:CREATE", oSecAttr, lInitialOwner, name);
+    // A handle held from before is closed, not lost.
+    if (hMutex)
+        Close();
     cName = name;
     std::uintptr_t sa = oSecAttr ? reinterpret_cast<std::uintptr_t>(oSecAttr->cBuffer.data()) : 0;
     auto r = call("CreateMutexA", {kit::DLL_INT32, kit::DLL_INT32, kit::DLL_TEXT},
@@ -58,6 +61,8 @@ TMutex &TMutex::Create(kit::TStruct *oSecAttr, bool lInitialOwner, const std::st
 
 TMutex &TMutex::Open(std::uint32_t nAccess, bool lInherit, const std::string &name, rt::Site rt_site) {
     RT_FRAME("TMUTEX:OPEN", nAccess, lInherit, name);
+    if (hMutex)
+        Close();
     cName = name;
     auto r = call("OpenMutexA", {kit::DLL_INT32, kit::DLL_INT32, kit::DLL_TEXT},
                   {std::uintptr_t(nAccess), std::uintptr_t(lInherit ? 1 : 0), cName});

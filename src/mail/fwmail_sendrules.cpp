@@ -13,12 +13,6 @@ size_t marker_at(const std::string &item, const char *marker) {
     std::string u = rt::upper(item);
     return u.find(std::string("<") + marker);
 }
-
-std::string lower(std::string s) {
-    for (char &c : s)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 } // namespace
 
 RecipientLists split_recipients(const std::vector<std::string> &aTo) {
@@ -69,7 +63,7 @@ std::string unresolved_text(const std::string &server, const std::string &ip) {
 }
 
 std::string client_name(const std::string &netname, const std::string &suffix) {
-    return lower(netname) + suffix;
+    return rt::lower(netname) + suffix;
 }
 
 } // namespace fwmail

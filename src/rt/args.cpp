@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "rt/grown.hpp"
 #include "rt/wide.hpp"
 
 namespace rt {
@@ -62,15 +63,9 @@ std::string_view skip_program_token(std::string_view cmdline) { return skip_prog
 std::wstring_view skip_program_token(std::wstring_view cmdline) { return skip_program(cmdline); }
 
 std::wstring module_file(std::uintptr_t module) {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        DWORD n = GetModuleFileNameW(reinterpret_cast<HMODULE>(module), path.data(), DWORD(path.size()));
-        if (n < path.size()) {
-            path.resize(n);
-            return path;
-        }
-        path.resize(path.size() * 2);
-    }
+    return read_grown<wchar_t>([&](wchar_t *b, size_t n) {
+        return GetModuleFileNameW(reinterpret_cast<HMODULE>(module), b, DWORD(n));
+    });
 }
 
 void init_args() {

@@ -2,43 +2,28 @@
 
 #include <windows.h>
 
+#include "rt/grown.hpp"
 #include "rt/wide.hpp"
 
 namespace rt {
 
 namespace {
 std::string current_folder() {
-    DWORD n = GetCurrentDirectoryA(0, nullptr);
-    std::string s(n, '\0');
-    n = GetCurrentDirectoryA(n, s.data());
-    s.resize(n < s.size() ? n : 0);
-    return s;
+    return read_grown<char>([](char *b, size_t n) { return GetCurrentDirectoryA(DWORD(n), b); });
 }
 } // namespace
 
 std::string env(const std::string &name) {
-    char small[512];
-    DWORD n = GetEnvironmentVariableA(name.c_str(), small, sizeof small);
-    if (n < sizeof small)
-        return std::string(small, n);
-    std::string s(n, '\0');
-    n = GetEnvironmentVariableA(name.c_str(), s.data(), n);
-    s.resize(n < s.size() ? n : 0);
-    return s;
+    return read_grown<char>(
+        [&](char *b, size_t n) { return GetEnvironmentVariableA(name.c_str(), b, DWORD(n)); });
 }
 
 namespace {
 std::wstring env_wide(const std::string &name) {
-    std::wstring wname(name.begin(), name.end());
-    DWORD n = GetEnvironmentVariableW(wname.c_str(), nullptr, 0);
-    if (n == 0)
-        return L"";
-    std::wstring s(n, L'\0');
-    n = GetEnvironmentVariableW(wname.c_str(), s.data(), n);
-    s.resize(n < s.size() ? n : 0);
-    return s;
+    const std::wstring wname(name.begin(), name.end());
+    return read_grown<wchar_t>(
+        [&](wchar_t *b, size_t n) { return GetEnvironmentVariableW(wname.c_str(), b, DWORD(n)); });
 }
-
 } // namespace
 
 std::string env_path(const std::string &name) {

@@ -154,10 +154,9 @@ public:
             if (same_name(name, own)) // the list file's own name while it does not exist yet
                 continue;
             std::wstring full = folder + name;
-            HANDLE h = CreateFileW(full.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                                   nullptr);
-            if (h != INVALID_HANDLE_VALUE) {
-                h_ = h;
+            h_ = file_handle(CreateFileW(full.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                         FILE_ATTRIBUTE_NORMAL, nullptr));
+            if (h_) {
                 file_ = TempFileOf<std::wstring>(full);
                 return;
             }
@@ -166,22 +165,16 @@ public:
                 return;
         }
     }
-    // The handle goes before the file is erased.
-    ~Beside() { close(); }
     Beside(const Beside &) = delete;
     Beside &operator=(const Beside &) = delete;
     HANDLE handle() const { return h_; }
     const std::wstring &name() const { return file_.path(); }
-    bool close() {
-        bool ok = h_ == INVALID_HANDLE_VALUE || CloseHandle(h_);
-        h_ = INVALID_HANDLE_VALUE;
-        return ok;
-    }
+    bool close() { return h_.close(); }
     void placed() { file_.release(); }
 
 private:
-    HANDLE h_ = INVALID_HANDLE_VALUE;
     TempFileOf<std::wstring> file_;
+    Handle h_; // declared after the file: it goes first
 };
 
 bool write_all(HANDLE h, const char *p, size_t n) {

@@ -5,7 +5,7 @@
 namespace rt {
 
 namespace detail {
-void close_handle(void *h) { CloseHandle(h); }
+bool close_handle(void *h) { return CloseHandle(h) != 0; }
 } // namespace detail
 
 Handle file_handle(void *h) { return Handle(h == INVALID_HANDLE_VALUE ? nullptr : h); }

@@ -1,6 +1,7 @@
 // One owner of a system handle: the release function runs once, when the owner goes or is
 // reset. Converts to the handle, so that it can be passed where the handle is asked for.
 #pragma once
+#include <type_traits>
 #include <utility>
 
 namespace rt {
@@ -29,6 +30,19 @@ public:
             Free(h_);
         h_ = h;
     }
+    // Releases the handle now, with the release function's word: false when the release failed
+    // (holding nothing is no failure).
+    bool close() {
+        H h = std::exchange(h_, H{});
+        if (!h)
+            return true;
+        if constexpr (std::is_void_v<decltype(Free(h))>) {
+            Free(h);
+            return true;
+        } else {
+            return bool(Free(h));
+        }
+    }
     // Where a function writes a new handle; the one held is released first.
     H *out() {
         reset();
@@ -40,7 +54,7 @@ private:
 };
 
 namespace detail {
-void close_handle(void *h);
+bool close_handle(void *h);
 }
 // A kernel object's handle: a file, a process, a thread.
 using Handle = Owned<void *, &detail::close_handle>;

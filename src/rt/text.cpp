@@ -58,6 +58,14 @@ std::string upper(std::string_view s) {
     return r;
 }
 
+std::string lower(std::string_view s) {
+    std::string r(s);
+    for (char &c : r)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    return r;
+}
+
 std::string pad_right(std::string_view s, size_t width) { return pad_right_of(s, width); }
 std::wstring pad_right(std::wstring_view s, size_t width) { return pad_right_of(s, width); }
 

@@ -13,7 +13,9 @@ std::string trim(std::string_view s);
 std::string rtrim(std::string_view s);
 // Keyword equality: s begins with key (an empty key matches anything).
 bool begins_with(std::string_view s, std::string_view key);
+// ASCII letters in capitals, or in small letters; other bytes as they are.
 std::string upper(std::string_view s);
+std::string lower(std::string_view s);
 // s padded on the right with blanks to width (never shortened).
 std::string pad_right(std::string_view s, size_t width);
 // s padded on the left with blanks to width (never shortened).

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "rt/grown.hpp"
 #include "rt/value.hpp"
 
 namespace rt {
@@ -45,15 +46,11 @@ std::string ansi_path(const std::wstring &path) {
         return a;
     // The A functions would see "?" for each character the code page lacks, and so a path that
     // is not there. Its short form names the same file in letters the code page mostly has.
-    DWORD n = GetShortPathNameW(path.c_str(), nullptr, 0);
-    if (n > 0) {
-        std::wstring s(n, L'\0');
-        n = GetShortPathNameW(path.c_str(), s.data(), n);
-        s.resize(n < s.size() ? n : 0);
-        std::string short_a;
-        if (!s.empty() && exact_ansi(s, short_a))
-            return short_a;
-    }
+    std::wstring s = read_grown<wchar_t>(
+        [&](wchar_t *b, size_t n) { return GetShortPathNameW(path.c_str(), b, DWORD(n)); });
+    std::string short_a;
+    if (!s.empty() && exact_ansi(s, short_a))
+        return short_a;
     return a;
 }
 

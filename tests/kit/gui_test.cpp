@@ -133,6 +133,13 @@ TEST(KitGdi, FontsBrushesAndBitmapsAreReleasedByTheirOwners) {
     kit::TBrush missing("NoSuchBitmap");
     EXPECT_EQ(missing.hBrush.get(), nullptr);
     EXPECT_EQ(kit::gdi_objects_alive(), before);
+    // An owner given another object counts it, and releases the one it held.
+    {
+        kit::GdiObject<HBRUSH> b(CreateSolidBrush(RGB(1, 2, 3)));
+        b.reset(CreateSolidBrush(RGB(4, 5, 6)));
+        EXPECT_EQ(kit::gdi_objects_alive(), before + 1);
+    }
+    EXPECT_EQ(kit::gdi_objects_alive(), before);
 }
 
 TEST(KitGdi, BitmapsHaveTheirSizesAndDepths) {

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <climits>
 #include <clocale>
@@ -13,6 +14,7 @@
 #include "kit/sys/files.hpp"
 #include "kit/sys/strings.hpp"
 #include "rt/file.hpp"
+#include "rt/grown.hpp"
 #include "rt/number.hpp"
 #include "rt/wide.hpp"
 
@@ -295,4 +297,51 @@ TEST(Wide, PathOutsideTheCodePageGoesByItsShortForm) {
     EXPECT_EQ(rt::ansi_path(L"C:\\plain\\x.txt"), "C:\\plain\\x.txt");
     EXPECT_EQ(rt::ansi_path(L"C:\\no-such\u0142\\x.txt"), "C:\\no-such?\\x.txt");
     RemoveDirectoryW(folder.c_str());
+}
+
+// The buffer grows to what the read asks for, also when the text grows between two reads.
+TEST(Grown, BufferGrowsUntilTheTextFits) {
+    struct Case {
+        std::vector<std::string> texts; // the text at each read
+        std::string want;
+    };
+    const Case cases[] = {
+        {{"short"}, "short"},
+        {{""}, ""},
+        {{std::string(300, 'a')}, std::string(300, 'a')},
+        {{std::string(300, 'a'), std::string(700, 'b')}, std::string(700, 'b')},
+    };
+    for (const auto &c : cases) {
+        size_t reads = 0;
+        std::string got = rt::read_grown<char>([&](char *b, size_t n) -> size_t {
+            const std::string &t = c.texts[std::min(reads++, c.texts.size() - 1)];
+            if (t.size() + 1 > n)
+                return t.size() + 1;
+            t.copy(b, t.size());
+            return t.size();
+        });
+        EXPECT_EQ(got, c.want);
+    }
+    // A read that only cuts the text short (it returns the size given) is given twice as much.
+    const std::string path(1000, 'p');
+    std::vector<size_t> sizes;
+    std::string got = rt::read_grown<char>([&](char *b, size_t n) -> size_t {
+        sizes.push_back(n);
+        size_t put = std::min(n, path.size());
+        path.copy(b, put);
+        return put;
+    });
+    EXPECT_EQ(got, path);
+    EXPECT_EQ(sizes, (std::vector<size_t>{260, 520, 1040}));
+}
+
+// An owner says whether the release of its handle succeeded.
+TEST(Owned, CloseReportsTheRelease) {
+    rt::Handle event(CreateEventA(nullptr, FALSE, FALSE, nullptr));
+    ASSERT_TRUE(event);
+    EXPECT_TRUE(event.close());
+    EXPECT_EQ(event.get(), nullptr);
+    EXPECT_TRUE(event.close()); // holding nothing
+    rt::Handle bogus(reinterpret_cast<void *>(0x7ff0));
+    EXPECT_FALSE(bogus.close());
 }

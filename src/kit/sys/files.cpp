@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "rt/env.hpp"
+#include "rt/grown.hpp"
 #include "rt/text.hpp"
 
 namespace kit {
@@ -100,28 +101,15 @@ std::string CTEMPFILE(const std::string &cDir, const std::string &cExt, rt::Site
 
 std::string LFN2SFN(const std::string &cPath, rt::Site rt_site) {
     RT_FRAME("LFN2SFN", cPath);
-    char buf[MAX_PATH + 1];
-    DWORD n = GetShortPathNameA(cPath.c_str(), buf, sizeof buf);
-    if (n == 0)
-        return "";
-    if (n < sizeof buf)
-        return std::string(buf, n);
-    std::string s(n, '\0');
-    n = GetShortPathNameA(cPath.c_str(), s.data(), n);
-    s.resize(n < s.size() ? n : 0);
-    return s;
+    return rt::read_grown<char>(
+        [&](char *b, size_t n) { return GetShortPathNameA(cPath.c_str(), b, DWORD(n)); });
 }
 
 std::string SFN2LFN(const std::string &cPath) {
     if (cPath.empty())
         return "";
-    DWORD n = GetLongPathNameA(cPath.c_str(), nullptr, 0);
-    if (n == 0)
-        return "";
-    std::string out(n, '\0');
-    n = GetLongPathNameA(cPath.c_str(), out.data(), n);
-    out.resize(n < out.size() ? n : 0);
-    return out;
+    return rt::read_grown<char>(
+        [&](char *b, size_t n) { return GetLongPathNameA(cPath.c_str(), b, DWORD(n)); });
 }
 
 bool COPYFILE(const std::string &cSource, const std::string &cTarget, rt::Site rt_site) {

@@ -21,9 +21,14 @@ void delete_dc(HDC dc);
 
 // The one owner of a GDI object (counted in gdi_objects_alive).
 template <class H> class GdiObject : public rt::Owned<H, &detail::gdi_release> {
+    using Base = rt::Owned<H, &detail::gdi_release>;
+
 public:
     GdiObject() = default;
-    explicit GdiObject(H h) : rt::Owned<H, &detail::gdi_release>(H(detail::gdi_counted(h))) {}
+    explicit GdiObject(H h) : Base(H(detail::gdi_counted(h))) {}
+    // Every object taken is counted, as every one released is.
+    void reset(H h = H{}) { Base::reset(H(detail::gdi_counted(h))); }
+    H *out() = delete;
 };
 
 // A memory device context, from CreateCompatibleDC.

@@ -2,6 +2,7 @@
 
 #include "kit/ui/caption_list.hpp"
 #include "rt/callback.hpp"
+#include "rt/grown.hpp"
 #include "rt/wide.hpp"
 
 namespace kit {
@@ -9,15 +10,13 @@ namespace kit {
 // The window may be ours: it answers the reading of its caption here.
 std::wstring window_caption_w(HWND h, rt::Site rt_site) {
     RT_FRAME("GETWINDOWTEXT");
-    wchar_t buf[512];
-    int n = RT_CALL(GetWindowTextW(h, buf, 512));
-    if (n < 511)
-        return std::wstring(buf, n > 0 ? n : 0);
-    int len = GetWindowTextLengthW(h);
-    std::wstring s(size_t(len) + 1, L'\0');
-    n = RT_CALL(GetWindowTextW(h, s.data(), len + 1));
-    s.resize(n > 0 ? size_t(n) : 0);
-    return s;
+    // The read cuts a caption short without saying so: one that fills the buffer is asked its length.
+    return rt::read_grown<wchar_t>(
+        [&](wchar_t *b, size_t size) {
+            int n = RT_CALL(GetWindowTextW(h, b, int(size)));
+            return n + 1 < int(size) ? size_t(n > 0 ? n : 0) : size_t(GetWindowTextLengthW(h)) + 2;
+        },
+        512);
 }
 
 // The ANSI form of the caption as the window holds it: the system's own ANSI reading would put
