@@ -70,6 +70,24 @@ int main() {
     double s1000 = close_ms(rounds, 1000, 0, false, "bench_refsync");
     double ss = (s1000 - s10) / 990 * 1000;
     std::printf("  against a synchronous closer    %9.0f us %7.0f us %7.2f\n", ts, ss, ts / ss);
+    // 1,000 windows open: closing all of them against the synchronous closer, and closing none
+    // (a text that no caption holds) against the start-up floor; both references keep a main
+    // window shown minimised as tovix.exe does.
+    std::printf("-K closing all of 1000 open          %10.1f %10.1f %7.2f   (synchronous closer)\n", t1000,
+                s1000, t1000 / s1000);
+    {
+        std::string t = unique_token("BN");
+        Windows w(t, 1000);
+        double none = 1e18, floor = 1e18;
+        for (int r = 0; r < 5; ++r) {
+            double ms = run_ms(quote(tovix_exe()) + " -K NoMatch" + unique_token("N"));
+            none = ms < none ? ms : none;
+            ms = run_ms(quote(helper_exe("bench_refstart")));
+            floor = ms < floor ? ms : floor;
+        }
+        std::printf("-K closing none of 1000 open         %10.1f %10.1f %7.2f   (start-up floor)\n", none,
+                    floor, none / floor);
+    }
     for (int n : {10, 100, 1000}) {
         double t = close_ms(1, n, 1000, true), r = close_ms(1, n, 1000, false);
         std::printf("-K %4d behind 1000 others         %10.1f %10.1f %7.2f   %6.0f us per closed window\n", n,

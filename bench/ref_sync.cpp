@@ -14,7 +14,16 @@ BOOL CALLBACK collect(HWND h, LPARAM) {
 }
 } // namespace
 
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR cmd, int) {
+int WINAPI WinMain(HINSTANCE inst, HINSTANCE, LPSTR cmd, int) {
+    // A main window shown minimised for the whole run, as tovix.exe's is.
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.hInstance = inst;
+    wc.lpszClassName = "RefSync";
+    RegisterClassA(&wc);
+    HWND main = CreateWindowExA(0, "RefSync", "ref", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr,
+                                inst, nullptr);
+    ShowWindow(main, SW_SHOWMINIMIZED);
     EnumWindows(collect, 0);
     for (HWND h : g_list) {
         char buf[512];
@@ -24,5 +33,6 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR cmd, int) {
             GetWindowTextA(h, buf, sizeof buf); // gone, or still there
         }
     }
+    DestroyWindow(main);
     return 0;
 }

@@ -1,6 +1,8 @@
 // The closing engine's routines over the real windows, and the list file.
 #include "core/tovix_kill.hpp"
 
+#include <unordered_set>
+
 #include "core/fwmsg.hpp"
 #include "core/settings.hpp"
 #include "core/tovix_base.hpp"
@@ -106,7 +108,12 @@ void KILLAPP(bool lAuto, rt::Site rt_site) {
     ops.snapshot = window_snapshot;
     ops.caption = [](std::uintptr_t h) { return kit::live_caption_w(reinterpret_cast<HWND>(h)); };
     ops.shown = shown_caption;
-    ops.ours = [](std::uintptr_t h) { return kit::of_this_process(reinterpret_cast<HWND>(h)); };
+    // Known once: only windows of the first snapshot are asked, and the program's own among them
+    // were all there when it was taken.
+    std::unordered_set<std::uintptr_t> own;
+    for (HWND h : kit::own_top_windows())
+        own.insert(reinterpret_cast<std::uintptr_t>(h));
+    ops.ours = [&own](std::uintptr_t h) { return own.count(h) > 0; };
     ops.send = close_request;
     std::vector<size_t> line_starts;
     cKilled = engine::kill_passes(text, ops, &line_starts);

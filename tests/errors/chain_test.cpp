@@ -246,11 +246,10 @@ TEST(ChainLog, AnErrorInsideAKill) {
     std::string log = run.log_after_quit();
     ASSERT_FALSE(log.empty());
     std::vector<std::string> stack = run.victim_stack(log);
-    expect_in_order(stack,
-                    run.below({called("src/kit/ui/tasks.cpp", "GETWINDOWTEXT",
-                                      line_of("src/kit/ui/tasks.cpp", "RT_CALL(GetWindowTextW(h, buf")),
-                               called("src/core/tovix_kill.cpp", "KILLAPP",
-                                      line_of("src/core/tovix_kill.cpp", "kit::live_caption_w("))}));
+    expect_in_order(stack, run.below({called("src/kit/ui/tasks.cpp", "GETWINDOWTEXT",
+                                             line_of("src/kit/ui/tasks.cpp", "RT_CALL(GetWindowTextW(h, b,")),
+                                      called("src/core/tovix_kill.cpp", "KILLAPP",
+                                             line_of("src/core/tovix_kill.cpp", "kit::live_caption_w("))}));
     // The message is the victim's parameter; KILLAPP's automatic mode, the search text, and the
     // state of the passes.
     EXPECT_EQ(variables_of(log, "FIXVICTIM"), (std::vector<std::string>{"     Param   1:    N    13"}));
@@ -280,7 +279,7 @@ TEST(ChainLog, AnErrorInsideTheDialogsList) {
     expect_in_order(
         stack,
         {called("src/kit/ui/tasks.cpp", "GETWINDOWTEXT",
-                line_of("src/kit/ui/tasks.cpp", "RT_CALL(GetWindowTextW(h, buf")),
+                line_of("src/kit/ui/tasks.cpp", "RT_CALL(GetWindowTextW(h, b,")),
          called("src/kit/ui/tasks.cpp", "GETTASKS", line_of("src/kit/ui/tasks.cpp", "live_caption_w(h))")),
          called("src/core/tovix_kill.cpp", "LISTALL",
                 line_of("src/core/tovix_kill.cpp", "kit::wide_tasks()")),

@@ -61,9 +61,10 @@ BOOL CALLBACK collect_window(HWND h, LPARAM list) {
 }
 } // namespace
 
-bool of_this_process(HWND h) {
-    DWORD pid = 0;
-    return GetWindowThreadProcessId(h, &pid) && pid == GetCurrentProcessId();
+std::vector<HWND> own_top_windows() {
+    std::vector<HWND> list;
+    EnumThreadWindows(GetCurrentThreadId(), collect_window, reinterpret_cast<LPARAM>(&list));
+    return list;
 }
 
 std::vector<HWND> top_windows() {

@@ -18,8 +18,8 @@ std::wstring window_caption_w(HWND h, RT_SITE);
 std::optional<std::string> live_caption(HWND h, RT_SITE);
 // The same, as the window holds it (UTF-16): no character stands in for one the code page lacks.
 std::optional<std::wstring> live_caption_w(HWND h, RT_SITE);
-// True for a window of the running process.
-bool of_this_process(HWND h);
+// The top-level windows of the running program (its one thread): its main window, its dialogs.
+std::vector<HWND> own_top_windows();
 // The top-level windows in Z order from the top, hidden ones included, as one snapshot taken
 // before anyone looks at them: windows that come and go meanwhile cannot cut the list short.
 std::vector<HWND> top_windows();
