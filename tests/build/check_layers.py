@@ -4,6 +4,8 @@
 - each folder includes only the folders below it (the runtime at the bottom, the kit's system
   wing, its window wing, then the subsystems, the program's top at the head);
 - nothing but WinMain includes the program's top;
+- the closing feature in core (the kill and list routines, their engine, the dialog) is used only
+  by the program's top: the subsystems above core call only core's shared base;
 - no two files of the program include each other, directly or round a circle (a file and its
   header count as one).
 
@@ -24,6 +26,8 @@ BELOW = {
     "mail": {"rt", "kit/sys", "kit/ui", "core", "errors", "system", "smtp"},
     "app": {"rt", "kit/sys", "kit/ui", "core", "errors", "system", "smtp", "mail"},
 }
+# The closing feature's units in core; the rest of core is the base the subsystems share.
+CLOSING = {"core/tovix_kill", "core/tovix_engine", "core/tovix_logo"}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 
 
@@ -56,6 +60,8 @@ def main():
                     faults.append(f"{rel} includes the program's top {inc}")
             elif here and there != here and there not in BELOW[here]:
                 faults.append(f"{rel} ({here}) includes {inc} ({there}), which stands above it")
+            elif inc.rsplit(".", 1)[0] in CLOSING and here not in ("core", "app"):
+                faults.append(f"{rel} ({here}) includes {inc}, the closing feature that only the top uses")
 
     # A file and its header are one unit; a circle of units is a circle of calls.
     unit = lambda rel: rel.rsplit(".", 1)[0]
