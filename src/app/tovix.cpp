@@ -10,7 +10,7 @@
 #include "rt/text.hpp"
 
 std::unique_ptr<TMutex> oAppMutex;
-static const rt::StaticsNote module_statics(1); // the mutex above
+static const rt::StaticsNote module_statics(oAppMutex);
 
 void INITAPP() {
     RT_FRAME("INITAPP");

@@ -8,7 +8,7 @@ std::shared_ptr<kit::TWindow> oMainWnd;
 const std::string cMsgPath;
 const std::string cSupportAddr = settings::support_addr;
 const std::string cRelease = "1.3";
-static const rt::StaticsNote module_statics(4); // the module state above
+static const rt::StaticsNote module_statics(oMainWnd, cMsgPath, cSupportAddr, cRelease);
 
 void FINEPROG(rt::Site rt_site) {
     RT_FRAME("FINEPROG");

@@ -23,7 +23,7 @@
 
 std::wstring cListFile;
 std::string cSearchText;
-static const rt::StaticsNote module_statics(2); // the list file and the search text
+static const rt::StaticsNote module_statics(cListFile, cSearchText);
 
 namespace {
 std::wstring typed_text;

@@ -19,7 +19,7 @@
 
 namespace {
 std::string g_log_path = "error.log";
-const rt::StaticsNote g_statics(1); // the log path
+const rt::StaticsNote g_statics(g_log_path);
 
 errsysw::FactsSource g_facts;
 

@@ -24,7 +24,7 @@ void note_class(const char *name) {
 
 const std::vector<std::string> &classes_in_use() { return classes(); }
 
-StaticsNote::StaticsNote(int n) { statics() += n; }
+StaticsNote::StaticsNote(int n, int) { statics() += n; }
 
 int NSTATICS() { return statics(); }
 

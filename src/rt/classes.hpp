@@ -15,9 +15,14 @@ struct ClassNote {
     explicit ClassNote(const char *name) { note_class(name); }
 };
 
-// A module counts its module-level variables with one namespace-scope StaticsNote.
+// A module counts its module-level variables with one namespace-scope StaticsNote that names
+// them: static const rt::StaticsNote module_statics(cListFile, cSearchText). The count is the
+// number of names, so it cannot drift from the list.
 struct StaticsNote {
-    explicit StaticsNote(int n);
+    template <class... V> explicit StaticsNote(const V &...) : StaticsNote(int(sizeof...(V)), 0) {}
+
+private:
+    StaticsNote(int n, int);
 };
 // The number of module-level variables of the whole program.
 int NSTATICS();
