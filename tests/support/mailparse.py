@@ -16,6 +16,7 @@ its part's charset, "(undecodable: ...)" when it cannot be).
 import base64
 import email
 import email.header
+import email.headerregistry
 import email.policy
 import email.utils
 import re
@@ -82,13 +83,19 @@ def _part(p):
     ]
 
 
+# The standard policy, reading Disposition-Notification-To as the address header it is.
+_registry = email.headerregistry.HeaderRegistry()
+_registry.map_to_type("disposition-notification-to", email.headerregistry.AddressHeader)
+_ADDRESS_POLICY = email.policy.default.clone(header_factory=_registry)
+
+
 def describe(data):
     msg = email.message_from_bytes(data, policy=email.policy.compat32)
     out = ["MULTIPART %d" % msg.is_multipart(), "DEFECTS %d" % len(msg.defects)]
     out += ["HEADER %s: %s" % (k, _one_line(v)) for k, v in msg.raw_items()]
     out += ["DECODED %s %s" % (k, _b64(_decoded(v))) for k, v in msg.raw_items()]
     out += ["UDECODED %s %s" % (k, _u8(_decoded(v))) for k, v in msg.raw_items()]
-    std = email.message_from_bytes(data, policy=email.policy.default)
+    std = email.message_from_bytes(data, policy=_ADDRESS_POLICY)
     for k in ("From", "Reply-To", "To", "CC", "Disposition-Notification-To"):
         if k in std:
             out += ["ADDRESS %s %s %s" % (k, _b64(a.display_name), _b64(a.addr_spec)) for a in std[k].addresses]
