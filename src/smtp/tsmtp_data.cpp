@@ -90,8 +90,7 @@ DataOutcome send_message(const Mail &m, DataSink &sink) {
                     "No temporary file could be made for the attachment " + cPath};
         if (!encode_inline(cPath, c.copy.path(), kind, c))
             return {DataOutcome::unreadable, cPath, "The attachment " + cPath + " could not be read"};
-        files_bytes.high = files_bytes.high || c.bytes.high;
-        files_bytes.c1 = files_bytes.c1 || c.bytes.c1;
+        files_bytes.add(c.bytes);
     }
     const Charset cs = message_charset(m, m.nCodePage ? *m.nCodePage : ansi_code_page(), files_bytes);
 

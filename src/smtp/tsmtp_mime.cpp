@@ -380,7 +380,6 @@ void fill_defaults(Mail &m, rt::Date today, const std::string &now, int zone) {
         m.cPriority = "Normal";
 }
 
-// A control byte would end the line early or hide in it; TAB is a blank of the header itself.
 void TextBytes::feed(std::string_view s) {
     for (const unsigned char c : s) {
         high = high || c >= 0x80;
@@ -425,8 +424,7 @@ TextBytes text_bytes(const Mail &m) {
 
 Charset message_charset(const Mail &m, unsigned code_page, const TextBytes &more) {
     TextBytes b = text_bytes(m);
-    b.high = b.high || more.high;
-    b.c1 = b.c1 || more.c1;
+    b.add(more);
     return {charset_name(code_page, b), code_page};
 }
 
@@ -453,6 +451,7 @@ size_t char_size(unsigned code_page, std::string_view s, size_t i) {
 
 std::string delimiter_text() { return "--" + QELNEXTPART(); }
 
+// A control byte would end the line early or hide in it; TAB is a blank of the header itself.
 std::string header_text(std::string_view s) {
     std::string r = rt::one_line(s);
     for (char &c : r)
@@ -498,7 +497,8 @@ std::string encoded_words(std::string_view s, bool phrase, size_t first_room, co
 }
 
 // A reader takes every special of a phrase for syntax (a "," ends the address, "(" begins a
-// comment, "\\" escapes, "." is obsolete): a name holding one only stays that name inside quotes.
+// comment, a backslash escapes, "." is obsolete): a name holding one only stays that name inside
+// quotes.
 std::string header_address(std::string_view entry, bool *encoded, const Charset &cs) {
     const std::string t = header_text(entry);
     const size_t lt = t.find('<');

@@ -62,6 +62,10 @@ struct TextBytes {
     bool high = false; // a byte above 127
     bool c1 = false;   // a byte 0x80-0x9F that code page 1252 reads otherwise than ISO 8859-1
     void feed(std::string_view s);
+    void add(const TextBytes &o) {
+        high = high || o.high;
+        c1 = c1 || o.c1;
+    }
 };
 // The label of text in code_page: "iso-8859-1" for ASCII and for Western text that holds only
 // ISO 8859-1 characters, else the code page's own charset ("unknown-8bit" for one without a name).
