@@ -4,7 +4,8 @@
 set -euo pipefail
 
 pkgs=(wine wine32:i386 wine64 mingw-w64 g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix cmake
-    ninja-build xvfb xauth imagemagick python3 python3-aiosmtpd curl googletest x11-utils fonts-wine clang-format)
+    ninja-build xvfb xauth imagemagick python3 python3-aiosmtpd curl googletest x11-utils fonts-wine clang-format
+    locales)
 
 # One query for all: the installed ones come back as "name ii" (a foreign one as "name:arch ii",
 # and so does a native one that can be installed for several architectures at once).

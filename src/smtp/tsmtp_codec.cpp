@@ -8,13 +8,36 @@ namespace {
 constexpr size_t qp_max = 75; // characters before a soft break's "=", 76 with it
 } // namespace
 
+// A line that has read as the beginning of keep_out_ so far is held back until it either
+// becomes keep_out_, and goes out with its first character encoded, or turns into another line.
 void QpEncoder::put(std::string &out, const char *p, size_t n) {
     if (col_ + n > qp_max) {
+        release(out);
         out += "=\r\n";
         col_ = 0;
     }
+    if (!keep_out_.empty() && n == 1 && held_.size() == col_ && p[0] == keep_out_[held_.size()]) {
+        held_ += p[0];
+        ++col_;
+        if (held_.size() == keep_out_.size()) {
+            const unsigned char c = static_cast<unsigned char>(held_[0]);
+            out += '=';
+            out += k_hex_digits[c >> 4];
+            out += k_hex_digits[c & 15];
+            out.append(held_, 1);
+            col_ += 2;
+            held_.clear();
+        }
+        return;
+    }
+    release(out);
     out.append(p, n);
     col_ += n;
+}
+
+void QpEncoder::release(std::string &out) {
+    out += held_;
+    held_.clear();
 }
 
 void QpEncoder::put_hex(std::string &out, unsigned char c) {
@@ -43,6 +66,7 @@ void QpEncoder::line_break(std::string &out) {
     if (ws_ >= 0)
         put_hex(out, static_cast<unsigned char>(ws_));
     ws_ = -1;
+    release(out);
     out += "\r\n";
     col_ = 0;
 }
@@ -95,6 +119,7 @@ void QpEncoder::finish(std::string &out) {
     if (cr_)
         put_hex(out, '\r');
     cr_ = false;
+    release(out);
 }
 
 void SevenBitScan::feed(std::string_view in) {
@@ -104,15 +129,25 @@ void SevenBitScan::feed(std::string_view in) {
         const unsigned char c = static_cast<unsigned char>(ch);
         if (c == '\r' || c == '\n') {
             col_ = 0;
-        } else if (c == 0 || c >= 0x80 || ++col_ > 998) {
+            line_may_match_ = true;
+            continue;
+        }
+        if (line_may_match_ && !keep_out_.empty()) {
+            line_may_match_ = col_ < keep_out_.size() && ch == keep_out_[col_];
+            if (line_may_match_ && col_ + 1 == keep_out_.size()) {
+                ok_ = false;
+                return;
+            }
+        }
+        if (c == 0 || c >= 0x80 || ++col_ > 998) {
             ok_ = false;
             return;
         }
     }
 }
 
-bool is_7bit_text(std::string_view s) {
-    SevenBitScan scan;
+bool is_7bit_text(std::string_view s, std::string_view keep_out) {
+    SevenBitScan scan(keep_out);
     scan.feed(s);
     return scan.seven_bit();
 }

@@ -12,39 +12,48 @@ inline constexpr char k_hex_digits[] = "0123456789ABCDEF";
 // Quoted-printable (RFC 2045): CR LF stays a line break, "=" and bytes outside 33..126 become
 // "=XX" (a lone CR or LF included), a blank or TAB before a line break or the end is encoded,
 // and soft line breaks keep every line within 76 characters. With lone_breaks a lone CR or LF is
-// a line break too, as in a text whose lines go out as they stand.
+// a line break too, as in a text whose lines go out as they stand. No line of the output begins
+// with keep_out (a text of characters that stand for themselves): such a line's first character
+// goes encoded.
 class QpEncoder {
 public:
-    explicit QpEncoder(bool lone_breaks = false) : lone_breaks_(lone_breaks) {}
+    explicit QpEncoder(bool lone_breaks = false, std::string_view keep_out = {})
+        : lone_breaks_(lone_breaks), keep_out_(keep_out) {}
     void feed(std::string_view in, std::string &out);
     void finish(std::string &out);
 
 private:
     void put(std::string &out, const char *p, size_t n);
+    void release(std::string &out);
     void put_byte(std::string &out, unsigned char c);
     void put_hex(std::string &out, unsigned char c);
     void put_ws(std::string &out);
     void line_break(std::string &out);
 
     bool lone_breaks_;
+    std::string keep_out_;
+    std::string held_; // the start of a line that may yet read as keep_out_
     size_t col_ = 0;
     bool cr_ = false; // a CR whose meaning depends on the next byte
     int ws_ = -1;     // a blank or TAB whose form depends on what follows it
 };
 
 // Whether a text may go out as it stands under the label "7bit" (RFC 2045): no NUL, no byte
-// above 127 and no line longer than 998 bytes. CR, LF and CR LF each end a line, as the
-// transparency sends them.
+// above 127 and no line longer than 998 bytes; nor, when keep_out is given, a line that begins
+// with it. CR, LF and CR LF each end a line, as the transparency sends them.
 class SevenBitScan {
 public:
+    explicit SevenBitScan(std::string_view keep_out = {}) : keep_out_(keep_out) {}
     void feed(std::string_view in);
     bool seven_bit() const { return ok_; }
 
 private:
+    std::string keep_out_;
     size_t col_ = 0;
+    bool line_may_match_ = true; // the line so far is the beginning of keep_out_
     bool ok_ = true;
 };
-bool is_7bit_text(std::string_view s);
+bool is_7bit_text(std::string_view s, std::string_view keep_out = {});
 
 // SMTP transparency (RFC 5321 4.5.2): a lone CR or LF goes out as CR LF, and a line that begins
 // with "." gets one more in front.

@@ -74,5 +74,7 @@ void local_now(rt::Date &date, std::string &time) {
     time = t;
 }
 
+unsigned ansi_code_page() { return GetACP(); }
+
 } // namespace mime
 } // namespace smtp

@@ -1,5 +1,5 @@
-// What the DATA step asks of the machine: the time zone, today's date and time, and the
-// temporary file that holds an attachment's encoded copy.
+// What the DATA step asks of the machine: the time zone, today's date and time, the code page
+// of the texts, and the temporary file that holds an attachment's encoded copy.
 #pragma once
 #include <string>
 
@@ -20,6 +20,8 @@ namespace mime {
 
 // The local date and the time "hh:mm:ss", read together.
 void local_now(rt::Date &date, std::string &time);
+// The process's ANSI code page: the one the caller's texts are in.
+unsigned ansi_code_page();
 
 } // namespace mime
 } // namespace smtp

@@ -84,15 +84,19 @@ std::string quoted(std::string_view s) {
     return r + "\"";
 }
 
-std::string delimiter() { return "--" + QELNEXTPART() + crlf; }
+std::string delimiter() { return mime::delimiter_text() + crlf; }
 
 // A header line that holds encoded words keeps within 76 characters (RFC 2047), any header line
 // within 998 (RFC 5322).
 constexpr size_t fold_width = 76;
 constexpr size_t line_limit = 998;
-// The first encoded word of a display name fits on the first line behind the longest header
-// name that carries an address.
-constexpr size_t phrase_first_room = fold_width - std::string_view("Disposition-Notification-To: ").size();
+// The longest header name that carries an address.
+constexpr size_t address_prefix = std::string_view("Disposition-Notification-To: ").size();
+// The first encoded word of a display name fits on the first line behind it.
+constexpr size_t phrase_first_room = fold_width - address_prefix;
+// A word of a display name longer than this would keep its line past the limit, however the
+// line is folded at blanks.
+constexpr size_t longest_name_word = line_limit - address_prefix;
 
 bool has_8bit(std::string_view s) {
     for (unsigned char c : s)
@@ -115,10 +119,36 @@ void put_hex(std::string &out, char mark, unsigned char c) {
     out += mime::k_hex_digits[c & 15];
 }
 
-// The charset that the text parts declare: encoded header text says the same.
-std::string charset() {
-    const std::string c = CHARSETISO8859();
-    return c.substr(c.find('=') + 1);
+bool is_atext(unsigned char c) { return is_alnum(c) || one_of(c, "!#$%&'*+-/=?^_`{|}~"); }
+
+// Atoms separated by blanks (RFC 5322 3.2.3): a display name that needs no quotes.
+bool is_atom_phrase(std::string_view s) {
+    for (unsigned char c : s)
+        if (c != ' ' && c != '\t' && !is_atext(c))
+            return false;
+    return true;
+}
+
+// The longest run of a text that holds no blank, where a line cannot be folded.
+size_t longest_word(std::string_view s) {
+    size_t most = 0, run = 0;
+    for (char c : s) {
+        run = c == ' ' ? 0 : run + 1;
+        most = std::max(most, run);
+    }
+    return most;
+}
+
+// Every line of a header (each ending CR LF) within the limit.
+bool lines_within_limit(std::string_view lines) {
+    size_t at = 0;
+    while (at < lines.size()) {
+        const size_t end = lines.find(crlf, at);
+        if (end == std::string_view::npos || end - at > line_limit)
+            return end == std::string_view::npos && lines.size() - at <= line_limit;
+        at = end + 2;
+    }
+    return true;
 }
 
 // A header line without its CR LF, folded before blanks so that its lines keep within 76
@@ -156,19 +186,24 @@ std::string header_line(std::string line, bool encoded) {
     return line + crlf;
 }
 
-// An unstructured header: its text as it stands when it is ASCII, else encoded words.
-std::string text_line(const std::string &prefix, std::string_view text) {
+// An unstructured header: its text as it stands when it is ASCII and folds into lines within the
+// limit, else encoded words.
+std::string text_line(const std::string &prefix, std::string_view text, const mime::Charset &cs) {
     const std::string t = mime::header_text(text);
-    if (!has_8bit(t))
-        return header_line(prefix + t, false);
-    return header_line(prefix + mime::encoded_words(t, false, fold_width - prefix.size()), true);
+    if (!has_8bit(t)) {
+        std::string line = header_line(prefix + t, false);
+        if (lines_within_limit(line))
+            return line;
+    }
+    return header_line(prefix + mime::encoded_words(t, false, fold_width - prefix.size(), cs), true);
 }
 
-std::string address_line(const std::string &prefix, const std::vector<std::string> &list) {
+std::string address_line(const std::string &prefix, const std::vector<std::string> &list,
+                         const mime::Charset &cs) {
     bool encoded = false;
     std::vector<std::string> entries;
     for (const auto &e : list)
-        entries.push_back(mime::header_address(e, &encoded));
+        entries.push_back(mime::header_address(e, &encoded, cs));
     std::string line = ATOSTR(entries, prefix);
     if (line.empty())
         return line;
@@ -177,23 +212,33 @@ std::string address_line(const std::string &prefix, const std::vector<std::strin
 }
 
 // A parameter of a part's header; head is the header up to it, ending "; ". An ASCII value is a
-// quoted string; any other goes out in the message's charset, percent-encoded (RFC 2231) on
-// lines of its own, continued where a line would pass 76 characters.
-std::string param_line(const std::string &head, const std::string &attr, std::string_view value) {
+// quoted string on the header's line when the line keeps within the limit; any other goes out in
+// the message's charset, percent-encoded (RFC 2231) on lines of its own, continued where a line
+// would pass 76 characters.
+std::string param_line(const std::string &head, const std::string &attr, std::string_view value,
+                       const mime::Charset &cs) {
     const std::string v = mime::header_text(value);
-    if (!has_8bit(v))
-        return head + attr + "=" + quoted(v) + crlf;
-    const std::string lead = charset() + "''";
+    if (!has_8bit(v)) {
+        const std::string line = head + attr + "=" + quoted(v);
+        if (line.size() <= line_limit)
+            return line + crlf;
+    }
+    const std::string lead = cs.name + "''";
     std::vector<std::string> chunks(1);
-    for (unsigned char c : v) {
+    for (size_t i = 0; i < v.size();) {
+        const size_t n = mime::char_size(cs.code_page, v, i);
         std::string one;
-        if (is_alnum(c) || one_of(c, "!#$&+-.^_`{|}~")) // the characters a parameter's value keeps
-            one = char(c);
-        else
-            put_hex(one, '%', c);
-        // " " attr "*nn*=" [lead] chunk ";"
+        for (const unsigned char c : std::string_view(v).substr(i, n)) {
+            if (is_alnum(c) || one_of(c, "!#$&+-.^_`{|}~")) // the characters a parameter's value keeps
+                one += char(c);
+            else
+                put_hex(one, '%', c);
+        }
+        i += n;
+        // " " attr "*nn*=" [lead] chunk ";", the number of two digits or more
+        const size_t digits = std::max<size_t>(2, std::to_string(chunks.size() - 1).size());
         const size_t used =
-            1 + attr.size() + 5 + (chunks.size() == 1 ? lead.size() : 0) + chunks.back().size() + 1;
+            1 + attr.size() + digits + 3 + (chunks.size() == 1 ? lead.size() : 0) + chunks.back().size() + 1;
         if (!chunks.back().empty() && used + one.size() > fold_width)
             chunks.emplace_back();
         chunks.back() += one;
@@ -207,22 +252,24 @@ std::string param_line(const std::string &head, const std::string &attr, std::st
     return r + crlf;
 }
 
-// The text of a quoted string.
-std::string unquoted(std::string_view s) {
+// The text of a quoted string; the second byte of a double-byte character is never an escape.
+std::string unquoted(std::string_view s, unsigned code_page) {
     std::string r;
-    for (size_t i = 1; i + 1 < s.size(); ++i) {
-        if (s[i] == '\\')
+    for (size_t i = 1; i + 1 < s.size();) {
+        if (s[i] == '\\' && i + 2 < s.size())
             ++i;
-        r += s[i];
+        const size_t n = std::min(mime::char_size(code_page, s, i), s.size() - 1 - i);
+        r.append(s.substr(i, n));
+        i += n;
     }
     return r;
 }
 
 // A name that is a quoted string already: quotes at both ends, none inside but escaped ones.
-bool is_quoted_string(std::string_view s) {
+bool is_quoted_string(std::string_view s, unsigned code_page) {
     if (s.size() < 2 || s.front() != '"' || s.back() != '"')
         return false;
-    for (size_t i = 1; i + 1 < s.size(); ++i) {
+    for (size_t i = 1; i + 1 < s.size(); i += mime::char_size(code_page, s, i)) {
         if (s[i] == '\\') {
             if (++i == s.size() - 1) // the closing quote escaped
                 return false;
@@ -274,8 +321,8 @@ std::string ATOSTR(const std::vector<std::string> &aList, const std::string &cPr
 }
 
 std::string FORMHTML(const std::string &cHTML, const std::string &cTitle, const std::string &cGenerator,
-                     rt::Site rt_site) {
-    RT_FRAME("FORMHTML", cHTML, cTitle, cGenerator);
+                     const std::string &cCharset, rt::Site rt_site) {
+    RT_FRAME("FORMHTML", cHTML, cTitle, cGenerator, cCharset);
     if (lower(cHTML).find("<html>") != std::string::npos)
         return cHTML;
     std::string head;
@@ -284,7 +331,7 @@ std::string FORMHTML(const std::string &cHTML, const std::string &cTitle, const 
     head += "<html>\r\n<head>\r\n";
     head += "   <title>" + cTitle + "</title>\r\n";
     head += "   <meta http-equiv=\"Content-Type\"\r\n";
-    head += "         content=\"text/html; charset=iso-8859-1\">\r\n";
+    head += "         content=\"text/html; charset=" + cCharset + "\">\r\n";
     head += "   <meta name=\"generator\"\r\n";
     head += "         content=\"" + cGenerator + "\">\r\n";
     head += "</head>\r\n<body>\r\n";
@@ -333,6 +380,77 @@ void fill_defaults(Mail &m, rt::Date today, const std::string &now, int zone) {
         m.cPriority = "Normal";
 }
 
+void TextBytes::feed(std::string_view s) {
+    for (const unsigned char c : s) {
+        high = high || c >= 0x80;
+        // Code page 1252 leaves 81, 8D, 8F, 90 and 9D the control characters of ISO 8859-1.
+        c1 = c1 || (c >= 0x80 && c <= 0x9F && !one_of(c, "\x81\x8D\x8F\x90\x9D"));
+    }
+}
+
+// Names that Python's email package and the common mail readers decode; 949 as "euc-kr", which
+// readers take for the whole of code page 949.
+std::string charset_name(unsigned code_page, const TextBytes &b) {
+    if (!b.high || (code_page == 1252 && !b.c1))
+        return "iso-8859-1";
+    switch (code_page) {
+    case 874: return "windows-874";
+    case 932: return "shift_jis";
+    case 936: return "gbk";
+    case 949: return "euc-kr";
+    case 950: return "big5";
+    case 20866: return "koi8-r";
+    case 21866: return "koi8-u";
+    case 65001: return "utf-8";
+    }
+    if (code_page >= 1250 && code_page <= 1258)
+        return "windows-" + std::to_string(code_page);
+    if ((code_page >= 28591 && code_page <= 28599) || code_page == 28603 || code_page == 28605)
+        return "iso-8859-" + std::to_string(code_page - 28590);
+    return "unknown-8bit"; // RFC 1428: 8-bit text of a charset without a name
+}
+
+TextBytes text_bytes(const Mail &m) {
+    TextBytes b;
+    for (const std::string *s : {&m.cFrom, &m.cReplyTo})
+        b.feed(*s);
+    for (const auto *list : {&m.aTo, &m.aCC, &m.aFiles})
+        for (const std::string &s : *list)
+            b.feed(s);
+    for (const auto *s : {&m.cSubject, &m.cPriority, &m.cMailer, &m.cMsg, &m.cHTML})
+        b.feed(s->value_or(""));
+    return b;
+}
+
+Charset message_charset(const Mail &m, unsigned code_page, const TextBytes &more) {
+    TextBytes b = text_bytes(m);
+    b.add(more);
+    return {charset_name(code_page, b), code_page};
+}
+
+size_t char_size(unsigned code_page, std::string_view s, size_t i) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    const size_t left = s.size() - i;
+    if (c < 0x80 || left < 2)
+        return 1;
+    if (code_page == 65001) { // a lead byte and the continuation bytes that follow it
+        const size_t want = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        size_t n = 1;
+        while (n < want && n < left && (static_cast<unsigned char>(s[i + n]) & 0xC0) == 0x80)
+            ++n;
+        return n;
+    }
+    bool lead = false; // the lead bytes of the double-byte code pages
+    if (code_page == 932)
+        lead = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+    else if (code_page == 936 || code_page == 949 || code_page == 950)
+        lead = c >= 0x81 && c <= 0xFE;
+    const unsigned char trail = static_cast<unsigned char>(s[i + 1]);
+    return lead && trail >= 0x40 && trail != 0x7F && trail != 0xFF ? 2 : 1;
+}
+
+std::string delimiter_text() { return "--" + QELNEXTPART(); }
+
 // A control byte would end the line early or hide in it; TAB is a blank of the header itself.
 std::string header_text(std::string_view s) {
     std::string r = rt::one_line(s);
@@ -342,24 +460,30 @@ std::string header_text(std::string_view s) {
     return r;
 }
 
-std::string encoded_words(std::string_view s, bool phrase, size_t first_room) {
-    const std::string head = "=?" + charset() + "?Q?";
+std::string encoded_words(std::string_view s, bool phrase, size_t first_room, const Charset &cs) {
+    const std::string head = "=?" + cs.name + "?Q?";
     const std::string_view tail = "?=";
     constexpr size_t most = fold_width - 1; // behind the blank of a folded line
-    size_t room = first_room < head.size() + tail.size() + 3 ? most : std::min(first_room, most);
+    constexpr size_t widest_char = 12;      // four bytes, each "=XX"
+    size_t room = first_room < head.size() + tail.size() + widest_char ? most : std::min(first_room, most);
     std::string out, word, one;
-    for (unsigned char c : s) {
+    for (size_t i = 0; i < s.size();) {
+        // A word holds whole characters only (RFC 2047, 5).
+        const size_t n = char_size(cs.code_page, s, i);
         one.clear();
-        // A phrase allows letters, digits and "!*+-/" (RFC 2047, 5(3)); other text any printable
-        // character but "=", "?" and "_".
-        const bool plain =
-            phrase ? is_alnum(c) || one_of(c, "!*+-/") : c > 32 && c < 127 && !one_of(c, "=?_");
-        if (c == ' ')
-            one += '_';
-        else if (plain)
-            one += char(c);
-        else
-            put_hex(one, '=', c);
+        for (const unsigned char c : s.substr(i, n)) {
+            // A phrase allows letters, digits and "!*+-/" (RFC 2047, 5(3)); other text any
+            // printable character but "=", "?" and "_".
+            const bool plain =
+                phrase ? is_alnum(c) || one_of(c, "!*+-/") : c > 32 && c < 127 && !one_of(c, "=?_");
+            if (c == ' ')
+                one += '_';
+            else if (plain)
+                one += char(c);
+            else
+                put_hex(one, '=', c);
+        }
+        i += n;
         if (!word.empty() && head.size() + word.size() + one.size() + tail.size() > room) {
             out += head + word + std::string(tail) + " ";
             word.clear();
@@ -372,21 +496,27 @@ std::string encoded_words(std::string_view s, bool phrase, size_t first_room) {
     return out;
 }
 
-// A reader splits an address list at "," and takes ";", "<", ">", "@", ":" and '"' for syntax:
-// a name holding one of them only stays one name inside quotes.
-std::string header_address(std::string_view entry, bool *encoded) {
+// A reader takes every special of a phrase for syntax (a "," ends the address, "(" begins a
+// comment, a backslash escapes, "." is obsolete): a name holding one only stays that name inside
+// quotes.
+std::string header_address(std::string_view entry, bool *encoded, const Charset &cs) {
     const std::string t = header_text(entry);
     const size_t lt = t.find('<');
     if (lt == std::string::npos)
         return t;
     const std::string name = rt::trim(t.substr(0, lt));
-    if (has_8bit(name)) {
+    if (name.empty())
+        return t;
+    const bool quoted_already = is_quoted_string(name, cs.code_page);
+    const bool plain = quoted_already || is_atom_phrase(name);
+    if (has_8bit(name) || longest_word(plain ? name : quoted(name)) > longest_name_word) {
         if (encoded)
             *encoded = true;
-        return encoded_words(is_quoted_string(name) ? unquoted(name) : name, true, phrase_first_room) + " " +
-               t.substr(lt);
+        return encoded_words(quoted_already ? unquoted(name, cs.code_page) : name, true, phrase_first_room,
+                             cs) +
+               " " + t.substr(lt);
     }
-    if (name.empty() || is_quoted_string(name) || name.find_first_of(",;<>@:\"") == std::string::npos)
+    if (plain)
         return t;
     return quoted(name) + " " + t.substr(lt);
 }
@@ -395,20 +525,26 @@ bool is_multipart(const Mail &m) { return !m.aFiles.empty() || !m.cHTML.value_or
 
 std::string text_label(bool seven_bit) { return seven_bit ? "7bit" : "quoted-printable"; }
 
-std::string header_head(const Mail &m) { return header_head(m, is_7bit_text(m.cMsg.value_or(""))); }
+bool body_as_is(const Mail &m) {
+    return is_7bit_text(m.cMsg.value_or(""), is_multipart(m) ? delimiter_text() : "");
+}
 
-std::string header_head(const Mail &m, bool body_7bit) {
+std::string header_head(const Mail &m) {
+    return header_head(m, body_as_is(m), message_charset(m, m.nCodePage.value_or(1252)));
+}
+
+std::string header_head(const Mail &m, bool body_7bit, const Charset &cs) {
     bool from_encoded = false;
-    const std::string from = header_address(m.cFrom, &from_encoded);
+    const std::string from = header_address(m.cFrom, &from_encoded, cs);
     const std::string time = header_text(m.cTime.value_or(""));
     const std::string mailer = m.cMailer.value_or("");
     const rt::Date d = m.dDate.value_or(rt::Date{});
     std::string h = header_line("From: " + from, from_encoded);
     if (!m.cReplyTo.empty())
-        h += "Reply-To: " + header_text(CLEANEMAIL(m.cReplyTo)) + crlf;
-    h += address_line("To: ", m.aTo);
-    h += address_line("CC: ", m.aCC);
-    h += text_line("Subject: ", m.cSubject.value_or(""));
+        h += address_line("Reply-To: ", {CLEANEMAIL(m.cReplyTo)}, cs);
+    h += address_line("To: ", m.aTo, cs);
+    h += address_line("CC: ", m.aCC, cs);
+    h += text_line("Subject: ", m.cSubject.value_or(""), cs);
     char ymd[40];
     std::snprintf(ymd, sizeof ymd, "%04d%02d%02d", d.year, d.month, d.day);
     std::string hms;
@@ -421,14 +557,14 @@ std::string header_head(const Mail &m, bool body_7bit) {
     h += "MIME-Version: 1.0\r\n";
     if (m.lReceipt)
         h += header_line("Disposition-Notification-To: " + from, from_encoded);
-    h += text_line("X-MSMail-Priority: ", m.cPriority.value_or(""));
-    h += text_line("X-MimeOLE: Produced By ", mailer);
+    h += text_line("X-MSMail-Priority: ", m.cPriority.value_or(""), cs);
+    h += text_line("X-MimeOLE: Produced By ", mailer, cs);
     h += "X-Priority: " + std::to_string(m.nPriority) + crlf;
-    h += text_line("X-Mailer: ", mailer);
+    h += text_line("X-Mailer: ", mailer, cs);
 
     std::string text_part;
     if (m.cMsg && !m.cMsg->empty())
-        text_part = "Content-Type: text/plain; " + CHARSETISO8859() + crlf +
+        text_part = "Content-Type: text/plain; charset=" + cs.name + crlf +
                     "Content-Transfer-Encoding: " + text_label(body_7bit) + crlf + crlf;
     if (is_multipart(m)) {
         h += "Content-Type: multipart/mixed; boundary=\"" + QELNEXTPART() + "\"" + crlf;
@@ -440,13 +576,14 @@ std::string header_head(const Mail &m, bool body_7bit) {
     return h + text_part;
 }
 
-std::string html_piece(const Mail &m) {
-    std::string page = FORMHTML(m.cHTML.value_or(""), m.cSubject.value_or(""), m.cMailer.value_or(""));
+std::string html_piece(const Mail &m, const Charset &cs) {
+    std::string page =
+        FORMHTML(m.cHTML.value_or(""), m.cSubject.value_or(""), m.cMailer.value_or(""), cs.name);
     std::string body;
-    QpEncoder qp;
+    QpEncoder qp(false, delimiter_text());
     qp.feed(page, body);
     qp.finish(body);
-    return crlf + delimiter() + "Content-Type: text/html; " + CHARSETISO8859() + crlf +
+    return crlf + delimiter() + "Content-Type: text/html; charset=" + cs.name + crlf +
            "Content-Transfer-Encoding: quoted-printable\r\n" + crlf + body + crlf;
 }
 
@@ -461,19 +598,22 @@ PartKind part_kind(const Mail &m, const std::string &cPath) {
     return PartKind::base64;
 }
 
-std::string part_header(const std::string &cPath, PartKind kind, const std::string &label) {
+std::string part_header(const std::string &cPath, PartKind kind, const std::string &label, const Charset &cs,
+                        bool eight_bit) {
     const std::string type = DOCTYPE(rt::upper(kit::CFILEEXT(cPath)));
     std::string h = crlf + delimiter();
     if (kind == PartKind::base64) {
         const std::string name = QELFILENAME(cPath);
-        h += param_line("Content-Type: " + type, "name", name);
+        h += param_line("Content-Type: " + type, "name", name, cs);
         h += "Content-Transfer-Encoding: base64\r\n";
-        h += param_line("Content-Disposition: attachment; ", "filename", name);
+        h += param_line("Content-Disposition: attachment; ", "filename", name, cs);
     } else {
-        h += param_line("Content-Type: " + type, "name", cPath);
+        // ASCII text needs no label: it reads the same in every charset.
+        const std::string charset = eight_bit ? "charset=" + cs.name + "; " : "";
+        h += param_line("Content-Type: " + type + charset, "name", cPath, cs);
         h +=
             "Content-Transfer-Encoding: " + (kind == PartKind::inline_qp ? "quoted-printable" : label) + crlf;
-        h += param_line("Content-Disposition: inline; ", "filename", kit::CFILENOPATH(cPath));
+        h += param_line("Content-Disposition: inline; ", "filename", kit::CFILENOPATH(cPath), cs);
     }
     return h + crlf;
 }

@@ -290,3 +290,45 @@ TEST_F(DataStep, InlineTextEndsAreMadeWhole) {
         EXPECT_EQ(r.data.find("\r\n.\r\n"), r.data.size() - 5) << content; // the end line only
     }
 }
+
+// An inline text file's bytes count for the message's one label, and its part names the charset
+// when they are 8-bit; its copy is made before anything is sent.
+TEST_F(DataStep, InlineTextCountsForTheLabel) {
+    struct Row {
+        unsigned cp;
+        std::string content, label, part_type, part_text;
+    } rows[] = {
+        {1251, "\xd2\xe5\xea\xf1\xf2", "windows-1251", "text/plain; charset=windows-1251; ",
+         "=D2=E5=EA=F1=F2"},
+        {1252, "5 \x80", "windows-1252", "text/plain; charset=windows-1252; ", "5 =80"},
+        {1252, "caf\xe9", "iso-8859-1", "text/plain; charset=iso-8859-1; ", "caf=E9"},
+        {1251, "plain", "iso-8859-1", "text/plain; ", "plain"},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.content);
+        Recorder rec;
+        Mail m = mail_with({docs.file("n.txt", r.content)});
+        m.cMsg = "Hello";
+        m.lTxtAsAttach = false;
+        m.nCodePage = r.cp;
+        ASSERT_EQ(send_message(m, rec).what, DataOutcome::sent);
+        EXPECT_NE(rec.data.find("\r\nContent-Type: text/plain; charset=" + r.label +
+                                "\r\nContent-Transfer-Encoding: 7bit\r\n\r\nHello\r\n"),
+                  std::string::npos)
+            << rec.data;
+        EXPECT_NE(rec.data.find("\r\nContent-Type: " + r.part_type + "name=\""), std::string::npos)
+            << rec.data;
+        EXPECT_NE(rec.data.find("\r\n\r\n" + r.part_text + "\r\n--"), std::string::npos) << rec.data;
+        EXPECT_EQ(mailtest::count_files(temp.path), 0u);
+    }
+    Recorder rec;
+    const std::string held = docs.file("held.txt", "locked");
+    Locked lock(held);
+    Mail m = mail_with({docs.file("a.pdf", "one"), held});
+    m.lTxtAsAttach = false;
+    const DataOutcome o = send_message(m, rec);
+    EXPECT_EQ(o.what, DataOutcome::unreadable);
+    EXPECT_EQ(o.cReason, "The attachment " + held + " could not be read");
+    EXPECT_EQ(rec.data, "");
+    EXPECT_EQ(mailtest::count_files(temp.path), 0u);
+}

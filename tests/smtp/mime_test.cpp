@@ -250,8 +250,8 @@ std::string field(const std::string &h, const std::string &name) {
     return h.substr(at, end - at);
 }
 
-// A header value read back: unfolded, its encoded words decoded and the blanks between two of
-// them dropped (RFC 2047).
+// A header value read back: unfolded, its encoded words (of any charset) decoded to their bytes
+// and the blanks between two of them dropped (RFC 2047).
 std::string read_back(const std::string &v) {
     std::string u, out, blanks;
     for (size_t i = 0; i < v.size(); ++i)
@@ -259,12 +259,13 @@ std::string read_back(const std::string &v) {
             ++i;
         else
             u += v[i];
-    const std::string head = "=?iso-8859-1?Q?";
     bool after_word = false;
     for (size_t i = 0; i < u.size();) {
-        if (u.compare(i, head.size(), head) == 0) {
-            const size_t e = u.find("?=", i + head.size());
-            const std::string w = u.substr(i + head.size(), e - i - head.size());
+        const size_t q = u.compare(i, 2, "=?") == 0 ? u.find("?Q?", i + 2) : std::string::npos;
+        if (q != std::string::npos && u.find_first_of(" ?", i + 2) == q) {
+            const size_t start = q + 3;
+            const size_t e = u.find("?=", start);
+            const std::string w = u.substr(start, e - start);
             if (!after_word)
                 out += blanks;
             blanks.clear();
@@ -375,7 +376,14 @@ TEST(Headers, DisplayNamesWithSpecialsAreQuoted) {
         {"\"Doe, John\" <j@x.test>", "\"Doe, John\" <j@x.test>"},
         {"\"Doe, \\\"J\\\"\" <j@x.test>", "\"Doe, \\\"J\\\"\" <j@x.test>"},
         {"Ann Lee <a@x.test>", "Ann Lee <a@x.test>"},
-        {"J. R. Doe <j@x.test>", "J. R. Doe <j@x.test>"},
+        {"O'Brien <o@x.test>", "O'Brien <o@x.test>"},
+        {"a+b=c {x}|~ #1 <a@x.test>", "a+b=c {x}|~ #1 <a@x.test>"}, // every letter of an atom
+        {"Ann\tLee <a@x.test>", "Ann\tLee <a@x.test>"},
+        // every other special of a phrase: the backslash escaped inside the quotes
+        {"ACME\\bob <bob@acme.example>", "\"ACME\\\\bob\" <bob@acme.example>"},
+        {"Help [Desk] <help@x.test>", "\"Help [Desk]\" <help@x.test>"},
+        {"Ann (home) <ann@x.test>", "\"Ann (home)\" <ann@x.test>"},
+        {"J. R. Doe <j@x.test>", "\"J. R. Doe\" <j@x.test>"},
         {"<a@x.test>", "<a@x.test>"},
         {"a@x.test", "a@x.test"},
         {"Doe\r\n, John <j@x.test>", "\"Doe  , John\" <j@x.test>"},
@@ -392,6 +400,16 @@ TEST(Headers, DisplayNamesWithSpecialsAreQuoted) {
     EXPECT_TRUE(has_line(h, "To: \"Lee, Ann\" <a@x.test>, Bob <b@x.test>")) << h;
     EXPECT_TRUE(has_line(h, "CC: c@x.test, \"Cy: Dee\" <c@x.test>")) << h;
     EXPECT_TRUE(has_line(h, "Disposition-Notification-To: \"Doe, John\" <j@x.test>")) << h;
+    m.cFrom = "ACME\\bob <bob@acme.example>";
+    m.aTo = {"Help [Desk] <help@x.test>", "Ann (home) <ann@x.test>"};
+    m.aCC = {"J. R. Doe <j@x.test>"};
+    m.cReplyTo = " Help [Desk] <help@x.test> ";
+    const std::string h2 = header_head(m);
+    EXPECT_TRUE(has_line(h2, "From: \"ACME\\\\bob\" <bob@acme.example>")) << h2;
+    EXPECT_TRUE(has_line(h2, "Reply-To: help@x.test")) << h2; // the bare address
+    EXPECT_TRUE(has_line(h2, "To: \"Help [Desk]\" <help@x.test>, \"Ann (home)\" <ann@x.test>")) << h2;
+    EXPECT_TRUE(has_line(h2, "CC: \"J. R. Doe\" <j@x.test>")) << h2;
+    EXPECT_TRUE(has_line(h2, "Disposition-Notification-To: \"ACME\\\\bob\" <bob@acme.example>")) << h2;
 }
 
 // NUL, ESC, DEL and the other control bytes but TAB, wherever a caller's text reaches a header.
@@ -578,4 +596,309 @@ TEST(Headers, InlineOnlyWhenTextIsNotAttached) {
     EXPECT_EQ(part_kind(m, "C:\\a.html"), PartKind::base64);
     EXPECT_EQ(part_kind(m, "C:\\a.text"), PartKind::base64);
     EXPECT_EQ(part_kind(m, "C:\\a"), PartKind::base64);
+}
+
+// The label of text in each ANSI code page: ASCII and text that ISO 8859-1 reads alike keep
+// "iso-8859-1".
+TEST(Charset, LabelOfTheCodePage) {
+    struct Row {
+        unsigned cp;
+        std::string text;
+        const char *want;
+    } rows[] = {
+        {1252, "plain", "iso-8859-1"},
+        {1252, "caf\xe9 \xa0\xff", "iso-8859-1"},
+        {1252, "5 \x80", "windows-1252"},
+        {1252, "\x93quoted\x94", "windows-1252"},
+        {1252, "\x9f", "windows-1252"},
+        {1252, "\x81\x8d\x8f\x90\x9d \xe9", "iso-8859-1"}, // the same characters in both
+        {1251, "plain", "iso-8859-1"},
+        {1251, "\xcf\xf0\xe8\xe2\xe5\xf2", "windows-1251"},
+        {1251, "\xe9", "windows-1251"},
+        {1250, "\xe9", "windows-1250"},
+        {1253, "\xe9", "windows-1253"},
+        {1254, "\xe9", "windows-1254"},
+        {1255, "\xe9", "windows-1255"},
+        {1256, "\xe9", "windows-1256"},
+        {1257, "\xe9", "windows-1257"},
+        {1258, "\xe9", "windows-1258"},
+        {874, "\xe9", "windows-874"},
+        {932, "\x93\xfa", "shift_jis"},
+        {936, "\xc4\xe3", "gbk"},
+        {949, "\xc7\xd1", "euc-kr"},
+        {950, "\xa4\xa4", "big5"},
+        {65001, "\xc3\xa4", "utf-8"},
+        {65001, "plain", "iso-8859-1"},
+        {20866, "\xe9", "koi8-r"},
+        {28595, "\xe9", "iso-8859-5"},
+        {437, "\xe9", "unknown-8bit"},
+    };
+    for (const auto &r : rows) {
+        TextBytes b;
+        b.feed(r.text);
+        EXPECT_EQ(charset_name(r.cp, b), r.want) << r.cp << " " << r.text;
+    }
+}
+
+// Every text that goes out under the label counts for it, and only those.
+TEST(Charset, EveryTextOfTheMessageCounts) {
+    const std::string cyr = "\xcf\xf0\xe8\xe2\xe5\xf2";
+    struct Row {
+        const char *what;
+        void (*set)(Mail &, const std::string &);
+    } rows[] = {
+        {"sender", [](Mail &m, const std::string &t) { m.cFrom = t + " <a@x.test>"; }},
+        {"reply-to", [](Mail &m, const std::string &t) { m.cReplyTo = t + " <r@x.test>"; }},
+        {"to", [](Mail &m, const std::string &t) { m.aTo.push_back(t + " <b@x.test>"); }},
+        {"cc", [](Mail &m, const std::string &t) { m.aCC = {t + " <c@x.test>"}; }},
+        {"subject", [](Mail &m, const std::string &t) { m.cSubject = t; }},
+        {"priority", [](Mail &m, const std::string &t) { m.cPriority = t; }},
+        {"mailer", [](Mail &m, const std::string &t) { m.cMailer = t; }},
+        {"body", [](Mail &m, const std::string &t) { m.cMsg = t; }},
+        {"page", [](Mail &m, const std::string &t) { m.cHTML = t; }},
+        {"attachment", [](Mail &m, const std::string &t) { m.aFiles = {"C:\\" + t + ".pdf"}; }},
+    };
+    for (const auto &r : rows) {
+        Mail m = sample();
+        r.set(m, cyr);
+        EXPECT_EQ(message_charset(m, 1251).name, "windows-1251") << r.what;
+        EXPECT_EQ(message_charset(m, 1251).code_page, 1251u) << r.what;
+        Mail plain = sample();
+        r.set(plain, "Hello");
+        EXPECT_EQ(message_charset(plain, 1251).name, "iso-8859-1") << r.what;
+    }
+    TextBytes file;
+    file.feed("\xe9");
+    EXPECT_EQ(message_charset(sample(), 1251, file).name, "windows-1251");
+    file.feed("\x80");
+    EXPECT_EQ(message_charset(sample(), 1252, file).name, "windows-1252");
+}
+
+// One label in the text part, the page, the encoded words and the names; 7-bit text keeps the
+// message it made before, whatever the code page.
+TEST(Charset, OneLabelForTheWholeMessage) {
+    Mail m = sample();
+    m.nCodePage = 1251;
+    m.cFrom = "\xc8\xe2\xe0\xed <ivan@x.test>";
+    m.cSubject = "\xcf\xf0\xe8\xe2\xe5\xf2";
+    m.cMsg = "\xcf\xf0\xe8\xe2\xe5\xf2!";
+    m.cHTML = "<p>\xcf\xf0\xe8\xe2\xe5\xf2</p>";
+    m.aFiles = {"C:\\docs\\\xce\xf2\xf7\xb8\xf2.pdf"};
+    const Charset cs = message_charset(m, 1251);
+    const std::string h = header_head(m);
+    EXPECT_TRUE(has_line(h, "From: =?windows-1251?Q?=C8=E2=E0=ED?= <ivan@x.test>")) << h;
+    EXPECT_TRUE(has_line(h, "Subject: =?windows-1251?Q?=CF=F0=E8=E2=E5=F2?=")) << h;
+    EXPECT_TRUE(h.ends_with("070609\r\nContent-Type: text/plain; charset=windows-1251\r\n"
+                            "Content-Transfer-Encoding: quoted-printable\r\n\r\n"))
+        << h;
+    const std::string page = html_piece(m, cs);
+    EXPECT_NE(page.find("\r\nContent-Type: text/html; charset=windows-1251\r\n"), std::string::npos) << page;
+    EXPECT_NE(page.find("         content=3D\"text/html; charset=3Dwindows-1251\">\r\n"), std::string::npos)
+        << page;
+    EXPECT_EQ(part_header(m.aFiles[0], PartKind::base64, "", cs),
+              "\r\n--------------050000060800070301070609\r\n"
+              "Content-Type: application/pdf;\r\n name*=windows-1251''%CE%F2%F7%B8%F2.pdf\r\n"
+              "Content-Transfer-Encoding: base64\r\n"
+              "Content-Disposition: attachment;\r\n filename*=windows-1251''%CE%F2%F7%B8%F2.pdf\r\n\r\n");
+    // An inline part of 8-bit text names the charset; one of ASCII text needs none.
+    EXPECT_EQ(part_header("C:\\n.txt", PartKind::inline_qp, "", cs, true),
+              "\r\n--------------050000060800070301070609\r\n"
+              "Content-Type: text/plain; charset=windows-1251; name=\"C:\\\\n.txt\"\r\n"
+              "Content-Transfer-Encoding: quoted-printable\r\n"
+              "Content-Disposition: inline; filename=\"N.TXT\"\r\n\r\n");
+    EXPECT_EQ(part_header("C:\\p.htm", PartKind::inline_bytes, "7bit", cs, false),
+              "\r\n--------------050000060800070301070609\r\n"
+              "Content-Type: text/html; name=\"C:\\\\p.htm\"\r\n"
+              "Content-Transfer-Encoding: 7bit\r\n"
+              "Content-Disposition: inline; filename=\"P.HTM\"\r\n\r\n");
+
+    Mail plain = sample();
+    plain.cMsg = "Hello there.";
+    plain.cHTML = "<p>x</p>";
+    const std::string western = header_head(plain);
+    for (unsigned cp : {1251u, 932u, 65001u}) {
+        plain.nCodePage = cp;
+        EXPECT_EQ(header_head(plain), western) << cp;
+        EXPECT_EQ(html_piece(plain, message_charset(plain, cp)), html_piece(plain)) << cp;
+    }
+    EXPECT_TRUE(western.ends_with("Content-Type: text/plain; charset=iso-8859-1\r\n"
+                                  "Content-Transfer-Encoding: 7bit\r\n\r\n"))
+        << western;
+}
+
+namespace {
+// Whether bytes are whole characters of the alphabet (texts that begin with distinct bytes).
+bool whole_characters(const std::string &bytes, const std::vector<std::string> &alphabet) {
+    for (size_t i = 0; i < bytes.size();) {
+        size_t n = 0;
+        for (const auto &a : alphabet)
+            if (bytes.compare(i, a.size(), a) == 0)
+                n = a.size();
+        if (n == 0)
+            return false;
+        i += n;
+    }
+    return true;
+}
+
+std::string unhex(const std::string &s, char mark) {
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i)
+        if (s[i] == mark) {
+            out += char(std::stoi(s.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            out += s[i] == '_' && mark == '=' ? ' ' : s[i];
+        }
+    return out;
+}
+
+// The values of a parameter's continued pieces (name*0*=, name*1*=, ...), in order.
+std::vector<std::string> pieces(const std::string &h, const std::string &attr) {
+    std::vector<std::string> r;
+    for (int n = 0;; ++n) {
+        const std::string key = " " + attr + "*" + std::to_string(n) + "*=";
+        const size_t at = h.find(key);
+        if (at == std::string::npos)
+            return r;
+        const size_t end = h.find_first_of(";\r", at + key.size());
+        r.push_back(h.substr(at + key.size(), end - at - key.size()));
+    }
+}
+} // namespace
+
+// An encoded word and a piece of a continued name hold whole characters (RFC 2047, 5; RFC 2231):
+// a double-byte or UTF-8 character is never cut between two.
+TEST(Charset, WordsAndNamePiecesHoldWholeCharacters) {
+    struct Row {
+        unsigned cp;
+        const char *label;
+        std::vector<std::string> alphabet;
+    } rows[] = {
+        {65001, "utf-8", {"\xc3\xa4", "\xe2\x82\xac", "\xf0\x9f\x98\x80", "a"}},
+        {932, "shift_jis", {"\x93\xfa", "\x96\x7b", "\x83\x5c", "\x95\x5c", "b"}},
+        {936, "gbk", {"\xc4\xe3", "\xba\xc3", "\x81\x40", "c"}},
+        {949, "euc-kr", {"\xc7\xd1", "\xb1\xdb", "d"}},
+        {950, "big5", {"\xa4\xa4", "\xa4\xe5", "\xa5\x5c", "e"}},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.label);
+        const Charset cs{r.label, r.cp};
+        std::string text;
+        for (int i = 0; i < 15; ++i)
+            for (size_t k = 0; k < r.alphabet.size(); ++k)
+                text += r.alphabet[(i + k) % r.alphabet.size()];
+        const std::string head = "=?" + std::string(r.label) + "?Q?";
+        for (bool phrase : {false, true}) {
+            const std::string words = encoded_words(text, phrase, 67, cs);
+            std::string back;
+            size_t count = 0;
+            for (size_t at = 0; at < words.size(); ++count) {
+                size_t end = words.find(' ', at);
+                if (end == std::string::npos)
+                    end = words.size();
+                const std::string w = words.substr(at, end - at);
+                EXPECT_LE(w.size(), 75u) << w;
+                ASSERT_TRUE(w.starts_with(head) && w.ends_with("?=")) << w;
+                const std::string bytes = unhex(w.substr(head.size(), w.size() - head.size() - 2), '=');
+                EXPECT_TRUE(whole_characters(bytes, r.alphabet)) << w;
+                back += bytes;
+                at = end + 1;
+            }
+            EXPECT_GT(count, 2u);
+            EXPECT_EQ(back, text);
+        }
+        // A name of the characters whose bytes hold no "\\" (that would end the folder part).
+        std::string name_text;
+        for (int i = 0; i < 15; ++i)
+            for (const auto &a : r.alphabet)
+                if (a.find('\\') == std::string::npos)
+                    name_text += a;
+        const std::string h = part_header("C:\\d\\" + name_text + ".pdf", PartKind::base64, "", cs);
+        expect_sound_lines(h);
+        const std::vector<std::string> p = pieces(h, "name");
+        ASSERT_GT(p.size(), 2u) << h;
+        std::string back;
+        for (size_t i = 0; i < p.size(); ++i) {
+            std::string v = p[i];
+            if (i == 0) {
+                ASSERT_TRUE(v.starts_with(std::string(r.label) + "''")) << v;
+                v = v.substr(std::string(r.label).size() + 2);
+            }
+            const std::string bytes = unhex(v, '%');
+            if (i + 1 < p.size()) {
+                EXPECT_TRUE(whole_characters(bytes, r.alphabet)) << v;
+            }
+            back += bytes;
+        }
+        EXPECT_EQ(back, name_text + ".pdf");
+    }
+    // The second byte of a double-byte character is no escape of a quoted name.
+    EXPECT_EQ(header_address("\"\x83\x5c\" <a@x.test>", nullptr, {"shift_jis", 932}),
+              "=?shift_jis?Q?=83=5C?= <a@x.test>");
+    EXPECT_EQ(header_address("\"\x83\x5c\\\"\" <a@x.test>", nullptr, {"shift_jis", 932}),
+              "=?shift_jis?Q?=83=5C=22?= <a@x.test>");
+}
+
+// A word without blanks, too long for a header line, goes as encoded words: every line keeps
+// within 998 characters (76 for encoded words) and reads back as it was.
+TEST(Headers, NoHeaderLineLongerThan998) {
+    std::string letters;
+    while (letters.size() < 1200)
+        letters += "abcdefghijklmnopqrstuvwxyz";
+    letters.resize(1200);
+    Mail m = sample();
+    m.cSubject = letters;
+    m.cMailer = letters;
+    m.cPriority = letters;
+    m.cFrom = letters + " <a@x.test>";
+    m.aTo = {"Bob <b@x.test>", "\"" + letters + "\" <c@x.test>"};
+    m.aCC = {"Cy " + letters + " <d@x.test>"};
+    m.lReceipt = true;
+    const std::string h = header_head(m);
+    expect_sound_lines(h);
+    EXPECT_TRUE(h.starts_with("From: =?iso-8859-1?Q?" + letters.substr(0, 30) + "?=\r\n")) << h;
+    EXPECT_NE(h.find("\r\nSubject: =?iso-8859-1?Q?" + letters.substr(0, 50) + "?=\r\n =?iso-8859-1?Q?" +
+                     letters.substr(50, 58) + "?=\r\n"),
+              std::string::npos)
+        << h;
+    EXPECT_EQ(read_back(field(h, "Subject: ")), letters);
+    EXPECT_EQ(read_back(field(h, "X-Mailer: ")), letters);
+    EXPECT_EQ(read_back(field(h, "X-MSMail-Priority: ")), letters);
+    EXPECT_EQ(read_back(field(h, "X-MimeOLE: ")), "Produced By " + letters);
+    EXPECT_EQ(read_back(field(h, "From: ")), letters + " <a@x.test>");
+    EXPECT_EQ(read_back(field(h, "Disposition-Notification-To: ")), letters + " <a@x.test>");
+    EXPECT_EQ(read_back(field(h, "To: ")), "Bob <b@x.test>, " + letters + " <c@x.test>");
+    EXPECT_EQ(read_back(field(h, "CC: ")), "Cy " + letters + " <d@x.test>");
+
+    // A line of 998 characters stays as it is; one more goes encoded.
+    Mail edge = sample();
+    edge.cSubject = std::string(989, 's');
+    EXPECT_TRUE(has_line(header_head(edge), "Subject: " + std::string(989, 's')));
+    edge.cSubject = std::string(990, 's');
+    EXPECT_EQ(field(header_head(edge), "Subject: ").rfind("=?iso-8859-1?Q?sss", 0), 0u);
+    edge.cSubject = std::string(500, 's') + " " + std::string(700, 't'); // folds at its blank
+    EXPECT_EQ(field(header_head(edge), "Subject: "), std::string(500, 's') + "\r\n " + std::string(700, 't'));
+
+    // Attachment names: as a quoted string while the line keeps within the limit, else continued.
+    const std::string fits(998 - std::string("Content-Type: application/pdf; name=\"\"").size() - 4, 'n');
+    EXPECT_NE(part_header("C:\\" + fits + ".pdf", PartKind::base64)
+                  .find("\r\nContent-Type: application/pdf; name=\"" + fits + ".pdf\"\r\n"),
+              std::string::npos);
+    for (PartKind kind : {PartKind::base64, PartKind::inline_qp}) {
+        const std::string path = "C:\\d\\" + letters + ".txt";
+        const std::string ph = part_header(path, kind, "", k_latin1, false);
+        expect_sound_lines(ph);
+        std::string back;
+        for (const std::string &v : pieces(ph, "name"))
+            back += unhex(v.starts_with("iso-8859-1''") ? v.substr(12) : v, '%');
+        EXPECT_EQ(back, kind == PartKind::base64 ? letters + ".txt" : path);
+        back.clear();
+        for (const std::string &v : pieces(ph, "filename"))
+            back += unhex(v.starts_with("iso-8859-1''") ? v.substr(12) : v, '%');
+        std::string upper = letters;
+        for (char &c : upper)
+            c = char(c - 'a' + 'A');
+        EXPECT_EQ(back, kind == PartKind::base64 ? letters + ".txt" : upper + ".TXT");
+    }
 }

@@ -137,6 +137,72 @@ TEST(SevenBitText, Rows) {
     }
 }
 
+// No output line begins with the text kept out (a part's delimiter), whether the line begins
+// after a line end or after a soft break; a line that only begins like it goes out as it is.
+TEST(QuotedPrintable, NoLineBeginsWithTheTextKeptOut) {
+    const std::string d = "--------------050000060800070301070609"; // "--" and the boundary
+    const std::string e = "=2D-------------050000060800070301070609";
+    struct Case {
+        std::string in, want;
+    };
+    const Case cases[] = {
+        {d, e},
+        {d + "--", e + "--"},
+        {"text\r\n" + d + "\r\nmore", "text\r\n" + e + "\r\nmore"},
+        {"x" + d, "x" + d},                                   // not at a line's start
+        {" " + d, " " + d},                                   // nor behind a blank
+        {d.substr(0, 20) + "\r\n", d.substr(0, 20) + "\r\n"}, // only its beginning
+        {d.substr(0, 20) + " \r\n", d.substr(0, 20) + "=20\r\n"},
+        {d.substr(0, 37) + "1", d.substr(0, 37) + "1"},
+        {d.substr(0, 37), d.substr(0, 37)},
+        {"-" + d, "-" + d},
+        {"--\r\n-- \r\n", "--\r\n--=20\r\n"},
+        // the delimiter where a soft break begins a line
+        {std::string(75, 'a') + d, std::string(75, 'a') + "=\r\n" + e},
+        {std::string(74, 'a') + d, std::string(74, 'a') + "-=\r\n" + d.substr(1)},
+        {std::string(75, 'a') + d.substr(0, 10) + "=",
+         std::string(75, 'a') + "=\r\n" + d.substr(0, 10) + "=3D"},
+    };
+    for (const auto &c : cases) {
+        for (bool lone : {false, true}) {
+            EXPECT_EQ(run<QpEncoder>(c.in, 0, QpEncoder(lone, d)), c.want) << c.in;
+            EXPECT_EQ(run<QpEncoder>(c.in, 1, QpEncoder(lone, d)), c.want) << "byte by byte: " << c.in;
+            EXPECT_EQ(run<QpEncoder>(c.in, 5, QpEncoder(lone, d)), c.want) << "in pieces: " << c.in;
+        }
+    }
+    // Without a text to keep out, the delimiter stands as it is.
+    EXPECT_EQ(run<QpEncoder>("a\r\n" + d), "a\r\n" + d);
+    // A lone line end begins a line as well.
+    EXPECT_EQ(run<QpEncoder>("a\n" + d, 0, QpEncoder(true, d)), "a\r\n" + e);
+}
+
+TEST(SevenBitText, ALineThatBeginsWithTheTextKeptOut) {
+    const std::string d = "--------------050000060800070301070609";
+    struct Case {
+        std::string in;
+        bool seven_bit;
+    };
+    const Case cases[] = {
+        {d, false},
+        {"text\r\n" + d + "--\r\n", false},
+        {"text\n" + d, false},
+        {"text\r" + d, false},
+        {"x" + d, true},
+        {" " + d, true},
+        {d.substr(0, 37) + "\r\n" + d.substr(1), true},
+        {"-" + d, true},
+        {"--\r\n", true},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(is_7bit_text(c.in, d), c.seven_bit) << c.in;
+        EXPECT_TRUE(is_7bit_text(c.in)) << c.in; // nothing kept out: 7-bit text
+        SevenBitScan scan(d);
+        for (size_t i = 0; i < c.in.size(); i += 3)
+            scan.feed(std::string_view(c.in).substr(i, 3));
+        EXPECT_EQ(scan.seven_bit(), c.seven_bit) << c.in;
+    }
+}
+
 TEST(Transparency, Rows) {
     struct Case {
         std::string in, want;

@@ -6,6 +6,7 @@
 
 #include "kit/sys/fmimeenc.hpp"
 #include "mail_checks.hpp"
+#include "rt/env.hpp"
 #include "rt/file.hpp"
 #include "rt/text.hpp"
 #include "smtp/tsmtp.hpp"
@@ -77,6 +78,9 @@ struct Mailing {
     std::string log_file;
     std::string from = "  Ann Sender <ann@x.test> ";
     std::vector<std::string> to = {" Bob <bob@x.test> ", "cy@x.test"};
+    std::vector<std::string> cc;
+    std::string reply_to;
+    bool receipt = false;
     std::string subject = "Golden";
     std::optional<std::string> mailer;
 };
@@ -116,7 +120,8 @@ Sent send(int port, const Mailing &m, const ScratchDir &dir) {
     };
     if (m.mailer)
         o->cMailer = m.mailer;
-    o->SendMail(m.from, m.to, m.msg, m.subject, paths, {}, {"hidden@x.test"}, false, m.html);
+    o->cReplyTo = m.reply_to;
+    o->SendMail(m.from, m.to, m.msg, m.subject, paths, m.cc, {"hidden@x.test"}, m.receipt, m.html);
     EXPECT_TRUE(pump_until([&] { return r.done || r.failed; }, 60000)) << "no report";
     return r;
 }
@@ -228,7 +233,7 @@ TEST_F(ComposeTest, GoldenBytesOfEveryLayout) {
           {},
           false},
          k_head + k_multi + text_part("Inline.") + "\r\n--" + B +
-             "\r\nContent-Type: text/plain; name=\"docs\\\\notes.txt\"\r\n"
+             "\r\nContent-Type: text/plain; charset=iso-8859-1; name=\"docs\\\\notes.txt\"\r\n"
              "Content-Transfer-Encoding: quoted-printable\r\n"
              "Content-Disposition: inline; filename=\"NOTES.TXT\"\r\n\r\n"
              "caf=E9 =3D ok\r\n..dot line\r\nend" +
@@ -350,8 +355,8 @@ TEST_F(ComposeTest, TransparencyAtAiosmtpd) {
 // 127 goes as encoded words. The message on the wire is 7-bit with short lines throughout, and
 // Python's email package reads back every text as it was given.
 TEST_F(ComposeTest, EightBitTextTravelsUnderATrueLabel) {
-    std::string every;
-    for (int c = 0x80; c <= 0xFF; ++c)
+    std::string every; // every letter of ISO 8859-1, which keeps its label in code page 1252
+    for (int c = 0xA0; c <= 0xFF; ++c)
         every += char(c);
     const std::string long_line(1500, 'L');
     const std::string body = "Gr\xfc\xdf"
@@ -488,5 +493,260 @@ TEST_F(ComposeTest, TheStepsLogLines) {
             at = p;
     }
     EXPECT_EQ(text.find("gone.pdf"), std::string::npos);
+    SmtpPeers::close(port);
+}
+
+namespace {
+// Lines of the data: none longer than 998, and no byte above 127.
+void expect_short_7bit_lines(const std::string &data) {
+    EXPECT_TRUE(mailtest::only_crlf_pairs(data));
+    size_t at = 0;
+    while (at < data.size()) {
+        const size_t end = data.find("\r\n", at);
+        EXPECT_LE(end - at, 998u) << data.substr(at, 80);
+        at = end + 2;
+    }
+    EXPECT_EQ(std::count_if(data.begin(), data.end(), [](char c) { return (unsigned char)c > 127; }), 0);
+}
+} // namespace
+
+// The text is labelled with the charset of the process's ANSI code page, the same in the parts,
+// the page, the encoded words and the names, and Python's email package reads back the very
+// characters written. Run in code page 1252 (smtp_tests) and 1251 (smtp_cp1251).
+TEST_F(ComposeTest, TextReadsBackInTheCharsetOfTheCodePage) {
+    struct Row {
+        unsigned cp;
+        const char *label;
+        std::string subject, u_subject, from, u_from, to, u_to, body, u_body, page, u_page, notes, u_notes,
+            pdf, u_pdf;
+    } rows[] = {
+        {1252, "windows-1252", "5 \x80 \x96 \x93ok\x94", "5 \u20ac \u2013 \u201cok\u201d",
+         "Fran\xe7ois \x8cuvre", "Fran\u00e7ois \u0152uvre",
+         "Ren\xe9"
+         "e \x84Q\x93",
+         "Ren\u00e9e \u201eQ\u201c",
+         "\x80\x82\x83\x84\x85\x86\x87\x88\x89\x8a\x8b\x8c\x8e\x91\x92\x93\x94\x95\x96\x97\x98\x99\x9a\x9b"
+         "\x9c"
+         "\x9e\x9f\r\ncaf\xe9 \xe0 \xff",
+         "\u20ac\u201a\u0192\u201e\u2026\u2020\u2021\u02c6\u2030\u0160\u2039\u0152\u017d\u2018\u2019\u201c"
+         "\u201d\u2022\u2013\u2014\u02dc\u2122\u0161\u203a\u0153\u017e\u0178\r\ncaf\u00e9 \u00e0 \u00ff",
+         "<p>\x80 \x85 \x99</p>", "<p>\u20ac \u2026 \u2122</p>", "\x93quoted\x94 \x97 dash\r\n",
+         "\u201cquoted\u201d \u2014 dash\r\n", "Gr\xfc\xdf \x80.pdf", "Gr\u00fc\u00df \u20ac.pdf"},
+        {1252, "iso-8859-1",
+         "Gr\xfc\xdf"
+         "e",
+         "Gr\u00fc\u00dfe", "J\xf6rg", "J\u00f6rg", "\xc5sa", "\u00c5sa", "caf\xe9 \xa0\xa9",
+         "caf\u00e9 \u00a0\u00a9", "<p>f\xfcnf</p>", "<p>f\u00fcnf</p>", "na\xefve\r\n", "na\u00efve\r\n",
+         "M\xe4rz.pdf", "M\u00e4rz.pdf"},
+        {1251, "windows-1251", "\xcf\xf0\xe8\xe2\xe5\xf2, \xec\xe8\xf0",
+         "\u041f\u0440\u0438\u0432\u0435\u0442, \u043c\u0438\u0440",
+         "\xc8\xe2\xe0\xed \xcf\xe5\xf2\xf0\xee\xe2",
+         "\u0418\u0432\u0430\u043d \u041f\u0435\u0442\u0440\u043e\u0432", "\xc0\xed\xed\xe0",
+         "\u0410\u043d\u043d\u0430", "\xc7\xe4\xf0\xe0\xe2\xf1\xf2\xe2\xf3\xe9\xf2\xe5!\r\n\xb8\xa8 \xb9",
+         "\u0417\u0434\u0440\u0430\u0432\u0441\u0442\u0432\u0443\u0439\u0442\u0435!\r\n\u0451\u0401 \u2116",
+         "<p>\xcf\xf0\xe8\xe2\xe5\xf2</p>", "<p>\u041f\u0440\u0438\u0432\u0435\u0442</p>",
+         "\xd2\xe5\xea\xf1\xf2\r\n", "\u0422\u0435\u043a\u0441\u0442\r\n", "\xce\xf2\xf7\xb8\xf2.pdf",
+         "\u041e\u0442\u0447\u0451\u0442.pdf"},
+    };
+    const unsigned acp = GetACP();
+    if (const std::string want = rt::env("TOVIX_EXPECT_ACP"); !want.empty()) {
+        ASSERT_EQ(std::to_string(acp), want) << "the run's locale did not give its code page";
+    }
+    int ran = 0;
+    for (const auto &r : rows) {
+        if (r.cp != acp)
+            continue;
+        SCOPED_TRACE(r.label);
+        ++ran;
+        Mailing m{r.body, r.page, {{"docs\\notes.txt", r.notes}, {"docs\\" + r.pdf, k_pdf}}, {}, false};
+        m.subject = r.subject;
+        m.from = r.from + " <ann@x.test>";
+        m.to = {r.to + " <bob@x.test>"};
+        int port = SmtpPeers::open("{}");
+        Sent s = send(port, m, work);
+        ASSERT_TRUE(s.done) << s.report;
+        const std::string data = data_of(port);
+        expect_short_7bit_lines(data);
+        EXPECT_NE(data.find("\r\nSubject: =?" + std::string(r.label) + "?Q?"), std::string::npos) << data;
+        const Parsed p = parse(port, 0);
+        EXPECT_EQ(p.defects, 0);
+        EXPECT_EQ(p.udecoded.at("Subject"), r.u_subject);
+        // Names as RFC 2047 reads them (the standard policy puts a blank between the encoded
+        // words of a longer name).
+        EXPECT_EQ(p.udecoded.at("From"), r.u_from + " <ann@x.test>");
+        EXPECT_EQ(p.udecoded.at("To"), r.u_to + " <bob@x.test>");
+        ASSERT_EQ(p.uaddresses.size(), 2u);
+        EXPECT_EQ(p.uaddresses[0].address, "ann@x.test");
+        EXPECT_EQ(p.uaddresses[1].address, "bob@x.test");
+        ASSERT_EQ(p.parts.size(), 4u);
+        EXPECT_EQ(p.parts[0].f.at("CHARSET"), r.label);
+        EXPECT_EQ(p.parts[0].text, r.u_body + "\r\n");
+        EXPECT_EQ(p.parts[1].f.at("CHARSET"), r.label);
+        EXPECT_NE(p.parts[1].text.find("content=\"text/html; charset=" + std::string(r.label) + "\">"),
+                  std::string::npos)
+            << p.parts[1].text;
+        EXPECT_NE(p.parts[1].text.find("<body>\r\n" + r.u_page + "\r\n</body>"), std::string::npos)
+            << p.parts[1].text;
+        EXPECT_EQ(p.parts[2].f.at("CHARSET"), r.label);
+        EXPECT_EQ(p.parts[2].text, r.u_notes);
+        EXPECT_EQ(p.parts[3].f.at("UNAME"), r.u_pdf);
+        EXPECT_EQ(p.parts[3].f.at("UFILENAME"), r.u_pdf);
+        EXPECT_EQ(p.parts[3].payload, k_pdf);
+        for (const Part &part : p.parts)
+            EXPECT_EQ(part.f.at("DEFECTS"), "0");
+        SmtpPeers::close(port);
+    }
+    // 7-bit text keeps every byte, whatever the code page.
+    int port = SmtpPeers::open("{}");
+    Sent s = send(port, {"Hello there."}, work);
+    ASSERT_TRUE(s.done) << s.report;
+    EXPECT_EQ(data_of(port), k_head + text_part("Hello there.") + k_end_single);
+    SmtpPeers::close(port);
+    if (ran == 0)
+        GTEST_SKIP() << "no 8-bit rows for code page " << acp;
+}
+
+// A display name that is not atoms separated by blanks goes as a quoted string, so that a reader
+// takes every address and name as written, in every header that carries one.
+TEST_F(ComposeTest, DisplayNamesReadBackAsWritten) {
+    Mailing m{"Names."};
+    m.from = "ACME\\bob <bob@acme.example>";
+    m.to = {"Help [Desk] <help@x.test>", "Ann (home) <ann@x.test>", "O'Brien <o@x.test>"};
+    m.cc = {"J. R. Doe <j@x.test>", "Say \"hi\" <s@x.test>", "Doe, John <d@x.test>"};
+    m.reply_to = "ACME\\bob <reply@acme.example>";
+    m.receipt = true;
+    int port = SmtpPeers::open("{}");
+    Sent s = send(port, m, work);
+    ASSERT_TRUE(s.done) << s.report;
+    const std::string data = data_of(port);
+    EXPECT_TRUE(
+        data.starts_with("From: \"ACME\\\\bob\" <bob@acme.example>\r\nReply-To: reply@acme.example\r\n"
+                         "To: \"Help [Desk]\" <help@x.test>, \"Ann (home)\" <ann@x.test>, O'Brien "
+                         "<o@x.test>\r\n"
+                         "CC: \"J. R. Doe\" <j@x.test>, \"Say \\\"hi\\\"\" <s@x.test>, \"Doe, John\" "
+                         "<d@x.test>\r\n"))
+        << data;
+    const Parsed p = parse(port, 0);
+    struct Want {
+        const char *header, *name, *address;
+    } want[] = {
+        {"From", "ACME\\bob", "bob@acme.example"},
+        {"Reply-To", "", "reply@acme.example"},
+        {"To", "Help [Desk]", "help@x.test"},
+        {"To", "Ann (home)", "ann@x.test"},
+        {"To", "O'Brien", "o@x.test"},
+        {"CC", "J. R. Doe", "j@x.test"},
+        {"CC", "Say \"hi\"", "s@x.test"},
+        {"CC", "Doe, John", "d@x.test"},
+        {"Disposition-Notification-To", "ACME\\bob", "bob@acme.example"},
+    };
+    ASSERT_EQ(p.addresses.size(), std::size(want));
+    for (size_t i = 0; i < std::size(want); ++i) {
+        EXPECT_EQ(p.addresses[i].header, want[i].header) << i;
+        EXPECT_EQ(p.addresses[i].name, want[i].name) << i;
+        EXPECT_EQ(p.addresses[i].address, want[i].address) << i;
+    }
+    SmtpPeers::close(port);
+}
+
+// A body, page or inline file line that begins with the delimiter stays inside its part: the
+// message has exactly the parts it was built with, each with its text.
+TEST_F(ComposeTest, ALineLikeTheDelimiterStaysInItsPart) {
+    const std::string d = "--" + B;
+    const std::string text = "before\r\n" + d + "\r\n" + d + "--\r\nafter\r\n" + d + " and more";
+    const std::string eight = "caf\xe9\r\n" + d + "\r\n\xe9" + std::string(72, 'a') + d + "\r\nend";
+    const std::string wrapped = "f\xfcnf\r\n" + d + "--";
+    struct Row {
+        const char *name;
+        Mailing m;
+        std::vector<Want> parts;
+        std::string text_cte;
+    } rows[] = {
+        {"a 7-bit body beside an attachment",
+         {text, std::nullopt, {{"docs\\a.pdf", k_pdf}}},
+         {{"text/plain", "", "quoted-printable", "", text + "\r\n"},
+          {"application/pdf", "a.pdf", "base64", "attachment", k_pdf}},
+         "quoted-printable"},
+        {"an 8-bit body, the delimiter also where a soft break begins a line",
+         {eight, std::nullopt, {{"docs\\a.pdf", k_pdf}}},
+         {{"text/plain", "", "quoted-printable", "", eight + "\r\n"},
+          {"application/pdf", "a.pdf", "base64", "attachment", k_pdf}},
+         "quoted-printable"},
+        {"a page",
+         {"See the page.", "<html>\r\n" + text + "\r\n</html>"},
+         {{"text/plain", "", "7bit", "", "See the page.\r\n"},
+          {"text/html", "", "quoted-printable", "", "<html>\r\n" + text + "\r\n</html>\r\n"}},
+         "7bit"},
+        {"inline files",
+         {"Inline.",
+          std::nullopt,
+          {{"docs\\n.txt", text}, {"docs\\p.htm", text}, {"docs\\q.htm", wrapped}},
+          {},
+          false},
+         {{"text/plain", "", "7bit", "", "Inline.\r\n"},
+          {"text/plain", "docs\\n.txt", "quoted-printable", "inline", text},
+          {"text/html", "docs\\p.htm", "quoted-printable", "inline", text},
+          {"text/html", "docs\\q.htm", "quoted-printable", "inline", wrapped}},
+         "7bit"},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.name);
+        int port = SmtpPeers::open("{}");
+        Sent s = send(port, r.m, work);
+        ASSERT_TRUE(s.done) << s.report;
+        const std::string data = data_of(port);
+        expect_short_7bit_lines(data);
+        size_t delimiters = 0;
+        for (size_t at = data.find("\r\n" + d); at != std::string::npos; at = data.find("\r\n" + d, at + 2))
+            ++delimiters;
+        EXPECT_EQ(delimiters, r.parts.size() + 1) << data; // the part's delimiters and the closing line
+        expect_parts(parse(port, 0), r.parts);
+        EXPECT_NE(data.find("Content-Type: text/plain; charset=iso-8859-1\r\nContent-Transfer-Encoding: " +
+                            r.text_cte + "\r\n"),
+                  std::string::npos);
+        SmtpPeers::close(port);
+    }
+    // Without parts no line can end one: the body goes as it stands.
+    int port = SmtpPeers::open("{}");
+    Sent s = send(port, {text}, work);
+    ASSERT_TRUE(s.done) << s.report;
+    EXPECT_EQ(data_of(port), k_head + text_part(text) + k_end_single);
+    SmtpPeers::close(port);
+}
+
+// Texts without a blank too long for one header line go as encoded words and read back as they
+// were; no line of the message passes 998 characters.
+TEST_F(ComposeTest, LongWordsInTheHeaderReadBackWithinTheLineLimit) {
+    std::string letters;
+    while (letters.size() < 1200)
+        letters += "Longword";
+    letters.resize(1200);
+    Mailing m{"Long words.", std::nullopt, {{"docs\\" + letters.substr(0, 150) + ".pdf", k_pdf}}};
+    m.subject = letters;
+    m.mailer = letters;
+    m.from = letters + " <ann@x.test>";
+    m.to = {"Bob <bob@x.test>", "\"" + letters + "\" <cy@x.test>"};
+    m.receipt = true;
+    int port = SmtpPeers::open("{}");
+    Sent s = send(port, m, work);
+    ASSERT_TRUE(s.done) << s.report;
+    const std::string data = data_of(port);
+    expect_short_7bit_lines(data);
+    const Parsed p = parse(port, 0);
+    EXPECT_EQ(p.defects, 0);
+    EXPECT_EQ(p.decoded.at("Subject"), letters);
+    EXPECT_EQ(p.decoded.at("X-Mailer"), letters);
+    EXPECT_EQ(p.decoded.at("X-MimeOLE"), "Produced By " + letters);
+    EXPECT_EQ(p.decoded.at("From"), letters + " <ann@x.test>");
+    EXPECT_EQ(p.decoded.at("To"), "Bob <bob@x.test>, " + letters + " <cy@x.test>");
+    EXPECT_EQ(p.decoded.at("Disposition-Notification-To"), letters + " <ann@x.test>");
+    ASSERT_EQ(p.addresses.size(), 4u);
+    EXPECT_EQ(p.addresses[0].address, "ann@x.test");
+    EXPECT_EQ(p.addresses[1].name, "Bob");
+    EXPECT_EQ(p.addresses[2].address, "cy@x.test");
+    EXPECT_EQ(p.addresses[3].header, "Disposition-Notification-To");
+    EXPECT_EQ(p.addresses[3].address, "ann@x.test");
+    expect_parts(p, {{"text/plain", "", "7bit", "", "Long words.\r\n"},
+                     {"application/pdf", letters.substr(0, 150) + ".pdf", "base64", "attachment", k_pdf}});
     SmtpPeers::close(port);
 }

@@ -41,8 +41,10 @@ inline std::string b64_decode(const std::string &text) {
 
 // One part of a message as Python's email package read it (tests/support/mailparse.py).
 struct Part {
-    std::map<std::string, std::string> f; // TYPE, NAME, FILENAME, CTE, DISPOSITION, DEFECTS
-    std::string payload;                  // decoded
+    // TYPE, NAME, FILENAME, CTE, DISPOSITION, DEFECTS, CHARSET; UNAME and UFILENAME in UTF-8
+    std::map<std::string, std::string> f;
+    std::string payload; // decoded
+    std::string text;    // the payload read in the part's charset, in UTF-8
 };
 struct Address {
     std::string header, name, address; // as the standard policy reads them
@@ -51,8 +53,9 @@ struct Parsed {
     bool multipart = false;
     int defects = -1;
     std::vector<std::string> headers;
-    std::map<std::string, std::string> decoded; // by header name: unfolded, encoded words decoded
-    std::vector<Address> addresses;
+    std::map<std::string, std::string> decoded;  // by header name: unfolded, encoded words decoded
+    std::map<std::string, std::string> udecoded; // the same in UTF-8
+    std::vector<Address> addresses, uaddresses;  // uaddresses in UTF-8
     std::vector<Part> parts;
 };
 
@@ -72,17 +75,23 @@ inline Parsed described(const std::string &text) {
             r.defects = std::stoi(value);
         else if (key == "HEADER")
             r.headers.push_back(value);
-        else if (key == "DECODED") {
+        else if (key == "DECODED" || key == "UDECODED") {
             size_t b = value.find(' ');
-            r.decoded.emplace(value.substr(0, b), b64_decode(value.substr(b + 1)));
-        } else if (key == "ADDRESS") {
+            (key == "DECODED" ? r.decoded : r.udecoded)
+                .emplace(value.substr(0, b), b64_decode(value.substr(b + 1)));
+        } else if (key == "ADDRESS" || key == "UADDRESS") {
             size_t b = value.find(' '), c = value.find(' ', b + 1);
-            r.addresses.push_back({value.substr(0, b), b64_decode(value.substr(b + 1, c - b - 1)),
-                                   b64_decode(value.substr(c + 1))});
+            (key == "ADDRESS" ? r.addresses : r.uaddresses)
+                .push_back({value.substr(0, b), b64_decode(value.substr(b + 1, c - b - 1)),
+                            b64_decode(value.substr(c + 1))});
         } else if (key == "PART")
             r.parts.emplace_back();
         else if (key == "PAYLOAD" && !r.parts.empty())
             r.parts.back().payload = b64_decode(value);
+        else if (key == "TEXT" && !r.parts.empty())
+            r.parts.back().text = b64_decode(value);
+        else if ((key == "UNAME" || key == "UFILENAME") && !r.parts.empty())
+            r.parts.back().f[key] = b64_decode(value);
         else if (!r.parts.empty())
             r.parts.back().f[key] = value;
     }
