@@ -329,12 +329,7 @@ TEST(Compose, AMailTypedInArrivesWithCopiesAndBlindCopies) {
     });
     EXPECT_EQ(outcome.title, mailer);
     EXPECT_EQ(outcome.text, "Message sent successfully");
-    std::string st = SmtpPeers::status(port);
-    EXPECT_NE(
-        st.find("\"MAIL FROM:<me@mail.example>\", \"RCPT TO:<ann@a.example>\", \"RCPT TO:<bob@b.example>\", "
-                "\"RCPT TO:<cy@c.example>\", \"DATA\""),
-        std::string::npos)
-        << st;
+    EXPECT_TRUE(mailtest::envelope_to_ann_bob_and_cy(SmtpPeers::status(port)));
     // The body and both files, under their own names and with their bytes.
     mailtest::Parsed m = mailtest::described(SmtpPeers::parse(port, 0));
     EXPECT_TRUE(m.multipart);

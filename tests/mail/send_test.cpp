@@ -13,6 +13,7 @@
 #include "mail/fwmail_probe.hpp"
 #include "mail/fwmail_settings.hpp"
 #include "mail/fwmail_smtpsend.hpp"
+#include "mail_checks.hpp"
 #include "smtppeers.hpp"
 #include "sysfiles.hpp"
 
@@ -55,12 +56,7 @@ TEST(SmtpRoad, MarkedRecipientsBecomeCopiesAndBlindCopies) {
         EXPECT_TRUE(status_has(port, "DATA"));
     });
     EXPECT_TRUE(boxes.empty());
-    std::string st = SmtpPeers::status(port);
-    EXPECT_NE(
-        st.find("\"MAIL FROM:<me@mail.example>\", \"RCPT TO:<ann@a.example>\", \"RCPT TO:<bob@b.example>\", "
-                "\"RCPT TO:<cy@c.example>\", \"DATA\""),
-        std::string::npos)
-        << st;
+    EXPECT_TRUE(mailtest::envelope_to_ann_bob_and_cy(SmtpPeers::status(port)));
     SmtpPeers::close(port);
 }
 

@@ -178,3 +178,43 @@ TEST(SettingsBuffer, FieldChecks) {
     for (const char *bad : {"", "0", "65536", "99999", "-1", "2 5", "x"})
         EXPECT_FALSE(fwmail::is_valid_port(bad)) << bad;
 }
+
+TEST(SmtpSetup, FieldsDefaultsAndFlags) {
+    auto s = fwmail::parse_smtp_setup("smtp|||25|.F.|||.F.", true, "Tovix 1.3", "mailer@mail.example");
+    EXPECT_EQ(s.sender, "Tovix 1.3 <mailer@mail.example>");
+    EXPECT_EQ(s.server, "");
+    EXPECT_EQ(s.port, 25);
+    EXPECT_FALSE(s.auth);
+    EXPECT_FALSE(s.ssl);
+    EXPECT_TRUE(s.show);
+    // A sender of blanks is no sender.
+    EXPECT_EQ(fwmail::parse_smtp_setup("SMTP| \t\r\n |mail.x", false, "M", "p@q").sender, "M <p@q>");
+    s = fwmail::parse_smtp_setup("SMTP|Ann <a@x>|mail.x| 587|  .t. |ann|clear|.T.|extra|more", false, "M",
+                                 "p@q");
+    EXPECT_EQ(s.sender, "Ann <a@x>");
+    EXPECT_EQ(s.server, "mail.x");
+    EXPECT_EQ(s.port, 587);
+    EXPECT_TRUE(s.auth);
+    EXPECT_EQ(s.user, "ann");
+    EXPECT_EQ(s.password, "clear");
+    EXPECT_TRUE(s.ssl);
+    EXPECT_FALSE(s.show);
+    for (const char *port : {"0", "abc", "", "99999999999", "-25", "65536"})
+        EXPECT_EQ(fwmail::parse_smtp_setup(std::string("SMTP|a|b|") + port, false, "", "").port, 25) << port;
+    EXPECT_EQ(fwmail::parse_smtp_setup("SMTP|a|b|99999999999|.F.|||.F.", false, "", "").port, 25);
+    EXPECT_EQ(fwmail::parse_smtp_setup("SMTP|a|b| 65535x|.F.|||.F.", false, "", "").port, 65535);
+    EXPECT_EQ(fwmail::parse_smtp_setup("SMTP", false, "", "").server, "");
+}
+
+TEST(SmtpSetup, EncodedPasswordIsDecodedAndVerified) {
+    std::string encoded = CSTR2HEX(PWDCRIPT("s3cret"));
+    EXPECT_EQ(encoded.size(), 6u * (6 + 6));
+    EXPECT_EQ(fwmail::decode_password(encoded), "s3cret");
+    EXPECT_EQ(fwmail::parse_smtp_setup("SMTP|a|b|25|.T.|u|" + encoded + "|.F.", false, "", "").password,
+              "s3cret");
+    // "%" first and fourth: taken as encoded, and a check that fails gives no password
+    EXPECT_EQ(fwmail::decode_password("%41%42"), "");
+    EXPECT_EQ(fwmail::decode_password("%ab%cd-clear"), "");
+    EXPECT_EQ(fwmail::decode_password("x%ab%cd"), "x%ab%cd");
+    EXPECT_EQ(fwmail::decode_password("%a%"), "%a%");
+}

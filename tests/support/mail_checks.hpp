@@ -2,11 +2,23 @@
 #pragma once
 #include <windows.h>
 
+#include <gtest/gtest.h>
+
 #include <map>
 #include <string>
 #include <vector>
 
 namespace mailtest {
+
+// The envelope of a mail from me@mail.example to Ann, with Bob as a copy and Cy as a blind copy,
+// in the recording server's status: one MAIL FROM, the three RCPT TO in order, then DATA.
+inline ::testing::AssertionResult envelope_to_ann_bob_and_cy(const std::string &status) {
+    const std::string want = "\"MAIL FROM:<me@mail.example>\", \"RCPT TO:<ann@a.example>\", "
+                             "\"RCPT TO:<bob@b.example>\", \"RCPT TO:<cy@c.example>\", \"DATA\"";
+    if (status.find(want) != std::string::npos)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "no such envelope in " << status;
+}
 
 // Every CR is followed by LF and every LF follows a CR.
 inline bool only_crlf_pairs(const std::string &s) {
