@@ -159,7 +159,7 @@ bool is_greeting_name(std::string_view n) {
         if (is_dotted_ipv4(lit))
             return true;
         // The tag is matched without regard to case, as every literal text of the grammar.
-        if (lit.size() < 5 || rt::upper(std::string(lit.substr(0, 5))) != "IPV6:")
+        if (lit.size() < 5 || rt::upper(lit.substr(0, 5)) != "IPV6:")
             return false;
         const std::string_view a = lit.substr(5);
         return a.find_first_not_of("0123456789abcdefABCDEF:.") == std::string_view::npos &&
