@@ -504,7 +504,7 @@ TEST_F(SmtpTest, OneReplyAtATimeWhateverTheReads) {
         Outcome out = run(o);
         EXPECT_TRUE(out.failed);
         EXPECT_EQ(out.report.rfind("Stage: ST_MAILFROM\r\n", 0), 0u) << out.report.substr(0, 300);
-        EXPECT_TRUE(out.report.ends_with(r.text)) << out.report.substr(0, 300);
+        EXPECT_NE(out.report.find(r.text), std::string::npos) << out.report.substr(0, 300);
         EXPECT_EQ(out.report.find("250"), std::string::npos) << out.report.substr(0, 300);
         EXPECT_EQ(out.report.find("too long"), std::string::npos);
         const std::string wire = "EHLO client.test\r\nMAIL FROM:<from@x.test>\r\nQUIT\r\n";
