@@ -186,9 +186,11 @@ bool is_greeting_name(std::string_view n) {
 std::string greeting_name(std::string_view cClient, std::string_view local_ip, std::string_view placeholder) {
     if (is_greeting_name(cClient))
         return std::string(cClient);
-    if (is_dotted_ipv4(local_ip) && local_ip != "0.0.0.0")
-        return "[" + std::string(local_ip) + "]";
-    return std::string(placeholder);
+    if (!is_dotted_ipv4(local_ip) || local_ip == "0.0.0.0")
+        return std::string(placeholder);
+    std::string literal(1, '[');
+    literal.append(local_ip).push_back(']');
+    return literal;
 }
 
 namespace {
