@@ -103,9 +103,9 @@ int assembly() {
         for (int i = 0; i < rounds; ++i) {
             std::string received;
             std::vector<std::string> lines;
-            size_t bytes = 0;
+            smtp::ReplyProgress progress;
             for (size_t j = 0; j < reply.size(); ++j)
-                smtp::assemble_reply(received, lines, bytes, std::string_view(reply).substr(j, 1));
+                smtp::assemble_reply(received, lines, progress, std::string_view(reply).substr(j, 1));
         }
         return (now_ms() - t0) * 1e6 / (double(rounds) * double(reply.size()));
     };

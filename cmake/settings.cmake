@@ -9,14 +9,16 @@ set(TOVIX_SCRAMBLER_KEY "3C24F8F5BA5B2BCE3E8DC84A4152BDE78B7B1776" CACHE STRING
 set(TOVIX_SMTP_STEP_TIMEOUT_MS "120000" CACHE STRING
     "How long one step of an SMTP dialogue waits for the server before it fails, in milliseconds")
 set(TOVIX_SMTP_CLIENT_NAME "tovix.localdomain" CACHE STRING
-    "Host name the SMTP client gives in EHLO/HELO when its caller sets none")
+    "Host name the SMTP client gives in EHLO/HELO when its caller sets none, or sets one that is no host name and the connection's own address cannot be read")
 
 foreach(v TOVIX_CLOSE_TIMEOUT_MS TOVIX_SMTP_STEP_TIMEOUT_MS)
     if(NOT ${v} MATCHES "^[0-9]+$")
         message(FATAL_ERROR "${v} must be a whole number of milliseconds")
     endif()
 endforeach()
-if(NOT TOVIX_SMTP_CLIENT_NAME MATCHES "^[A-Za-z0-9.-]+$")
+# Labels of letters, digits and inner hyphens, joined by dots: a name every server takes.
+set(tovix_host_label "[A-Za-z0-9]([A-Za-z0-9-]*[A-Za-z0-9])?")
+if(NOT TOVIX_SMTP_CLIENT_NAME MATCHES "^${tovix_host_label}(\\.${tovix_host_label})*$")
     message(FATAL_ERROR "TOVIX_SMTP_CLIENT_NAME must be a host name (letters, digits, dots, hyphens)")
 endif()
 

@@ -169,7 +169,7 @@ void TSmtp::SendMail(const std::string &cFromIn, std::vector<std::string> aToIn,
     nStatus = ST_INIT;
     acReply.clear();
     cReceived.clear();
-    reply_bytes_ = 0;
+    progress_ = {};
     if (!oSocket)
         return Failure();
     // An address that would cut its command short never reaches the server.
@@ -208,16 +208,31 @@ void TSmtp::OnRead(TSocket *s, rt::Site rt_site) {
     RT_LOCALS(data);
     if (!data.empty() && nStatus != ST_DONE && nStatus != ST_ERROR)
         arm_timer();
-    const Assembled got = assemble_reply(cReceived, acReply, reply_bytes_, data);
-    if (quitting_) {
-        if (got != Assembled::partial)
-            end_quit("");
-        return;
-    }
-    if (got == Assembled::too_long)
-        return reply_too_long();
-    if (got == Assembled::complete)
+    take_replies(assemble_reply(cReceived, acReply, progress_, data));
+}
+
+void TSmtp::take_replies(Assembled got, rt::Site rt_site) {
+    RT_FRAME("TSMTP:REPLIES");
+    auto keep = shared_from_this();
+    for (;;) {
+        if (quitting_) {
+            if (got != Assembled::partial)
+                end_quit("");
+            return;
+        }
+        if (got == Assembled::too_long)
+            return reply_too_long();
+        if (got != Assembled::complete)
+            return;
         take_reply();
+        if (!quitting_ && (nStatus == ST_DONE || nStatus == ST_ERROR)) {
+            // What follows the end is dropped unread.
+            cReceived.clear();
+            progress_ = {};
+            return;
+        }
+        got = assemble_reply(cReceived, acReply, progress_, {});
+    }
 }
 
 // A server that sends without end would hold the dialogue and its memory for ever: every read
@@ -226,7 +241,7 @@ void TSmtp::reply_too_long(rt::Site rt_site) {
     RT_FRAME("TSMTP:TOOLONG");
     cReceived.clear();
     acReply.clear();
-    reply_bytes_ = 0;
+    progress_ = {};
     if (nStatus == ST_DONE || nStatus == ST_ERROR)
         return;
     acReply.push_back("The server's reply is too long");
@@ -241,6 +256,8 @@ void TSmtp::take_reply(rt::Site rt_site) {
         if (rt::begins_with(l, "221"))
             saw_221_ = true;
     dialogue_.have_credentials = !cUser.empty() && !cPassword.empty();
+    if (nStatus == ST_INIT)
+        settle_client();
     const int before = nStatus;
     // A step that fails leaves the state as it was: Failure names the stage it failed in.
     Step st = decide(dialogue_, acReply);
@@ -292,6 +309,14 @@ void TSmtp::take_reply(rt::Site rt_site) {
         }
     }
     acReply.clear();
+}
+
+// A name that a checking server would refuse never goes out: the connection's own address, known
+// only now, stands in for it in the greeting and in the Message-Id alike.
+void TSmtp::settle_client(rt::Site rt_site) {
+    RT_FRAME("TSMTP:CLIENT");
+    cClient =
+        greeting_name(cClient.value_or(""), oSocket ? oSocket->local_ip() : "", settings::smtp_client_name);
 }
 
 void TSmtp::send_command(const Command &c, rt::Site rt_site) {
@@ -373,7 +398,7 @@ void TSmtp::OnClose(TSocket *s, rt::Site rt_site) {
             std::string data = s->GetData();
             if (data.empty())
                 break;
-            got = assemble_reply(cReceived, acReply, reply_bytes_, data);
+            got = assemble_reply(cReceived, acReply, progress_, data);
         }
         return end_quit(got == Assembled::partial
                             ? "--- The server closed the connection before its reply to QUIT ---"
@@ -383,11 +408,7 @@ void TSmtp::OnClose(TSocket *s, rt::Site rt_site) {
         std::string data = s->GetData();
         if (data.empty())
             break;
-        const Assembled got = assemble_reply(cReceived, acReply, reply_bytes_, data);
-        if (got == Assembled::too_long)
-            return reply_too_long();
-        if (got == Assembled::complete)
-            take_reply();
+        take_replies(assemble_reply(cReceived, acReply, progress_, data));
     }
     if (nStatus == ST_DONE || nStatus == ST_ERROR)
         return;

@@ -94,6 +94,11 @@ private:
     void end_quit(const std::string &note, RT_SITE);
     unsigned quit_wait_ms() const;
     void take_reply(RT_SITE);
+    // got is what the last assembly gave: each complete reply that cReceived holds is taken
+    // alone, in turn, while the dialogue goes on.
+    void take_replies(Assembled got, RT_SITE);
+    // The name that EHLO, HELO and the Message-Id carry, fixed once the connection is up.
+    void settle_client(RT_SITE);
     void reply_too_long(RT_SITE);
     // The server has the message: whatever happens to QUIT, the dialogue has succeeded; what
     // went wrong with it (note) goes to the SMTP log only.
@@ -108,7 +113,7 @@ private:
     unsigned long armed_tick_ = 0;       // when the step's wait last started anew
     bool saw_221_ = false;               // a reply line 221 has come: a close now ends a finished dialogue
     bool accepted_ = false;              // the server answered the end of the data with 250
-    size_t reply_bytes_ = 0;             // what the reply being assembled has taken
+    ReplyProgress progress_;             // what is known of cReceived between reads
     bool in_content_ = false;            // the message is going out
     bool peer_closed_ = false;           // the server has closed the connection
     bool quitting_ = false;              // the dialogue has failed; the reply to its QUIT is awaited

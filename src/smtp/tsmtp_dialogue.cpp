@@ -1,5 +1,6 @@
 #include "smtp/tsmtp_dialogue.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 
@@ -31,30 +32,47 @@ bool is_last_reply_line(std::string_view line) {
     return line.size() > 3 && line[3] == ' ';
 }
 
-// Only the new data is scanned: what was kept holds no line end. The bytes after a complete
-// reply's last line end belong to the next reply.
-Assembled assemble_reply(std::string &cReceived, std::vector<std::string> &acReply, size_t &reply_bytes,
+// Each byte is read once: the kept piece of a line holds no line end, and a call that completes
+// a reply stops at that reply's last line end and leaves the rest unread. So each reply is taken
+// alone however the reads cut the bytes, and only its own bytes count against its bound.
+Assembled assemble_reply(std::string &cReceived, std::vector<std::string> &acReply, ReplyProgress &progress,
                          std::string_view data) {
-    reply_bytes += data.size();
-    size_t start = 0, from = cReceived.size();
     cReceived.append(data);
+    size_t start = 0, from = progress.scanned;
+    if (progress.after_cr && !cReceived.empty()) {
+        progress.after_cr = false;
+        if (cReceived[0] == '\n')
+            start = from = 1;
+    }
     for (;;) {
         size_t eol = cReceived.find_first_of("\r\n", from);
         if (eol == std::string::npos)
             break;
-        if (eol - start > k_reply_line_max)
+        progress.bytes += eol + 1 - from;
+        if (eol - start > k_reply_line_max || progress.bytes > k_reply_max)
             return Assembled::too_long;
-        if (eol > start)
+        const bool line = eol > start;
+        if (line)
             acReply.emplace_back(cReceived, start, eol - start);
         start = from = eol + 1;
+        if (line && is_last_reply_line(acReply.back())) {
+            progress = {};
+            if (cReceived[eol] == '\r') {
+                if (start == cReceived.size())
+                    progress.after_cr = true;
+                else if (cReceived[start] == '\n')
+                    ++start;
+            }
+            cReceived.erase(0, start);
+            return Assembled::complete;
+        }
     }
+    progress.bytes += cReceived.size() - from;
     cReceived.erase(0, start);
-    if (cReceived.size() > k_reply_line_max || reply_bytes > k_reply_max)
+    progress.scanned = cReceived.size();
+    if (cReceived.size() > k_reply_line_max || progress.bytes > k_reply_max)
         return Assembled::too_long;
-    if (acReply.empty() || !is_last_reply_line(acReply.back()))
-        return Assembled::partial;
-    reply_bytes = cReceived.size();
-    return Assembled::complete;
+    return Assembled::partial;
 }
 
 std::string reply_code(const std::vector<std::string> &acReply) {
@@ -129,6 +147,50 @@ bool dotted_ipv4_value(std::string_view s, std::uint32_t &value) {
 bool is_dotted_ipv4(std::string_view s) {
     std::uint32_t v;
     return dotted_ipv4_value(s, v);
+}
+
+static bool letter_or_digit(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+bool is_greeting_name(std::string_view n) {
+    if (n.size() >= 2 && n.front() == '[' && n.back() == ']') {
+        const std::string_view lit = n.substr(1, n.size() - 2);
+        if (is_dotted_ipv4(lit))
+            return true;
+        // The tag is matched without regard to case, as every literal text of the grammar.
+        if (lit.size() < 5 || rt::upper(lit.substr(0, 5)) != "IPV6:")
+            return false;
+        const std::string_view a = lit.substr(5);
+        return a.find_first_not_of("0123456789abcdefABCDEF:.") == std::string_view::npos &&
+               std::count(a.begin(), a.end(), ':') >= 2;
+    }
+    if (n.empty() || n.size() > 255)
+        return false;
+    size_t label = 0;
+    for (size_t i = 0; i <= n.size(); ++i) {
+        if (i == n.size() || n[i] == '.') {
+            if (label == 0 || n[i - 1] == '-')
+                return false;
+            label = 0;
+        } else if ((n[i] == '-' && label == 0) || (n[i] != '-' && !letter_or_digit(n[i])) || ++label > 63) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A name outside the grammar (a byte above 127, an underscore, a blank) would make a checking
+// server refuse the greeting: the address literal of the connection's own end stands in for it,
+// as a client without a usable name sends.
+std::string greeting_name(std::string_view cClient, std::string_view local_ip, std::string_view placeholder) {
+    if (is_greeting_name(cClient))
+        return std::string(cClient);
+    if (!is_dotted_ipv4(local_ip) || local_ip == "0.0.0.0")
+        return std::string(placeholder);
+    std::string literal(1, '[');
+    literal.append(local_ip).push_back(']');
+    return literal;
 }
 
 namespace {

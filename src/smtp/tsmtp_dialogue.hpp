@@ -38,11 +38,19 @@ bool is_last_reply_line(std::string_view line);
 inline constexpr size_t k_reply_line_max = 4096;
 inline constexpr size_t k_reply_max = 65536;
 enum class Assembled { partial, complete, too_long };
-// Adds one read's data: every CR or LF ends a line, empty lines are dropped, a piece without
-// a line end stays in cReceived. complete when acReply then holds a complete reply; too_long
-// when a line or the reply passed its bound (the three are then to be emptied). reply_bytes
-// counts what the reply in progress has taken: 0 with cReceived and acReply empty.
-Assembled assemble_reply(std::string &cReceived, std::vector<std::string> &acReply, size_t &reply_bytes,
+// What the assembler knows of cReceived between calls.
+struct ReplyProgress {
+    size_t bytes = 0;      // what the reply in progress has taken, line ends and empty lines included
+    size_t scanned = 0;    // the leading bytes of cReceived already read: a piece of a line, no line end
+    bool after_cr = false; // the reply before ended with a CR: an LF that comes next completes that
+                           // line end, and belongs to no reply
+};
+// Adds one read's data (or none, to go on with what is kept): every CR or LF ends a line, empty
+// lines are dropped. complete when acReply then holds one complete reply: the bytes after its
+// last line end stay in cReceived for the next call, and count for the next reply. partial: a
+// piece without a line end stays in cReceived. too_long when a line or the reply passed its
+// bound (cReceived, acReply and the progress are then to be emptied).
+Assembled assemble_reply(std::string &cReceived, std::vector<std::string> &acReply, ReplyProgress &progress,
                          std::string_view data);
 // The first three characters of the reply's last line.
 std::string reply_code(const std::vector<std::string> &acReply);
@@ -58,6 +66,14 @@ bool has_control(std::string_view s);
 bool address_refused(std::string_view cAddress);
 // The client name without control bytes.
 std::string clean_client(std::string_view cClient);
+// True for a name that EHLO and HELO may carry as it stands (and a Message-Id after its "@"): a
+// domain of dot-separated labels of letters, digits and inner hyphens (at most 63 bytes each, 255
+// in all), or an address literal ("[127.0.0.1]", "[IPv6:...]").
+bool is_greeting_name(std::string_view name);
+// The name the greeting and the Message-Id carry: cClient when it is such a name; else the
+// address literal of local_ip, the address the connection leaves from; else, without one, the
+// placeholder.
+std::string greeting_name(std::string_view cClient, std::string_view local_ip, std::string_view placeholder);
 // True only for four dot-separated decimal numbers 0-255 ("127.0.0.1"); anything else is a name.
 bool is_dotted_ipv4(std::string_view s);
 // The address of such a text, read as decimal ("010.0.0.1" is 10.0.0.1), in host order; false

@@ -413,6 +413,15 @@ std::string TSocket::ClientIP(rt::Site rt_site) {
     return inet_ntoa(a.sin_addr);
 }
 
+std::string TSocket::local_ip() const {
+    sockaddr_in a{};
+    int len = sizeof a;
+    if (closed_ || getsockname(sock_of(nSocket), reinterpret_cast<sockaddr *>(&a), &len) != 0 ||
+        a.sin_family != AF_INET)
+        return "";
+    return inet_ntoa(a.sin_addr);
+}
+
 std::string SHOWIP(rt::Site rt_site) {
     RT_FRAME("SHOWIP");
     auto s = TSocket::New(2000);

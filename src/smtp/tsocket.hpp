@@ -75,6 +75,8 @@ public:
     void OnConnect(int nError, RT_SITE);
     void OnOOB(RT_SITE);
     std::string ClientIP(RT_SITE);
+    // This end's own address on its connection, in dotted form; "" when it has none.
+    std::string local_ip() const;
 
     // The error of the last send that failed for good in SendData (0 when everything went out):
     // the owner learns so that its data was cut short.

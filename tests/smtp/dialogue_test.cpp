@@ -24,7 +24,7 @@ TEST(ReplyAssembly, LinesPiecesAndCompleteness) {
         {{"250 ok"}, false, {}, "250 ok"},
         {{"250 ok", "\r\n"}, true, {"250 ok"}, ""},
         {{"\r\n\n250 a\n"}, true, {"250 a"}, ""},             // empty lines and a lone LF
-        {{"250 a\r354 b\r\n"}, true, {"250 a", "354 b"}, ""}, // a lone CR ends a line too
+        {{"250 a\r354 b\r\n"}, true, {"250 a"}, "354 b\r\n"}, // a lone CR ends a line too
         {{"250-x\r\n250\r\n"}, true, {"250-x", "250"}, ""},   // the bare code ends a reply
         {{"25\r\n"}, false, {"25"}, ""},
         {{"abc\r\n"}, false, {"abc"}, ""},
@@ -33,16 +33,17 @@ TEST(ReplyAssembly, LinesPiecesAndCompleteness) {
     for (const auto &c : cases) {
         std::string received;
         std::vector<std::string> reply;
-        size_t bytes = 0;
+        ReplyProgress progress;
         Assembled got = Assembled::partial;
         for (const auto &r : c.reads)
-            got = assemble_reply(received, reply, bytes, r);
+            got = assemble_reply(received, reply, progress, r);
         EXPECT_EQ(got, c.complete ? Assembled::complete : Assembled::partial) << c.reads[0];
         EXPECT_EQ(reply, c.lines) << c.reads[0];
         EXPECT_EQ(received, c.left) << c.reads[0];
-        // What follows a complete reply is the next reply's.
+        // What follows a complete reply is the next reply's, not yet read.
         if (c.complete) {
-            EXPECT_EQ(bytes, c.left.size()) << c.reads[0];
+            EXPECT_EQ(progress.bytes, 0u) << c.reads[0];
+            EXPECT_EQ(progress.scanned, 0u) << c.reads[0];
         }
     }
 }
@@ -70,7 +71,9 @@ TEST(ReplyAssembly, LinesAndRepliesAreBounded) {
         {"a line a byte longer", longest + "x\r\n", Assembled::too_long},
         {"no line end", line_end_less, Assembled::too_long},
         {"longest reply", at_bound, Assembled::complete},
-        // (one byte more would make it one only when CR and LF come in one read)
+        // The LF of the last line's CR LF is not counted, so the reads make no difference.
+        {"the bound reached at the CR", at_bound.substr(0, at_bound.size() - 2) + "z\r\n",
+         Assembled::complete},
         {"a reply past its bound", at_bound.substr(0, at_bound.size() - 2) + "zz\r\n", Assembled::too_long},
         {"empty lines count", empty_lines, Assembled::too_long},
     };
@@ -78,25 +81,87 @@ TEST(ReplyAssembly, LinesAndRepliesAreBounded) {
         SCOPED_TRACE(c.name);
         std::string received;
         std::vector<std::string> reply;
-        size_t bytes = 0;
-        EXPECT_EQ(assemble_reply(received, reply, bytes, c.bytes), c.want);
-        received.clear(), reply.clear(), bytes = 0;
+        ReplyProgress progress;
+        EXPECT_EQ(assemble_reply(received, reply, progress, c.bytes), c.want);
+        received.clear(), reply.clear(), progress = {};
         Assembled got = Assembled::partial;
         size_t kept = 0;
         for (size_t i = 0; i < c.bytes.size() && got == Assembled::partial; ++i) {
-            got = assemble_reply(received, reply, bytes, std::string_view(c.bytes).substr(i, 1));
+            got = assemble_reply(received, reply, progress, std::string_view(c.bytes).substr(i, 1));
             kept = std::max(kept, received.size());
         }
         EXPECT_EQ(got, c.want);
         EXPECT_LE(kept, k_reply_line_max + 1);
     }
-    // Replies one after another: each has the whole bound.
+    // Replies one after another: each has the whole bound, in reads of their own or in one read
+    // with the next reply, or a piece of it.
     std::string received;
     std::vector<std::string> reply;
-    size_t bytes = 0;
+    ReplyProgress progress;
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(assemble_reply(received, reply, bytes, at_bound), Assembled::complete);
+        EXPECT_EQ(assemble_reply(received, reply, progress, at_bound), Assembled::complete);
         reply.clear();
+    }
+    const std::string next_piece = "250-" + std::string(3000, 'n') + "\r\n250-mo";
+    for (size_t read : {size_t(1), size_t(8192), at_bound.size() * 3 + next_piece.size()}) {
+        SCOPED_TRACE(read);
+        const std::string stream = at_bound + at_bound + at_bound + next_piece;
+        received.clear(), reply.clear(), progress = {};
+        int complete = 0;
+        for (size_t at = 0; at < stream.size(); at += read) {
+            Assembled got =
+                assemble_reply(received, reply, progress, std::string_view(stream).substr(at, read));
+            while (got == Assembled::complete) {
+                ++complete;
+                EXPECT_EQ(reply.size(), continued.size() / 102 + 1);
+                reply.clear();
+                got = assemble_reply(received, reply, progress, {});
+            }
+            ASSERT_EQ(got, Assembled::partial);
+        }
+        EXPECT_EQ(complete, 3);
+        EXPECT_EQ(reply, std::vector<std::string>{"250-" + std::string(3000, 'n')});
+        EXPECT_EQ(received, "250-mo");
+        EXPECT_EQ(progress.bytes, next_piece.size());
+    }
+}
+
+// Two replies in one read are two replies, as they are when every byte comes alone: an
+// unsolicited 421 after a 250 is the next step's, not the 250's last line.
+TEST(ReplyAssembly, EachReplyAloneWhateverTheReads) {
+    using Replies = std::vector<std::vector<std::string>>;
+    struct Case {
+        std::string bytes;
+        Replies replies;
+        std::string left;
+    } cases[] = {
+        {"250 first\r\n421 second\r\n", {{"250 first"}, {"421 second"}}, ""},
+        {"220-a\r\n220 b ESMTP\r\n250-x\n250 y\r\n", {{"220-a", "220 b ESMTP"}, {"250-x", "250 y"}}, ""},
+        {"250 a\r354 b\r\n", {{"250 a"}, {"354 b"}}, ""},
+        {"\r\n250 a\r\n\r\n\n250 b\r\n", {{"250 a"}, {"250 b"}}, ""},
+        {"250\r\n221 bye", {{"250"}}, "221 bye"},
+        {"250 queued\r\n221-bye\r\n", {{"250 queued"}}, ""},
+    };
+    for (const auto &c : cases) {
+        for (size_t read : {size_t(1), size_t(2), size_t(3), size_t(7), c.bytes.size()}) {
+            SCOPED_TRACE(c.bytes + " in reads of " + std::to_string(read));
+            std::string received;
+            std::vector<std::string> reply;
+            ReplyProgress progress;
+            Replies got;
+            for (size_t at = 0; at < c.bytes.size(); at += read) {
+                Assembled a =
+                    assemble_reply(received, reply, progress, std::string_view(c.bytes).substr(at, read));
+                while (a == Assembled::complete) {
+                    got.push_back(reply);
+                    reply.clear();
+                    a = assemble_reply(received, reply, progress, {});
+                }
+                EXPECT_EQ(a, Assembled::partial);
+            }
+            EXPECT_EQ(got, c.replies);
+            EXPECT_EQ(received, c.left);
+        }
     }
 }
 
@@ -140,6 +205,67 @@ TEST(Addresses, CleanControlAndDottedForms) {
     std::uint32_t untouched = 7;
     EXPECT_FALSE(dotted_ipv4_value("0x7f.0.0.1", untouched));
     EXPECT_EQ(untouched, 7u);
+}
+
+// The name of the greeting and the Message-Id: kept when the grammar takes it, else the address
+// literal of the connection's own address, else (no address) the placeholder.
+TEST(GreetingName, KeptOrReplacedByTheAddressLiteral) {
+    const std::string label63(63, 'a'), label64(64, 'a');
+    std::string name255 = label63 + "." + label63 + "." + label63 + "." + std::string(63, 'b'); // 255
+    struct Row {
+        std::string name;
+        bool valid;
+    } rows[] = {
+        {"client.test", true},
+        {"tovix.localdomain", true},
+        {"B\xdcRO-PC", false},
+        {"b\xdcro-pc.localdomain", false},
+        {"b\xfcro-pc.localdomain", false},
+        {"b_ro-pc.localdomain", false}, // Wine's NetBIOS form of such a name
+        {"Host-1.Example", true},
+        {"localhost", true},
+        {"123", true},
+        {"3com.example", true},
+        {"x", true},
+        {"a-b-c.d-e", true},
+        {"-host.test", false},
+        {"host-.test", false},
+        {"host.-x", false},
+        {"host..test", false},
+        {".host", false},
+        {"host.", false},
+        {"", false},
+        {"my pc.test", false},
+        {"host\t", false},
+        {"caf\xe9", false},
+        {label63 + ".test", true},
+        {label64 + ".test", false},
+        {name255, true},
+        {name255 + "b", false},
+        {"[127.0.0.1]", true},
+        {"[10.20.30.40]", true},
+        {"[010.0.0.1]", true},
+        {"[256.0.0.1]", false},
+        {"[127.0.0.1", false},
+        {"127.0.0.1]", false},
+        {"[]", false},
+        {"[IPv6:::1]", true},
+        {"[ipv6:2001:db8::7]", true},
+        {"[IPv6:2001:db8::192.0.2.1]", true},
+        {"[IPv6:1]", false},
+        {"[IPv6:g::1]", false},
+        {"[host.test]", false},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(is_greeting_name(r.name), r.valid);
+        EXPECT_EQ(greeting_name(r.name, "192.0.2.7", "tovix.localdomain"), r.valid ? r.name : "[192.0.2.7]");
+    }
+    // Without an address of its own the connection has none to offer: the placeholder stands in.
+    for (const char *none : {"", "0.0.0.0", "not an address", "1.2.3"})
+        EXPECT_EQ(greeting_name("b\xdcro-pc.localdomain", none, "tovix.localdomain"), "tovix.localdomain")
+            << none;
+    EXPECT_EQ(greeting_name("client.test", "", "tovix.localdomain"), "client.test");
 }
 
 TEST(Base64, KnownValues) {

@@ -2,6 +2,8 @@
 // misbehaves on cue. Every dialogue ends, through bDone or bFailure, within its time limit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "kit/sys/mime.hpp"
 #include "kit/sys/net.hpp"
 #include "kit/ui/window.hpp"
@@ -413,6 +415,104 @@ TEST_F(SmtpTest, ControlBytesNeverReachACommand) {
     EXPECT_TRUE(out.done) << out.report;
     EXPECT_EQ(SmtpPeers::record(port).substr(0, 24), "EHLO clientRSET.test\r\nMA");
     SmtpPeers::close(port);
+}
+
+// A computer name outside the host-name grammar ("BÜRO-PC" in code page 1252, as the mail side
+// makes it) would give an 8-bit greeting that a checking server refuses: the address literal of
+// the connection's own end goes out instead, in the greeting and the Message-Id alike.
+TEST_F(SmtpTest, AClientNameOutsideTheGrammarGoesOutAsTheAddressLiteral) {
+    const std::string name = "b\xdcro-pc.localdomain";
+    auto literal_id = [](std::string m) {
+        m.replace(m.find("@client.test>"), 13, "@[127.0.0.1]>");
+        return m;
+    };
+    auto ascii = [](const std::string &s) {
+        return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 128; });
+    };
+    struct Row {
+        const char *name, *server;
+        std::string wire;
+    } rows[] = {
+        {"EHLO", "{}",
+         "EHLO [127.0.0.1]\r\n" + k_envelope + "DATA\r\n" + literal_id(k_wire_message) + ".\r\nQUIT\r\n"},
+        {"HELO", R"({"greeting": "220 rec.test ready", "strict": true})",
+         "HELO [127.0.0.1]\r\n" + k_envelope + "DATA\r\n" + literal_id(k_wire_message) + ".\r\nQUIT\r\n"},
+    };
+    const std::string log = temp_path("tovix_smtp_client.log");
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.name);
+        int port = SmtpPeers::open(r.server);
+        DeleteFileA(log.c_str());
+        auto o = make(port, Client::plain);
+        o->cClient = name;
+        o->oSocket->lDebug = true;
+        o->oSocket->cLogFile = log;
+        Outcome out = run(o);
+        EXPECT_TRUE(out.done) << out.report;
+        pump_until([&] { return SmtpPeers::record(port).size() >= r.wire.size(); }, 3000);
+        const std::string rec = SmtpPeers::record(port);
+        EXPECT_EQ(rec, r.wire);
+        EXPECT_TRUE(ascii(rec));
+        std::string text;
+        rt::read_whole_file(log, text);
+        EXPECT_NE(text.find(std::string(": 0\t--> ") + r.name + " [127.0.0.1] 'CRLF'\t\r\n"),
+                  std::string::npos)
+            << text;
+        SmtpPeers::close(port);
+    }
+    DeleteFileA(log.c_str());
+    // aiosmtpd refuses a command with a byte above 127 ("500 Error: strict ASCII mode").
+    for (const char *peer : {R"({"esmtp": true})", R"({"esmtp": false})"}) {
+        SCOPED_TRACE(peer);
+        int port = SmtpPeers::aiosmtpd(peer);
+        auto o = make(port, Client::plain);
+        o->cClient = name;
+        Outcome out = run(o);
+        EXPECT_TRUE(out.done) << out.report;
+        EXPECT_EQ(SmtpPeers::message(port, 0), literal_id(k_message));
+        SmtpPeers::close(port);
+    }
+}
+
+// Each reply is taken alone, however the reads cut the bytes: a 250 and an unsolicited 421 sent
+// together are two replies, and the 421 answers the MAIL FROM that followed the 250; a reply
+// near the bound with the next one in the same reads is no reply too long.
+TEST_F(SmtpTest, OneReplyAtATimeWhateverTheReads) {
+    std::string big250, big421;
+    while (big250.size() < 60000)
+        big250 += "250-" + std::string(93, 'y') + "\\r\\n";
+    big250 += "250 ok";
+    while (big421.size() < 10000)
+        big421 += "421-" + std::string(93, 'w') + "\\r\\n";
+    big421 += "421 4.3.2 closing";
+    struct Row {
+        const char *name;
+        std::string server;
+        const char *text;
+    } rows[] = {
+        {"in one read", R"({"replies": {"EHLO": "250 first\r\n421 second"}})", "\r\n\r\n421 second\r\n"},
+        {"a byte or three at a time", R"({"replies": {"EHLO": "250 first\r\n421 second"}, "split": true})",
+         "\r\n\r\n421 second\r\n"},
+        {"near the bound", R"({"replies": {"EHLO": ")" + big250 + "\\r\\n" + big421 + R"("}})",
+         "421 4.3.2 closing\r\n"},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.name);
+        int port = SmtpPeers::open(r.server);
+        ASSERT_NE(port, 0);
+        auto o = make(port, Client::plain);
+        Outcome out = run(o);
+        EXPECT_TRUE(out.failed);
+        EXPECT_EQ(out.report.rfind("Stage: ST_MAILFROM\r\n", 0), 0u) << out.report.substr(0, 300);
+        EXPECT_NE(out.report.find(r.text), std::string::npos) << out.report.substr(0, 300);
+        EXPECT_EQ(out.report.find("250"), std::string::npos) << out.report.substr(0, 300);
+        EXPECT_EQ(out.report.find("too long"), std::string::npos);
+        const std::string wire = "EHLO client.test\r\nMAIL FROM:<from@x.test>\r\nQUIT\r\n";
+        pump_until([&] { return SmtpPeers::record(port).size() >= wire.size(); }, 3000);
+        EXPECT_EQ(SmtpPeers::record(port), wire);
+        EXPECT_NE(SmtpPeers::status(port).find("\"violation\": null"), std::string::npos);
+        SmtpPeers::close(port);
+    }
 }
 
 TEST_F(SmtpTest, LogShowsCommandsAndPlaceholdersNeverTheSecret) {
