@@ -57,9 +57,7 @@ template <class C> std::basic_string_view<C> skip_program(std::basic_string_view
 
 } // namespace
 
-std::vector<std::string> split_args(std::string_view tail) { return split(tail); }
 std::vector<std::wstring> split_args(std::wstring_view tail) { return split(tail); }
-std::string_view skip_program_token(std::string_view cmdline) { return skip_program(cmdline); }
 std::wstring_view skip_program_token(std::wstring_view cmdline) { return skip_program(cmdline); }
 
 std::wstring module_file(std::uintptr_t module) {

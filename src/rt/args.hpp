@@ -13,10 +13,8 @@ constexpr size_t max_args = 128; // argument 0 included
 // arguments; a double quote opens a stretch in which blanks belong to the argument, and the
 // next double quote closes it and ends the argument; "" gives an empty argument. At most
 // max_args - 1 arguments are returned; the rest of the line is ignored.
-std::vector<std::string> split_args(std::string_view tail);
 std::vector<std::wstring> split_args(std::wstring_view tail);
 // The command line with the program's own token (quoted or not) and the blanks after it removed.
-std::string_view skip_program_token(std::string_view cmdline);
 std::wstring_view skip_program_token(std::wstring_view cmdline);
 
 // The path of a module's file (0: the program's) as the system holds it, however long.

@@ -2,47 +2,52 @@
 
 #include "rt/args.hpp"
 
-using Args = std::vector<std::string>;
+using Args = std::vector<std::wstring>;
 
 struct SplitCase {
-    const char *tail;
+    const wchar_t *tail;
     Args want;
 };
 
 TEST(Args, SplitsAsTheRuntimeDoes) {
     const SplitCase cases[] = {
-        {"", {}},
-        {"-K Notepad", {"-K", "Notepad"}},
-        {"-K Untitled - Notepad", {"-K", "Untitled", "-", "Notepad"}},
-        {"-K \"Untitled - Notepad\"", {"-K", "Untitled - Notepad"}},
-        {"  -K   a  ", {"-K", "a"}},
-        {"-K \"\"", {"-K", ""}},
-        {"\"\" \"\" x", {"", "", "x"}},
-        {"-K \" \"", {"-K", " "}},
-        {"-K \"open ended", {"-K", "open ended"}},
-        {"ab\"cd ef\"gh", {"abcd ef", "gh"}},
-        {"\"a\"\"b\"", {"a", "b"}},
-        {"a\tb", {"a\tb"}},
+        {L"", {}},
+        {L"-K Notepad", {L"-K", L"Notepad"}},
+        {L"-K Untitled - Notepad", {L"-K", L"Untitled", L"-", L"Notepad"}},
+        {L"-K \"Untitled - Notepad\"", {L"-K", L"Untitled - Notepad"}},
+        {L"  -K   a  ", {L"-K", L"a"}},
+        {L"-K \"\"", {L"-K", L""}},
+        {L"\"\" \"\" x", {L"", L"", L"x"}},
+        {L"-K \" \"", {L"-K", L" "}},
+        {L"-K \"open ended", {L"-K", L"open ended"}},
+        {L"ab\"cd ef\"gh", {L"abcd ef", L"gh"}},
+        {L"\"a\"\"b\"", {L"a", L"b"}},
+        {L"a\tb", {L"a\tb"}},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(rt::split_args(c.tail), c.want) << "tail: " << c.tail;
+        EXPECT_EQ(rt::split_args(std::wstring_view(c.tail)), c.want) << "case " << (&c - cases);
 }
 
 TEST(Args, TakesAtMost127AfterTheProgram) {
-    std::string tail;
+    std::wstring tail;
     for (int i = 1; i <= 200; ++i)
-        tail.append("a").append(std::to_string(i)).append(" ");
-    Args got = rt::split_args(tail);
+        tail.append(L"a").append(std::to_wstring(i)).append(L" ");
+    Args got = rt::split_args(std::wstring_view(tail));
     ASSERT_EQ(got.size(), 127u);
-    EXPECT_EQ(got.back(), "a127");
+    EXPECT_EQ(got.back(), L"a127");
 }
 
 TEST(Args, SkipsTheProgramToken) {
-    EXPECT_EQ(rt::skip_program_token("tovix.exe -K x"), "-K x");
-    EXPECT_EQ(rt::skip_program_token("\"C:\\My Tools\\tovix.exe\" -K x"), "-K x");
-    EXPECT_EQ(rt::skip_program_token("\"C:\\My Tools\\tovix.exe\""), "");
-    EXPECT_EQ(rt::skip_program_token("tovix.exe"), "");
-    EXPECT_EQ(rt::skip_program_token("tovix.exe   \"\" b"), "\"\" b");
+    struct Case {
+        const wchar_t *cmdline, *tail;
+    };
+    const Case cases[] = {
+        {L"tovix.exe -K x", L"-K x"},          {L"\"C:\\My Tools\\tovix.exe\" -K x", L"-K x"},
+        {L"\"C:\\My Tools\\tovix.exe\"", L""}, {L"tovix.exe", L""},
+        {L"tovix.exe   \"\" b", L"\"\" b"},    {L"\"C:\\My Tools\\tovix.exe\" -K \u0411", L"-K \u0411"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(rt::skip_program_token(std::wstring_view(c.cmdline)), c.tail) << "case " << (&c - cases);
 }
 
 TEST(Args, PastTheLastIsEmpty) {
@@ -53,20 +58,10 @@ TEST(Args, PastTheLastIsEmpty) {
     EXPECT_EQ(rt::arg(500), "");
 }
 
-// The UTF-16 command line splits by the same rule, and keeps every character of an argument.
-TEST(Args, SplitsTheWideCommandLineAlike) {
-    for (const char *tail :
-         {"-K Notepad", "-K \"Untitled - Notepad\" x", "\"\" \"\" x", "-K \"open ended", "ab\"cd ef\"gh"}) {
-        std::vector<std::wstring> want;
-        for (auto &a : rt::split_args(std::string_view(tail)))
-            want.push_back(std::wstring(a.begin(), a.end()));
-        std::string t = tail;
-        EXPECT_EQ(rt::split_args(std::wstring_view(std::wstring(t.begin(), t.end()))), want) << tail;
-    }
+// Every character of an argument is kept, the code page's or not.
+TEST(Args, KeepsEveryCharacterOfAnArgument) {
     EXPECT_EQ(rt::split_args(std::wstring_view(L"-K \"\u0411\u043b\u043e\u043a \uff02x\uff02\" \u65e5")),
-              (std::vector<std::wstring>{L"-K", L"\u0411\u043b\u043e\u043a \uff02x\uff02", L"\u65e5"}));
-    EXPECT_EQ(rt::skip_program_token(std::wstring_view(L"\"C:\\My Tools\\tovix.exe\" -K \u0411")),
-              L"-K \u0411");
+              (Args{L"-K", L"\u0411\u043b\u043e\u043a \uff02x\uff02", L"\u65e5"}));
     rt::set_args({"C:\\t\\tovix.exe", "-K", "Notepad"});
     EXPECT_EQ(rt::warg(2), L"Notepad");
     EXPECT_EQ(rt::warg(3), L"");

@@ -39,12 +39,6 @@ template <class S> std::optional<S> if_alive(HWND h, S c) {
 
 } // namespace
 
-// The caller's call site passes through: the caption is read on its behalf.
-std::optional<std::string> live_caption(HWND h, rt::Site rt_site) {
-    SetLastError(ERROR_SUCCESS);
-    return if_alive(h, window_caption(h, rt_site));
-}
-
 std::optional<std::wstring> live_caption_w(HWND h, rt::Site rt_site) {
     SetLastError(ERROR_SUCCESS);
     return if_alive(h, window_caption_w(h, rt_site));
@@ -76,29 +70,25 @@ std::vector<HWND> top_windows() {
     return list;
 }
 
-void for_each_top_window(const std::function<bool(HWND, const std::string &)> &visit, rt::Site rt_site) {
+namespace {
+// One walk of the windows, the caption list's rule applied to each caption in the form shown.
+template <class List, class Shown> List caption_list(Shown shown) {
+    List list;
     for (HWND h : top_windows())
-        if (auto c = live_caption(h, rt_site); c && !visit(h, *c))
-            return;
+        if (auto c = live_caption_w(h))
+            list.add(shown(*c));
+    return list;
 }
+} // namespace
 
 std::vector<std::string> GETTASKS(rt::Site rt_site) {
     RT_FRAME("GETTASKS");
-    CaptionList list;
-    for_each_top_window([&](HWND, const std::string &c) {
-        list.add(c);
-        return true;
-    });
-    return list.items();
+    return caption_list<CaptionList>([](const std::wstring &c) { return rt::ansi_of(c); }).items();
 }
 
 std::vector<std::wstring> wide_tasks(rt::Site rt_site) {
     RT_FRAME("GETTASKS");
-    WideCaptionList list;
-    for (HWND h : top_windows())
-        if (auto c = live_caption_w(h))
-            list.add(*c);
-    return list.items();
+    return caption_list<WideCaptionList>([](const std::wstring &c) { return c; }).items();
 }
 
 SendOutcome SENDMESSAGE(HWND hWnd, UINT msg, WPARAM wp, LPARAM lp, unsigned timeout_ms, LRESULT *result,

@@ -1,7 +1,6 @@
 // Top-level windows: the snapshot in Z order, the caption list, the close request.
 #pragma once
 #include <windows.h>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,19 +13,16 @@ namespace kit {
 std::string window_caption(HWND h, RT_SITE);
 // The same as the window holds it (UTF-16).
 std::wstring window_caption_w(HWND h, RT_SITE);
-// The caption of a window that still exists; nothing once it has been destroyed.
-std::optional<std::string> live_caption(HWND h, RT_SITE);
-// The same, as the window holds it (UTF-16): no character stands in for one the code page lacks.
+// The caption of a window that still exists, as the window holds it (UTF-16); nothing once it has
+// been destroyed.
 std::optional<std::wstring> live_caption_w(HWND h, RT_SITE);
 // The top-level windows of the running program (its one thread): its main window, its dialogs.
 std::vector<HWND> own_top_windows();
 // The top-level windows in Z order from the top, hidden ones included, as one snapshot taken
 // before anyone looks at them: windows that come and go meanwhile cannot cut the list short.
 std::vector<HWND> top_windows();
-// Visits the windows of one snapshot that still exist, with their captions, until the visitor
-// returns false.
-void for_each_top_window(const std::function<bool(HWND, const std::string &)> &visit, RT_SITE);
-// The caption list: the captions in Z order, each only when no caption listed before begins with it.
+// The caption list: the captions in Z order (their ANSI form), each only when no caption listed
+// before begins with it.
 std::vector<std::string> GETTASKS(RT_SITE);
 // The caption list over the captions as the windows hold them (UTF-16).
 std::vector<std::wstring> wide_tasks(RT_SITE);
