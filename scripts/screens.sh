@@ -11,11 +11,17 @@ mkdir -p "$out"
 rm -f "$out"/*.png
 
 drive() { timeout 60 "$TOVIX_WINE" "$build/tests/guidrive.exe" "$@"; }
-# The Wine desktop fills the top left 1024 x 768 pixels of the display.
+# The Wine desktop fills the top left corner of the display, 1024 x 768 pixels unless a step
+# changes its size.
+screen=1024x768
 shot() {
     sleep 0.7
-    import -window root -crop 1024x768+0+0 +repage "$out/$1.png"
+    import -window root -crop "$screen+0+0" +repage "$out/$1.png"
     echo "screens: $out/$1.png"
+}
+set_screen() {
+    screen=$1
+    drive screen "$screen"
 }
 
 list_file='C:\windows\temp\tovix-screens.txt'
@@ -54,16 +60,46 @@ drive wait "Information"
 shot 7-kill-report
 drive click "Information" "OK"
 
-# A report of more windows than the work area has room for.
+# A report of more windows than the work area has room for, of captions longer than the screen
+# is wide, and of a text and captions in other scripts, at two screen sizes.
+long=$(printf 'Sample Window with a long caption %.0s' $(seq 6))
+longer=$(printf 'SampleWindowWithACaptionThatHasNoBlanks%.0s' $(seq 50))
+report() { # NAME COUNT CAPTION [TEXT]
+    timeout 300 "$TOVIX_WINE" "$build/tests/winfix.exe" 'C:\windows\temp\tovix-screens.log' \
+        "$2*close:hide:$3" &
+    sleep 3
+    drive click "Tovix - GUI Dialog" "&Kill"
+    drive type "Kill Windows" "${4:-$3}"
+    drive click "Kill Windows" "&Ok"
+    drive wait "Information"
+    shot "$1"
+    drive click "Information" "OK"
+    wait $!
+}
+other='\u0411\u043b\u043e\u043a\u043d\u043e\u0442 Micha\u0142 Dvo\u0159\u00e1k'
+for size in 1024x768 800x600; do
+    set_screen "$size"
+    report "7b-kill-long-report-$size" 90 'Sample Window'
+    report "7c-kill-long-captions-$size" 90 "$long" 'Sample Window with'
+    report "7d-kill-longer-captions-$size" 5 "$longer" 'SampleWindowWith'
+done
+set_screen 1024x768
 timeout 300 "$TOVIX_WINE" "$build/tests/winfix.exe" 'C:\windows\temp\tovix-screens.log' \
-    '90*close:hide:Sample Window' &
-sleep 3
+    "close:wide:Sample $other - Editor" &
+sleep 2
 drive click "Tovix - GUI Dialog" "&Kill"
-drive type "Kill Windows" "Sample Window"
+drive type "Kill Windows" "Sample $other"
 drive click "Kill Windows" "&Ok"
 drive wait "Information"
-shot 7b-kill-long-report
+shot 7e-kill-report-other-scripts
 drive click "Information" "OK"
+wait $!
+drive click "Tovix - GUI Dialog" "&List"
+drive type "List Windows" "$other"
+drive click "List Windows" "&Ok"
+drive wait "Alert"
+shot 7f-nothing-found-other-scripts
+drive click "Alert" "OK"
 
 drive escape "Tovix - GUI Dialog"
 wait "$tovix"

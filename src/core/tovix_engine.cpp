@@ -12,6 +12,11 @@ std::string kill_line(std::uintptr_t h, const std::string &caption) {
     return "\r\n" + rt::pad_left(std::to_string(h), 10) + ": " + caption;
 }
 
+std::wstring kill_line(std::uintptr_t h, const std::wstring &caption) {
+    const std::string lead = kill_line(h, std::string()); // digits and blanks only
+    return std::wstring(lead.begin(), lead.end()) + caption;
+}
+
 namespace {
 
 // What the run knows of a window of its first snapshot. Windows made later (a box a target opens
@@ -35,7 +40,7 @@ struct Known {
 // max_extra_tries more (counted per window, however the Z order moves), or when a request is
 // not answered: each window of the first snapshot gets at most 21 requests and one time-out
 // ends the run.
-std::string kill_passes(const std::wstring &text, const KillOps &ops, std::vector<size_t> *line_starts) {
+std::string kill_passes(const std::wstring &text, const KillOps &ops, std::vector<KillLine> *lines) {
     std::vector<std::uintptr_t> snap = ops.snapshot();
     std::unordered_map<std::uintptr_t, Known> known;
     known.reserve(snap.size());
@@ -83,8 +88,8 @@ std::string kill_passes(const std::wstring &text, const KillOps &ops, std::vecto
         ++k.requests;
         // One line per change of handle, as the passes go.
         if (h != prev) {
-            if (line_starts)
-                line_starts->push_back(killed.size());
+            if (lines)
+                lines->push_back({h, *c});
             killed += kill_line(h, shown);
         }
         prev = h;
@@ -95,11 +100,21 @@ std::string kill_passes(const std::wstring &text, const KillOps &ops, std::vecto
     return killed;
 }
 
-std::string report_head(const std::string &report, const std::vector<size_t> &line_starts, size_t shown) {
-    if (shown >= line_starts.size())
-        return report;
-    return report.substr(0, line_starts[shown]) + "\r\n... and " +
-           std::to_string(line_starts.size() - shown) + " more";
+std::wstring report_head(const std::vector<KillLine> &lines, size_t shown) {
+    std::wstring out;
+    for (size_t i = 0; i < lines.size() && i < shown; ++i)
+        out += kill_line(lines[i].h, lines[i].caption);
+    if (shown < lines.size())
+        out += L"\r\n... and " + std::to_wstring(lines.size() - shown) + L" more";
+    return out;
+}
+
+std::wstring one_row(const std::wstring &caption) {
+    std::wstring out = caption;
+    for (wchar_t &c : out)
+        if (c < L' ')
+            c = L' ';
+    return out;
 }
 
 std::string list_text(const std::vector<std::wstring> &captions, const std::wstring &text,

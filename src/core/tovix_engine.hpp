@@ -21,7 +21,7 @@ struct KillOps {
     std::function<std::vector<std::uintptr_t>()> snapshot;
     // A window's caption as it holds it; nothing once it has been destroyed.
     std::function<std::optional<std::wstring>(std::uintptr_t h)> caption;
-    // The caption as the report shows it (in the code page).
+    // The caption as the call chain shows it (in the code page).
     std::function<std::string(const std::wstring &caption)> shown;
     // A window of the program itself: never asked to close.
     std::function<bool(std::uintptr_t h)> ours;
@@ -29,14 +29,23 @@ struct KillOps {
     std::function<Sent(std::uintptr_t h)> send;
 };
 
+// A window the report names: its handle and its caption as it held it.
+struct KillLine {
+    std::uintptr_t h = 0;
+    std::wstring caption;
+};
+
 // Runs the kill passes for a non-empty text; returns the report lines (each CR LF, handle and
-// caption), and where each line begins in it when line_starts is given.
-std::string kill_passes(const std::wstring &text, const KillOps &ops,
-                        std::vector<size_t> *line_starts = nullptr);
+// caption as shown()), and the same lines with the captions as the windows held them when lines
+// is given.
+std::string kill_passes(const std::wstring &text, const KillOps &ops, std::vector<KillLine> *lines = nullptr);
 // One report line: CR LF, the handle right-aligned in 10 characters, ": " and the caption.
 std::string kill_line(std::uintptr_t h, const std::string &caption);
-// The first shown lines of a report, then a line "... and N more" for the lines left out.
-std::string report_head(const std::string &report, const std::vector<size_t> &line_starts, size_t shown);
+std::wstring kill_line(std::uintptr_t h, const std::wstring &caption);
+// The report of the first shown lines, then a line "... and N more" for the lines left out.
+std::wstring report_head(const std::vector<KillLine> &lines, size_t shown);
+// The caption on one row: each control character (CR, LF, TAB, ...) becomes a blank.
+std::wstring one_row(const std::wstring &caption);
 // The list file's text: each caption that contains text (all when text is blank), in the code
 // page as shown(), and CR LF. CR, LF and the end-of-file byte 0x1A inside a caption become blanks,
 // so that each caption stays one line and the file is read to its end.

@@ -1,6 +1,7 @@
 // The closing engine's routines over the real windows, and the list file.
 #include "core/tovix_kill.hpp"
 
+#include <algorithm>
 #include <unordered_set>
 
 #include "core/fwmsg.hpp"
@@ -51,21 +52,53 @@ std::wstring padded_search_text() {
 
 std::string shown_caption(const std::wstring &caption) { return rt::ansi_of(caption); }
 
-// The report of many windows keeps its first lines, as many as the box can show inside the work
-// area, and names the count of the others.
-std::string fitted_report(const std::string &killed, const std::vector<size_t> &line_starts) {
-    const std::string head = "Killed Windows:";
-    if (kit::fits_info_box(head + killed))
-        return head + killed;
-    size_t lo = 0, hi = line_starts.size() - 1;
-    while (lo < hi) {
-        size_t mid = (lo + hi + 1) / 2;
-        if (kit::fits_info_box(head + engine::report_head(killed, line_starts, mid)))
-            lo = mid;
-        else
-            hi = mid - 1;
+const wchar_t *const report_title = L"Killed Windows:";
+
+// A report that the box cannot show inside the work area puts each window on one row, its caption
+// ended with "..." where the row would be wrapped or leave the screen, and names as many windows
+// as the rows left have room for, then the count of the others. The box wraps its text at a width
+// of its own (under Wine far narrower than the screen), so every choice is measured on a trial
+// box laid out as the real one will be.
+std::wstring fitted_report(const std::vector<engine::KillLine> &lines) {
+    const std::wstring whole = report_title + engine::report_head(lines, lines.size());
+    const auto as_is = kit::info_box_layout(whole);
+    if (!as_is || as_is->inside())
+        return whole;
+    // A row of short words fills the box up to its wrap width, less one word at most.
+    const long work_w = as_is->work.right - as_is->work.left, work_h = as_is->work.bottom - as_is->work.top;
+    std::wstring words;
+    for (long i = 0; i < work_w; ++i)
+        words += L"x ";
+    const auto probe = kit::info_box_layout(report_title + (L"\r\n" + words));
+    if (!probe)
+        return whole;
+    const long frame_w = (probe->box.right - probe->box.left) - probe->field.cx;
+    const long frame_h = (probe->box.bottom - probe->box.top) - probe->field.cy;
+    const long row_w = std::min(probe->field.cx, work_w - frame_w);
+    std::vector<engine::KillLine> rows;
+    for (const auto &l : lines) {
+        std::wstring lead = engine::kill_line(l.h, std::wstring()).substr(2);
+        rows.push_back({l.h, kit::ellipsized(probe->font, lead, engine::one_row(l.caption), row_w)});
     }
-    return head + engine::report_head(killed, line_starts, lo);
+    // The title row, the windows' rows and the row of the count.
+    const long room = (work_h - frame_h) / kit::row_height(probe->font);
+    size_t shown = long(lines.size()) + 1 <= room ? lines.size() : size_t(std::max(0L, room - 2));
+    auto fits = [&](size_t n) {
+        const auto m = kit::info_box_layout(report_title + engine::report_head(rows, n));
+        return !m || m->inside();
+    };
+    if (!fits(shown) && shown > 0) {
+        size_t lo = 0, hi = shown - 1;
+        while (lo < hi) {
+            size_t mid = (lo + hi + 1) / 2;
+            if (fits(mid))
+                lo = mid;
+            else
+                hi = mid - 1;
+        }
+        shown = lo;
+    }
+    return report_title + engine::report_head(rows, shown);
 }
 
 // A list file that could not be written ends a command-line run with this code.
@@ -115,10 +148,10 @@ void KILLAPP(bool lAuto, rt::Site rt_site) {
         own.insert(reinterpret_cast<std::uintptr_t>(h));
     ops.ours = [&own](std::uintptr_t h) { return own.count(h) > 0; };
     ops.send = close_request;
-    std::vector<size_t> line_starts;
-    cKilled = engine::kill_passes(text, ops, &line_starts);
+    std::vector<engine::KillLine> lines;
+    cKilled = engine::kill_passes(text, ops, &lines);
     if (!cKilled.empty() && !lAuto)
-        kit::MSGINFO(fitted_report(cKilled, line_starts));
+        kit::MSGINFO(fitted_report(lines));
 }
 
 void LISTALL(bool lAuto, rt::Site rt_site) {
@@ -137,7 +170,7 @@ void LISTALL(bool lAuto, rt::Site rt_site) {
     cCaptions = engine::list_text(kit::wide_tasks(), text, shown_caption);
     if (rt::is_blank(cCaptions)) {
         if (!lAuto)
-            kit::MSGALERT("Found no window title containing '" + cSearchText + "'", LOADMESS(8));
+            kit::MSGALERT(L"Found no window title containing '" + text + L"'", LOADMESS(8));
         return;
     }
     cListFile = FIXLISTFILE(cListFile);

@@ -196,6 +196,7 @@ TEST(KillPasses, PassesResumeBelowTheWindowsPassedOver) {
 TEST(KillPasses, ReportLineRightAlignsTheHandle) {
     EXPECT_EQ(engine::kill_line(123456, "Untitled - Notepad"), "\r\n    123456: Untitled - Notepad");
     EXPECT_EQ(engine::kill_line(0, ""), "\r\n         0: ");
+    EXPECT_EQ(engine::kill_line(123456, L"\u0411 - Notepad"), L"\r\n    123456: \u0411 - Notepad");
 }
 
 TEST(CaptionList, KeepsOnlyCaptionsNoEarlierOneBeginsWith) {
@@ -268,11 +269,34 @@ TEST(KillPasses, ReportHeadNamesTheCountOfTheLinesLeftOut) {
     FakeDesk d;
     for (int i = 0; i < 5; ++i)
         d.windows.push_back({std::uintptr_t(10 + i), L"x " + std::to_wstring(i)});
-    std::vector<size_t> starts;
-    std::string report = engine::kill_passes(L"x", d.ops(), &starts);
-    ASSERT_EQ(starts.size(), 5u);
-    EXPECT_EQ(engine::report_head(report, starts, 2),
-              engine::kill_line(10, "x 0") + engine::kill_line(11, "x 1") + "\r\n... and 3 more");
-    EXPECT_EQ(engine::report_head(report, starts, 0), "\r\n... and 5 more");
-    EXPECT_EQ(engine::report_head(report, starts, 5), report);
+    std::vector<engine::KillLine> lines;
+    engine::kill_passes(L"x", d.ops(), &lines);
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(engine::report_head(lines, 2), L"\r\n        10: x 0\r\n        11: x 1\r\n... and 3 more");
+    EXPECT_EQ(engine::report_head(lines, 0), L"\r\n... and 5 more");
+    EXPECT_EQ(engine::report_head(lines, 5), L"\r\n        10: x 0\r\n        11: x 1\r\n        12: x 2"
+                                             L"\r\n        13: x 3\r\n        14: x 4");
+}
+
+// The report's lines hold the captions as the windows held them; the text kept for the call chain
+// holds them as shown().
+TEST(KillPasses, ReportLinesKeepTheCaptionsAsTheWindowsHoldThem) {
+    FakeDesk d;
+    d.windows = {{7, L"x \u0411\u043b\u043e\u043a"}, {8, L"x \U0001F600 \u00e9"}};
+    engine::KillOps ops = d.ops();
+    ops.shown = [](const std::wstring &c) { return "shown " + std::to_string(c.size()); };
+    std::vector<engine::KillLine> lines;
+    EXPECT_EQ(engine::kill_passes(L"x", ops, &lines), "\r\n         7: shown 6\r\n         8: shown 6");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].h, 7u);
+    EXPECT_EQ(lines[0].caption, L"x \u0411\u043b\u043e\u043a");
+    EXPECT_EQ(lines[1].h, 8u);
+    EXPECT_EQ(lines[1].caption, L"x \U0001F600 \u00e9");
+    EXPECT_EQ(engine::report_head(lines, 2),
+              L"\r\n         7: x \u0411\u043b\u043e\u043a\r\n         8: x \U0001F600 \u00e9");
+}
+
+TEST(KillPasses, OneRowBlanksControlCharacters) {
+    EXPECT_EQ(engine::one_row(L"a\tb\r\nc\x1a d\u00e9"), L"a b  c  d\u00e9");
+    EXPECT_EQ(engine::one_row(L""), L"");
 }

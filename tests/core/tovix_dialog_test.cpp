@@ -24,6 +24,11 @@ std::string report_line(HWND h, const std::string &caption) {
     return "\r\n" + std::string(10 - n.size(), ' ') + n + ": " + caption;
 }
 
+std::wstring report_line(HWND h, const std::wstring &caption) {
+    std::string lead = report_line(h, std::string());
+    return std::wstring(lead.begin(), lead.end()) + caption;
+}
+
 // tovix.exe started without an action, its dialog up.
 struct Gui {
     Proc proc;
@@ -77,6 +82,12 @@ struct Gui {
     // Presses the message box's Ok and returns its text.
     static std::string dismiss(HWND box) {
         std::string t = drive::box_text(box);
+        drive::click(GetDlgItem(box, IDOK));
+        return t;
+    }
+    // The same, the text read as the box holds it.
+    static std::wstring dismiss_wide(HWND box) {
+        std::wstring t = drive::wide_text(GetDlgItem(box, 0xFFFF));
         drive::click(GetDlgItem(box, IDOK));
         return t;
     }
@@ -393,7 +404,8 @@ TEST(DialogKill, LeavesTheProgramsOwnWindowsAndReports) {
 }
 
 // What is typed into the prompts is matched as typed, against the captions as the windows hold
-// them; the report and the list file show the captions in the code page.
+// them; the report and the "nothing found" alert show the text and the captions as they are, the
+// list file in the code page.
 TEST(DialogKill, MatchesTypedTextOutsideTheCodePage) {
     drive::map_txt_to_notepad();
     std::string t = unique_token("GW"), file = temp_path(t + "w.txt");
@@ -411,8 +423,8 @@ TEST(DialogKill, MatchesTypedTextOutsideTheCodePage) {
     EXPECT_TRUE(drive::click(p, "&Ok"));
     HWND box = g.wait("Information");
     ASSERT_NE(box, nullptr);
-    EXPECT_EQ(Gui::dismiss(box),
-              "Killed Windows:" + report_line(editor, rt::ansi_of(winfix::wide_caption(note + " - Editor"))));
+    EXPECT_EQ(Gui::dismiss_wide(box),
+              L"Killed Windows:" + report_line(editor, winfix::wide_caption(note + " - Editor")));
     EXPECT_TRUE(g.back_at_dialog());
     EXPECT_FALSE(window_open(note + " - Editor", true));
     EXPECT_TRUE(window_open(word, true));
@@ -434,54 +446,149 @@ TEST(DialogKill, MatchesTypedTextOutsideTheCodePage) {
     expect_opened_below(g.dlg, t + "w.txt");
     EXPECT_TRUE(g.back_at_dialog());
 
+    p = g.prompt("&List", "List Windows");
+    ASSERT_NE(p, nullptr);
+    drive::set_text(Gui::field(p), "");
+    const std::wstring missing =
+        winfix::wide_caption(t + " \\u0414\\u043e\\u043c \\u05e9\\u05dc\\u05d5\\u05dd");
+    drive::type(Gui::field(p), missing);
+    EXPECT_TRUE(drive::click(p, "&Ok"));
+    box = g.wait(LOADMESS(8));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(Gui::dismiss_wide(box), L"Found no window title containing '" + missing + L"'");
+    EXPECT_TRUE(g.back_at_dialog());
+
     EXPECT_TRUE(drive::click(g.dlg, "&Close"));
     EXPECT_EQ(g.proc.wait(20000), 0);
     DeleteFileA(file.c_str());
 }
 
-// The report of many windows fits the work area: its first lines, then how many more.
+// The display switched to another size for one test, and back.
+struct ScreenSize {
+    DEVMODEW before{};
+    ScreenSize(DWORD w, DWORD h) {
+        before.dmSize = sizeof before;
+        EnumDisplaySettingsW(nullptr, ENUM_CURRENT_SETTINGS, &before);
+        DEVMODEW m{};
+        m.dmSize = sizeof m;
+        m.dmPelsWidth = w;
+        m.dmPelsHeight = h;
+        m.dmFields = DM_PELSWIDTH | DM_PELSHEIGHT;
+        EXPECT_EQ(ChangeDisplaySettingsExW(nullptr, &m, nullptr, 0, nullptr), DISP_CHANGE_SUCCESSFUL);
+        EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), int(w));
+    }
+    ~ScreenSize() {
+        before.dmFields = DM_PELSWIDTH | DM_PELSHEIGHT;
+        ChangeDisplaySettingsExW(nullptr, &before, nullptr, 0, nullptr);
+    }
+};
+
+struct LongReport {
+    int windows;
+    size_t length; // of each caption
+    bool words;    // its filler is words, else one long word
+    bool whole;    // the box shows the report as it is
+};
+
+// Caption i of a case: the case's token, the window's number, then filler up to the length.
+std::string long_caption(const std::string &t, int i, const LongReport &c) {
+    char num[8];
+    std::snprintf(num, sizeof num, "%04d", i);
+    std::string s = t + " " + num;
+    if (s.size() < c.length)
+        s += " ";
+    for (size_t k = 0; s.size() < c.length; ++k)
+        s += c.words && k % 7 == 6 ? ' ' : char('a' + k % 26);
+    return s;
+}
+
+// The report of many windows, or of long captions, fits the work area at every screen size: each
+// window on one row, a caption too long for it cut with "...", as many windows as the rows hold,
+// then how many more. A report that fits is shown as it is.
 TEST(DialogKill, LongReportFitsTheWorkArea) {
-    std::string t = unique_token("GM");
-    std::vector<std::string> wants;
-    for (int i = 1; i <= 120; ++i) {
-        char num[8];
-        std::snprintf(num, sizeof num, "%04d", i);
-        wants.push_back("close:hide:" + t + " " + num);
+    const LongReport cases[] = {
+        {120, 0, true, false},   {90, 200, true, false}, {90, 200, false, false},
+        {5, 2000, false, false}, {5, 2000, true, false}, {3, 150, true, true},
+    };
+    for (auto [w, h] : {std::pair{1024, 768}, std::pair{800, 600}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        ScreenSize screen(w, h);
+        Gui g;
+        ASSERT_NE(g.dlg, nullptr);
+        for (const LongReport &c : cases) {
+            SCOPED_TRACE(std::to_string(c.windows) + " windows of " + std::to_string(c.length));
+            std::string t = unique_token("GM");
+            std::vector<std::string> caps, wants;
+            for (int i = 1; i <= c.windows; ++i) {
+                caps.push_back(long_caption(t, i, c));
+                wants.push_back("close:hide:" + caps.back());
+            }
+            Fixture fx(wants);
+            std::vector<HWND> hs;
+            for (auto &cap : caps)
+                hs.push_back(FindWindowA("WinFix", cap.c_str()));
+            HWND p = g.prompt("&Kill", "Kill Windows");
+            ASSERT_NE(p, nullptr);
+            Gui::answer(p, t);
+            HWND box = g.wait("Information", 60000);
+            ASSERT_NE(box, nullptr);
+            RECT r;
+            GetWindowRect(box, &r);
+            // This process read the work area before the screen changed: the monitor tells it.
+            MONITORINFO mi{};
+            mi.cbSize = sizeof mi;
+            GetMonitorInfoA(MonitorFromWindow(box, MONITOR_DEFAULTTONEAREST), &mi);
+            const RECT work = mi.rcWork;
+            EXPECT_EQ(work.right - work.left, w);
+            EXPECT_EQ(work.bottom - work.top, h);
+            EXPECT_GE(r.top, work.top);
+            EXPECT_LE(r.bottom, work.bottom);
+            EXPECT_GE(r.left, work.left);
+            EXPECT_LE(r.right, work.right);
+            const std::wstring text = Gui::dismiss_wide(box), head = L"Killed Windows:";
+            ASSERT_EQ(text.substr(0, head.size()), head);
+            std::wstring whole = head;
+            for (int i = 0; i < c.windows; ++i)
+                whole += report_line(hs[size_t(i)], rt::wide_of(caps[size_t(i)]));
+            if (c.whole) {
+                EXPECT_EQ(text, whole);
+            }
+            // Each line: the window's handle and its caption, whole or its beginning and "...".
+            size_t shown = 0, at = head.size();
+            bool more = false;
+            while (at < text.size() && !more) {
+                size_t end = text.find(L"\r\n", at + 2);
+                std::wstring line =
+                    text.substr(at, end == std::wstring::npos ? std::wstring::npos : end - at);
+                at = end == std::wstring::npos ? text.size() : end;
+                if (line.compare(0, 9, L"\r\n... and") == 0) {
+                    EXPECT_EQ(line, L"\r\n... and " + std::to_wstring(c.windows - int(shown)) + L" more");
+                    more = true;
+                    break;
+                }
+                ASSERT_LT(shown, caps.size()) << rt::ansi_of(line);
+                const std::wstring cap = rt::wide_of(caps[shown]), lead = report_line(hs[shown], L"");
+                ASSERT_EQ(line.substr(0, lead.size()), lead) << shown;
+                std::wstring got = line.substr(lead.size());
+                if (got != cap) {
+                    ASSERT_GE(got.size(), t.size() + 8) << rt::ansi_of(got);
+                    EXPECT_EQ(got.substr(got.size() - 3), L"...");
+                    EXPECT_EQ(cap.substr(0, got.size() - 3), got.substr(0, got.size() - 3));
+                }
+                ++shown;
+            }
+            EXPECT_EQ(at, text.size());
+            EXPECT_EQ(more, shown < caps.size());
+            EXPECT_GT(shown, 0u);
+            // What is left out is left out for want of room.
+            if (more) {
+                EXPECT_GT(r.bottom - r.top, (work.bottom - work.top) * 3 / 4);
+            }
+            EXPECT_TRUE(g.back_at_dialog());
+            for (auto &cap : caps)
+                EXPECT_EQ(fx.closes_of(cap), 1) << cap.substr(0, 40);
+        }
+        EXPECT_TRUE(drive::click(g.dlg, "&Close"));
+        EXPECT_EQ(g.proc.wait(20000), 0);
     }
-    Fixture fx(wants);
-    Gui g;
-    ASSERT_NE(g.dlg, nullptr);
-    HWND p = g.prompt("&Kill", "Kill Windows");
-    ASSERT_NE(p, nullptr);
-    Gui::answer(p, t);
-    HWND box = g.wait("Information", 60000);
-    ASSERT_NE(box, nullptr);
-    RECT r, work;
-    GetWindowRect(box, &r);
-    SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
-    EXPECT_GE(r.top, work.top);
-    EXPECT_LE(r.bottom, work.bottom);
-    EXPECT_GE(r.left, work.left);
-    EXPECT_LE(r.right, work.right);
-    std::string text = Gui::dismiss(box);
-    size_t shown = 0;
-    for (size_t at = 0; (at = text.find(": " + t + " ", at)) != std::string::npos; ++at)
-        ++shown;
-    EXPECT_GT(shown, 10u);
-    EXPECT_LT(shown, 120u);
-    std::string more = "\r\n... and " + std::to_string(120 - shown) + " more";
-    EXPECT_EQ(text.substr(text.size() - std::min(text.size(), more.size())), more);
-    for (size_t i = 1; i <= shown; ++i) {
-        char num[8];
-        std::snprintf(num, sizeof num, "%04u", unsigned(i));
-        EXPECT_NE(text.find(": " + t + " " + num + "\r\n"), std::string::npos) << num;
-    }
-    EXPECT_TRUE(g.back_at_dialog());
-    for (int i = 1; i <= 120; ++i) {
-        char num[8];
-        std::snprintf(num, sizeof num, "%04d", i);
-        EXPECT_EQ(fx.closes_of(t + " " + num), 1) << num;
-    }
-    EXPECT_TRUE(drive::click(g.dlg, "&Close"));
-    EXPECT_EQ(g.proc.wait(20000), 0);
 }

@@ -18,6 +18,7 @@
 #include "kit/ui/pump.hpp"
 #include "proc.hpp"
 #include "rt/text.hpp"
+#include "rt/wide.hpp"
 
 using namespace testsupport;
 
@@ -36,7 +37,129 @@ struct PromptCase {
     std::string after;
 };
 
+// Message boxes of this thread seen on the screen since the count began.
+int boxes_shown = 0;
+LRESULT CALLBACK note_show(int code, WPARAM w, LPARAM l) {
+    const auto *c = reinterpret_cast<const CWPSTRUCT *>(l);
+    if (code == HC_ACTION && c->message == WM_NCPAINT && drive::class_of(c->hwnd) == "#32770") {
+        const int x = GetSystemMetrics(SM_XVIRTUALSCREEN), y = GetSystemMetrics(SM_YVIRTUALSCREEN);
+        RECT r, both,
+            screen{x, y, x + GetSystemMetrics(SM_CXVIRTUALSCREEN), y + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+        GetWindowRect(c->hwnd, &r);
+        if (IntersectRect(&both, &r, &screen))
+            ++boxes_shown;
+    }
+    return CallNextHookEx(nullptr, code, w, l);
+}
+
+long width_in(const LOGFONTW &lf, const std::wstring &s) {
+    HDC dc = GetDC(nullptr);
+    HFONT f = CreateFontIndirectW(&lf);
+    HGDIOBJ old = SelectObject(dc, f);
+    SIZE sz{};
+    GetTextExtentPoint32W(dc, s.c_str(), int(s.size()), &sz);
+    SelectObject(dc, old);
+    DeleteObject(f);
+    ReleaseDC(nullptr, dc);
+    return sz.cx;
+}
+
 } // namespace
+
+// The trial box stands where the real box then stands, with its size and its text field, and is
+// never shown; the real box shows the UTF-16 text as it is.
+TEST(KitMsgBox, TheTrialBoxIsMeasuredAsTheRealOneStandsAndIsNeverShown) {
+    const std::wstring texts[] = {
+        L"One line",
+        L"Killed Windows:\r\n      1234: \u0411\u043b\u043e\u043a\u043d\u043e\u0442 \u05e9\u05dc\u05d5\u05dd "
+        L"\U0001F600",
+        std::wstring(2000, L'w'),
+        rt::pad_right(L"", 600) + L"x",
+        L"Many\r\nrows\r\nof\r\ntext\r\nhere\r\n.\r\n.\r\n.\r\n.\r\n.\r\n.\r\n.\r\n.\r\n.\r\n.\r\n.",
+    };
+    HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, note_show, nullptr, GetCurrentThreadId());
+    ASSERT_NE(hook, nullptr);
+    for (const auto &text : texts) {
+        SCOPED_TRACE(rt::ansi_of(text.substr(0, 20)));
+        boxes_shown = 0;
+        auto m = kit::info_box_layout(text, "Measured here");
+        ASSERT_TRUE(m.has_value());
+        EXPECT_EQ(boxes_shown, 0);
+        EXPECT_EQ(FindWindowA("#32770", "Measured here"), nullptr);
+        RECT box{}, field{};
+        std::wstring shown;
+        with_user([&] { kit::MSGINFO(text, "Measured here"); },
+                  [&] {
+                      HWND b = drive::wait_dialog("Measured here", GetCurrentProcessId());
+                      ASSERT_NE(b, nullptr);
+                      GetWindowRect(b, &box);
+                      GetWindowRect(GetDlgItem(b, 0xFFFF), &field);
+                      shown = drive::wide_text(GetDlgItem(b, 0xFFFF));
+                      drive::click(GetDlgItem(b, IDOK));
+                  });
+        EXPECT_GT(boxes_shown, 0); // the real one is seen
+        EXPECT_EQ(shown, text);
+        EXPECT_EQ(m->box.left, box.left);
+        EXPECT_EQ(m->box.top, box.top);
+        EXPECT_EQ(m->box.right, box.right);
+        EXPECT_EQ(m->box.bottom, box.bottom);
+        EXPECT_EQ(m->field.cx, field.right - field.left);
+        EXPECT_EQ(m->field.cy, field.bottom - field.top);
+        RECT work;
+        SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+        EXPECT_EQ(m->work.right - m->work.left, work.right - work.left);
+        EXPECT_EQ(m->inside(), box.left >= work.left && box.top >= work.top && box.right <= work.right &&
+                                   box.bottom <= work.bottom);
+    }
+    UnhookWindowsHookEx(hook);
+}
+
+struct CutCase {
+    std::wstring lead, text;
+    long width;
+    std::wstring want; // what is kept before "...", or the text itself when it fits
+    bool cut;
+};
+
+// The row keeps as much of the text as the width holds; a cut never ends inside a character.
+TEST(KitMsgBox, EllipsizedKeepsTheRowWithinTheWidth) {
+    NONCLIENTMETRICSW ncm{};
+    ncm.cbSize = sizeof ncm;
+    ASSERT_TRUE(SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof ncm, &ncm, 0));
+    const LOGFONTW &font = ncm.lfMessageFont;
+    const std::wstring lead = L"      1234: ", dots = L"...";
+    const long lead_w = width_in(font, lead), dots_w = width_in(font, dots);
+    const std::wstring letters = L"abcdefghijklmnopqrstuvwxyz";
+    const long w10 = width_in(font, letters.substr(0, 10));
+    const CutCase cases[] = {
+        {lead, letters, lead_w + width_in(font, letters), letters, false},
+        {lead, letters, lead_w + w10 + dots_w, letters.substr(0, 10), true},
+        {lead, letters, lead_w + w10 + dots_w - 1, letters.substr(0, 9), true},
+        {lead, letters, lead_w, L"", true},
+        {lead, letters, 0, L"", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.width);
+        EXPECT_EQ(kit::ellipsized(font, c.lead, c.text, c.width), c.cut ? c.want + dots : c.want);
+    }
+    // Characters of two units, and a letter with its accent: whatever their widths in the font,
+    // what is kept is whole ones.
+    for (const std::wstring unit : {L"\U0001F600", L"e\u0301", L"\u0915\u093f"}) {
+        SCOPED_TRACE(unit.size() == 2 ? std::to_string(unit[0]) + " " + std::to_string(unit[1]) : "");
+        std::wstring text;
+        for (int i = 0; i < 40; ++i)
+            text += unit;
+        for (long width = dots_w; width < width_in(font, text); width += 3) {
+            std::wstring got = kit::ellipsized(font, L"", text, width);
+            ASSERT_GE(got.size(), dots.size());
+            EXPECT_EQ(got.substr(got.size() - 3), dots);
+            std::wstring kept = got.substr(0, got.size() - 3);
+            EXPECT_EQ(kept.size() % unit.size(), 0u) << width;
+            EXPECT_EQ(text.substr(0, kept.size()), kept);
+            EXPECT_LE(width_in(font, got), width);
+        }
+    }
+}
 
 TEST(KitPrompt, OkStoresTheFieldAtItsWidthOtherwiseTheTextStays) {
     const PromptCase cases[] = {

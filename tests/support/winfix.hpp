@@ -2,6 +2,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -18,8 +19,9 @@ inline bool window_open(const std::string &caption, bool wide = false) {
     if (wide)
         return FindWindowW(L"WinFixW", winfix::wide_caption(caption).c_str()) != nullptr;
     for (HWND h = nullptr; (h = FindWindowExA(nullptr, h, "WinFix", caption.c_str()));) {
-        char buf[512];
-        if (GetWindowTextA(h, buf, sizeof buf) >= 0 && caption == buf)
+        std::string buf(caption.size() + 2, '\0');
+        buf.resize(size_t(std::max(0, GetWindowTextA(h, buf.data(), int(buf.size())))));
+        if (caption == buf)
             return true;
     }
     return false;
