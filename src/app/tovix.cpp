@@ -59,10 +59,10 @@ void INITOVIX(rt::Site rt_site) {
     if (rt::begins_with(cArg1, "-L")) {
         cListFile = FIXLISTFILE(rt::warg(2));
         lAuto = true;
-        set_search_text(rt::warg(3));
+        cSearchText = rt::warg(3);
     }
     if (rt::begins_with(cArg1, "-K")) {
-        set_search_text(rt::warg(2));
+        cSearchText = rt::warg(2);
         lAuto = !rt::is_blank(rt::warg(2));
     }
     if (!lAuto) {

@@ -23,32 +23,15 @@
 #include "rt/wide.hpp"
 
 std::wstring cListFile;
-std::string cSearchText;
+std::wstring cSearchText;
 static const rt::StaticsNote module_statics(cListFile, cSearchText);
-
-namespace {
-std::wstring typed_text;
-} // namespace
-
-std::wstring search_text_typed() {
-    return rt::ansi_of(typed_text) == cSearchText ? typed_text : rt::wide_of(cSearchText);
-}
-
-void set_search_text(const std::wstring &text) {
-    typed_text = text;
-    cSearchText = rt::ansi_of(text);
-}
 
 namespace {
 
 const char *const prompt_label = "Part of the window caption (case sensitive)";
 
 // The prompt's field is as wide as the text: pad it so at least 100 characters can be typed.
-std::wstring padded_search_text() {
-    std::wstring text = rt::pad_right(search_text_typed(), 100);
-    set_search_text(text);
-    return text;
-}
+void pad_search_text() { cSearchText = rt::pad_right(cSearchText, 100); }
 
 std::string shown_caption(const std::wstring &caption) { return rt::ansi_of(caption); }
 
@@ -126,16 +109,14 @@ void KILLAPP(bool lAuto, rt::Site rt_site) {
     bool lGo = true;
     std::string cKilled;
     RT_LOCALS(cSearchText, lGo, cKilled);
-    std::wstring text = search_text_typed();
     if (!lAuto) {
-        text = padded_search_text();
-        lGo = kit::MSGGET("Kill Windows", prompt_label, text, "Tovix");
+        pad_search_text();
+        lGo = kit::MSGGET("Kill Windows", prompt_label, cSearchText, "Tovix");
     }
     if (!lGo)
         return;
-    text = rt::trim(text);
-    set_search_text(text);
-    if (rt::is_blank(text))
+    cSearchText = rt::trim(cSearchText);
+    if (rt::is_blank(cSearchText))
         return;
     engine::KillOps ops;
     ops.snapshot = window_snapshot;
@@ -149,7 +130,7 @@ void KILLAPP(bool lAuto, rt::Site rt_site) {
     ops.ours = [&own](std::uintptr_t h) { return own.count(h) > 0; };
     ops.send = close_request;
     std::vector<engine::KillLine> lines;
-    cKilled = engine::kill_passes(text, ops, &lines);
+    cKilled = engine::kill_passes(cSearchText, ops, &lines);
     if (!cKilled.empty() && !lAuto)
         kit::MSGINFO(fitted_report(lines));
 }
@@ -159,18 +140,16 @@ void LISTALL(bool lAuto, rt::Site rt_site) {
     std::string cCaptions;
     std::wstring cFile;
     RT_LOCALS(cSearchText, cCaptions, cFile);
-    std::wstring text = search_text_typed();
     if (!lAuto) {
-        text = padded_search_text();
+        pad_search_text();
         // Cancel goes on like Ok, with the text as it stood before the prompt.
-        kit::MSGGET("List Windows", prompt_label, text, "Tovix");
-        text = rt::trim(text);
-        set_search_text(text);
+        kit::MSGGET("List Windows", prompt_label, cSearchText, "Tovix");
+        cSearchText = rt::trim(cSearchText);
     }
-    cCaptions = engine::list_text(kit::wide_tasks(), text, shown_caption);
+    cCaptions = engine::list_text(kit::wide_tasks(), cSearchText, shown_caption);
     if (rt::is_blank(cCaptions)) {
         if (!lAuto)
-            kit::MSGALERT(L"Found no window title containing '" + text + L"'", LOADMESS(8));
+            kit::MSGALERT(L"Found no window title containing '" + cSearchText + L"'", LOADMESS(8));
         return;
     }
     cListFile = FIXLISTFILE(cListFile);

@@ -7,6 +7,7 @@
 #include "core/tovix_kill.hpp"
 #include "proc.hpp"
 #include "rt/args.hpp"
+#include "rt/wide.hpp"
 
 // The dispatch as far as it shows in the module state; search texts carry a token no window has.
 TEST(Initovix, DispatchesOnPrefixKeywords) {
@@ -51,7 +52,7 @@ TEST(Initovix, DispatchesOnPrefixKeywords) {
         INITOVIX();
         user.join();
         EXPECT_EQ(shown, c.dialog) << (c.args.empty() ? "" : c.args[0]);
-        EXPECT_EQ(cSearchText, c.search) << (c.args.empty() ? "" : c.args[0]);
+        EXPECT_EQ(rt::ansi_of(cSearchText), c.search) << (c.args.empty() ? "" : c.args[0]);
         EXPECT_EQ(cListFile, c.list) << (c.args.empty() ? "" : c.args[0]);
     }
 }
