@@ -144,7 +144,22 @@ TEST(Dialog, ShowsItsButtonsTopmostCentredAndEscapeEndsTheProgram) {
     EXPECT_EQ(r.bottom - r.top, 253);
     EXPECT_NEAR(r.left + 199, GetSystemMetrics(SM_CXSCREEN) / 2, 1);
     EXPECT_NEAR(r.top + 126, GetSystemMetrics(SM_CYSCREEN) / 2, 1);
-    EXPECT_NE(drive::child(g.dlg, "Static", "1.3"), nullptr);
+    // Every control is there, in the order made: the title picture, the release label and the
+    // three buttons. A program bound to the common controls of another architecture has none.
+    std::vector<std::string> made;
+    for (HWND h : drive::children(g.dlg))
+        made.push_back(drive::class_of(h) + " " + drive::text(h));
+    EXPECT_EQ(made, (std::vector<std::string>{"Static ", "Static 1.3", "Button &List", "Button &Kill",
+                                              "Button &Close"}));
+    HWND picture = drive::first_child(g.dlg, "Static");
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(GetWindowLongA(picture, GWL_STYLE) & SS_TYPEMASK, SS_OWNERDRAW);
+    RECT pr;
+    GetWindowRect(picture, &pr);
+    EXPECT_EQ(pr.left - r.left, 0);
+    EXPECT_EQ(pr.top - r.top, 0);
+    EXPECT_EQ(pr.right - pr.left, 340);
+    EXPECT_EQ(pr.bottom - pr.top, 80);
     // The keyboard focus goes List, Kill, Close and round again.
     HWND list = drive::child(g.dlg, "Button", "&List"), kill = drive::child(g.dlg, "Button", "&Kill"),
          close = drive::child(g.dlg, "Button", "&Close");

@@ -513,3 +513,99 @@ TEST(Log, SecretsNeverReachTheLog) {
         log, "\r\n   FIXSECRET\r\n     Param   1:    C    \"alice\"\r\n     Param   2:    C    ********\r\n"
              "     Local   1:    C    ********\r\n     Local   2:    N    25\r\n"));
 }
+
+// A control of the GUI dialog that the system refuses goes to the error handler, named by its
+// window class: Default opens the dialog without it, Quit ends the program with exit code 1.
+TEST(Refused, AControlOfTheGuiDialogShowsTheErrorDialog) {
+    struct Case {
+        const char *cls, *text, *button;
+        long code;
+        std::vector<std::string> made; // the GUI dialog's controls after Default
+    };
+    const Case cases[] = {
+        {"STATIC", "1.3", "&Default", 0, {"Static ", "Button &List", "Button &Kill", "Button &Close"}},
+        {"BUTTON", "&Kill", "&Quit", 1, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.cls) + " " + c.text);
+        FixRun run("refuse", std::string(c.cls) + " " + quote(c.text));
+        HWND d = run.dialog();
+        ASSERT_NE(d, nullptr);
+        std::string message = drive::text(drive::first_child(d, "Static"));
+        EXPECT_EQ(message.rfind("   Error description: ", 0), 0u) << message;
+        EXPECT_TRUE(contains(message, " KIT/???  Cannot create window: " + std::string(c.cls) + "\r\n"))
+            << message;
+        auto stack = stack_lines(run.log_text());
+        ASSERT_GE(stack.size(), 4u);
+        EXPECT_EQ(stack[0].rfind("   Called from: dialog.cpp => TDIALOG:INITDIALOG(", 0), 0u) << stack[0];
+        EXPECT_EQ(stack[1].rfind("   Called from: dialog.cpp => TDIALOG:HANDLEEVENT(", 0), 0u) << stack[1];
+        EXPECT_EQ(stack[2].rfind("   Called from: dialog.cpp => TDIALOG:ACTIVATE(", 0), 0u) << stack[2];
+        EXPECT_EQ(stack[3].rfind("   Called from: tovix_logo.cpp => QELLOGO(", 0), 0u) << stack[3];
+        EXPECT_TRUE(drive::click(drive::child(d, "Button", c.button)));
+        if (c.code == 0) {
+            HWND gui = nullptr;
+            ASSERT_TRUE(
+                wait_until([&] { return (gui = run.window("Tovix - GUI Dialog")) != nullptr; }, 20000));
+            std::vector<std::string> made;
+            for (HWND h : drive::children(gui))
+                made.push_back(drive::class_of(h) + " " + drive::text(h));
+            EXPECT_EQ(made, c.made);
+            EXPECT_TRUE(drive::click(gui, "&Close"));
+        }
+        EXPECT_EQ(run.proc->wait(30000), c.code);
+        EXPECT_TRUE(run.has("exitapp mutex=closed"));
+        EXPECT_EQ(run.has("refused"), c.code == 0);
+    }
+}
+
+// When the system refuses every window of a kind, the error dialog's own are refused as well: the
+// log is written and the program ends as an unrecoverable error, with exit code 1. (Its stop box
+// cannot show here either: the box's text is a label too.)
+TEST(Refused, EveryLabelRefusedEndsAsAnUnrecoverableErrorAfterTheLog) {
+    FixRun run("refuse", "STATIC *");
+    bool dialog_seen = false;
+    long code = -1;
+    wait_until(
+        [&] {
+            dialog_seen = dialog_seen || run.window("Error ") != nullptr;
+            if (HWND box = run.window("Unrecoverable error"))
+                PostMessageA(box, WM_COMMAND, IDOK, 0);
+            return (code = run.proc->wait(0)) != -1;
+        },
+        30000);
+    EXPECT_EQ(code, 1);
+    EXPECT_FALSE(dialog_seen);
+    EXPECT_FALSE(run.has("refused"));
+    const std::string log = run.log_text();
+    EXPECT_TRUE(contains(log, "\r\n   Error description: ")) << log.substr(0, 600);
+    EXPECT_TRUE(contains(log, " KIT/???  Cannot create window: STATIC\r\n")) << log.substr(0, 600);
+}
+
+// The program's start procedure whose main window the system refuses: the error dialog, not a
+// silent end; Quit ends the program with exit code 1 and the log names the window.
+TEST(Refused, TheMainWindowShowsTheErrorDialogAndQuitEndsWithOne) {
+    const std::string folder = temp_path(unique_token("nomain"));
+    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+    const std::string log = folder + "\\QxError.Log";
+    {
+        // The start-up check points the log at the temp folder: this one, away from other runs'.
+        WideEnv temp(L"TEMP", rt::wide_of(folder).c_str()), tmp(L"TMP", rt::wide_of(folder).c_str());
+        FixRun run("nomain");
+        HWND d = run.dialog();
+        ASSERT_NE(d, nullptr);
+        std::string message = drive::text(drive::first_child(d, "Static"));
+        EXPECT_TRUE(contains(message, " KIT/???  Cannot create window: TWINDOW:NEW\r\n")) << message;
+        EXPECT_EQ(run.window("Tovix rel. 1.3"), nullptr);
+        EXPECT_TRUE(drive::click(drive::child(d, "Button", "&Quit")));
+        EXPECT_EQ(run.proc->wait(30000), 1);
+        EXPECT_TRUE(run.has("exitapp mutex=closed"));
+        EXPECT_FALSE(run.has("end"));
+        auto stack = stack_lines(read_file(log));
+        ASSERT_GE(stack.size(), 2u);
+        EXPECT_EQ(stack[0].rfind("   Called from: window.cpp => TWINDOW:NEW(", 0), 0u) << stack[0];
+        EXPECT_EQ(stack[1].rfind("   Called from: tovix.cpp => MAIN(", 0), 0u) << stack[1];
+    }
+    DeleteFileA(log.c_str());
+    RemoveDirectoryA(folder.c_str());
+    EXPECT_FALSE(file_exists(folder));
+}

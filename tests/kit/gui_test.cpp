@@ -5,6 +5,7 @@
 #include "rt/wide.hpp"
 
 #include <atomic>
+#include <optional>
 #include <thread>
 
 #include "core/tovix_logo.hpp"
@@ -16,7 +17,10 @@
 #include "kit/ui/look.hpp"
 #include "kit/ui/msgbox.hpp"
 #include "kit/ui/pump.hpp"
+#include "kit/ui/window.hpp"
 #include "proc.hpp"
+#include "refuse.hpp"
+#include "rt/error.hpp"
 #include "rt/text.hpp"
 #include "rt/wide.hpp"
 
@@ -297,6 +301,113 @@ TEST(KitGdi, TheDialogReleasesItsFontsAndBrushWhenItCloses) {
                   });
         EXPECT_TRUE(seen);
         EXPECT_EQ(kit::gdi_objects_alive(), before);
+    }
+}
+
+namespace {
+
+// What the error handler was handed for a window the system refused, and where.
+struct Refusal {
+    int gencode = 0;
+    std::string subsystem, description, operation, raised_in;
+    bool can_retry = false, can_default = false;
+};
+
+// Installs a handler that notes each error and answers retry (letting the refusal end first)
+// or default; the previous handler is back when the object goes.
+class NoteRefusals {
+public:
+    NoteRefusals(std::optional<RefuseWindows> &refuse, bool retry) {
+        old_ = rt::set_error_handler([&refuse, retry, this](const rt::ErrorRecord &e) {
+            seen.push_back({e.gencode, e.subsystem.value_or(""), e.description.value_or(""), e.operation,
+                            rt::call_chain().at(0).name, e.can_retry, e.can_default});
+            if (retry)
+                refuse.reset();
+            return rt::Value(retry);
+        });
+    }
+    ~NoteRefusals() { rt::set_error_handler(std::move(old_)); }
+    std::vector<Refusal> seen;
+
+private:
+    rt::Handler old_;
+};
+
+} // namespace
+
+// A control the system refuses is a run-time error named after its window class: retried, it is
+// made; by default the dialog opens without it.
+TEST(KitRefused, AControlGoesToTheErrorHandlerAndIsMadeOnRetryOrLeftOut) {
+    struct Case {
+        const char *cls, *text;
+        bool retry;
+        std::vector<std::string> made;
+    };
+    const std::vector<std::string> all = {"Static ",    "Static A label", "Button &Go",
+                                          "Edit typed", "Edit wide",      "ListBox "};
+    const Case cases[] = {
+        {"STATIC", "", true, all},
+        {"STATIC", "", false, {"Button &Go", "Edit typed", "Edit wide", "ListBox "}},
+        {"STATIC", "A label", false, {"Static ", "Button &Go", "Edit typed", "Edit wide", "ListBox "}},
+        {"BUTTON", "&Go", true, all},
+        {"BUTTON", "&Go", false, {"Static ", "Static A label", "Edit typed", "Edit wide", "ListBox "}},
+        {"EDIT", "wide", false, {"Static ", "Static A label", "Button &Go", "Edit typed", "ListBox "}},
+        {"LISTBOX", "", false, {"Static ", "Static A label", "Button &Go", "Edit typed", "Edit wide"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.cls) + " '" + c.text + "'" + (c.retry ? " retried" : " by default"));
+        std::optional<RefuseWindows> refuse(std::in_place, c.cls, c.text);
+        ASSERT_TRUE(refuse->hooked());
+        NoteRefusals handler(refuse, c.retry);
+        kit::TDialog dlg(0, 0, 300, 200, "Refusals", WS_POPUP | WS_CAPTION);
+        kit::TBitmap::New(dlg, 0, 0, "WizTit", 100, 20);
+        kit::TSay::New(dlg, 25, 5, "A label", 80, 12);
+        kit::TButton::New(dlg, 40, 5, "&Go", 40, 14, nullptr, {});
+        kit::TGet::New(dlg, 60, 5, std::string("typed"), 80, 14);
+        kit::TGet::New(dlg, 80, 5, std::wstring(L"wide"), 80, 14);
+        kit::TListBox::New(dlg, 100, 5, {"one line"}, 80, 40);
+        dlg.Activate(false, {}, false);
+        ASSERT_NE(dlg.hWnd, nullptr);
+        std::vector<std::string> made;
+        for (HWND h : drive::children(dlg.hWnd))
+            made.push_back(drive::class_of(h) + " " + drive::text(h));
+        EXPECT_EQ(made, c.made);
+        // One refusal each time: the picture's and the label's window are both of class STATIC.
+        const size_t refusals = std::string(c.cls) == "STATIC" && !*c.text && !c.retry ? 2 : 1;
+        ASSERT_EQ(handler.seen.size(), refusals);
+        for (const Refusal &r : handler.seen) {
+            EXPECT_EQ(r.gencode, 92);
+            EXPECT_EQ(r.subsystem, "KIT");
+            EXPECT_EQ(r.description, "Cannot create window");
+            EXPECT_EQ(r.operation, c.cls);
+            EXPECT_EQ(r.raised_in, "TDIALOG:INITDIALOG");
+            EXPECT_TRUE(r.can_retry);
+            EXPECT_TRUE(r.can_default);
+        }
+    }
+}
+
+// So is a window: retried it is made; by default the object has none, and Activate returns.
+TEST(KitRefused, AWindowGoesToTheErrorHandlerAndIsMadeOnRetryOrLeftOut) {
+    for (bool retry : {true, false}) {
+        SCOPED_TRACE(retry ? "retried" : "by default");
+        std::optional<RefuseWindows> refuse(std::in_place, "TovixWindow", "refused window");
+        ASSERT_TRUE(refuse->hooked());
+        NoteRefusals handler(refuse, retry);
+        auto w = kit::TWindow::New("refused window", WS_OVERLAPPEDWINDOW);
+        ASSERT_EQ(handler.seen.size(), 1u);
+        const Refusal &r = handler.seen[0];
+        EXPECT_EQ(r.gencode, 92);
+        EXPECT_EQ(r.subsystem, "KIT");
+        EXPECT_EQ(r.description, "Cannot create window");
+        EXPECT_EQ(r.operation, "TWINDOW:NEW");
+        EXPECT_EQ(r.raised_in, "TWINDOW:NEW");
+        EXPECT_TRUE(r.can_retry && r.can_default);
+        EXPECT_EQ(w->hWnd != nullptr, retry);
+        if (w->hWnd)
+            DestroyWindow(w->hWnd);
+        else
+            w->Activate("NORMAL"); // returns at once: no loop for a window that is not there
     }
 }
 

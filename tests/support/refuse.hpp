@@ -31,11 +31,17 @@ private:
         static RefuseWindows *r = nullptr;
         return r;
     }
+    // A program bound to the common controls 6 asks for their classes by versioned names
+    // ("6.0.2600.2982!Static"): the plain name after the "!" is matched.
+    static const char *plain(const char *name) {
+        const char *bang = std::strrchr(name, '!');
+        return bang ? bang + 1 : name;
+    }
     bool matches(const CREATESTRUCTA &cs) const {
         const bool atom = IS_INTRESOURCE(cs.lpszClass);
         const bool cls = cls_ == "#32770"
                              ? atom && LOWORD(ULONG_PTR(cs.lpszClass)) == 32770
-                             : !atom && cs.lpszClass && _stricmp(cs.lpszClass, cls_.c_str()) == 0;
+                             : !atom && cs.lpszClass && _stricmp(plain(cs.lpszClass), cls_.c_str()) == 0;
         return cls && (caption_.empty() || (cs.lpszName && caption_ == cs.lpszName));
     }
     static LRESULT CALLBACK proc(int code, WPARAM w, LPARAM l) {

@@ -39,24 +39,30 @@ TControl::TControl(TDialog &dlg, int top, int left, int width, int height, HFONT
 
 HFONT TControl::font() const { return font_ ? font_ : dlg_.font_ ? dlg_.font_ : default_font(); }
 
+// A control the system refuses is a run-time error named after its window class; by default
+// the dialog goes on without it.
 void TControl::make(const char *cls, const std::string &text, DWORD style, DWORD ex_style) {
     const int u = dlg_.unit;
-    hWnd = CreateWindowExA(ex_style, cls, text.c_str(), WS_CHILD | WS_VISIBLE | style, left_ * u, top_ * u,
-                           width_ * u, height_ * u, dlg_.hWnd, HMENU(INT_PTR(id)), instance(), nullptr);
+    while (!(hWnd = CreateWindowExA(ex_style, cls, text.c_str(), WS_CHILD | WS_VISIBLE | style, left_ * u,
+                                    top_ * u, width_ * u, height_ * u, dlg_.hWnd, HMENU(INT_PTR(id)),
+                                    instance(), nullptr)))
+        if (!retry_refused_window(cls))
+            return;
     made();
 }
 
 void TControl::make_w(const wchar_t *cls, const std::wstring &text, DWORD style, DWORD ex_style) {
     const int u = dlg_.unit;
-    hWnd = CreateWindowExW(ex_style, cls, text.c_str(), WS_CHILD | WS_VISIBLE | style, left_ * u, top_ * u,
-                           width_ * u, height_ * u, dlg_.hWnd, HMENU(INT_PTR(id)), instance(), nullptr);
+    while (!(hWnd = CreateWindowExW(ex_style, cls, text.c_str(), WS_CHILD | WS_VISIBLE | style, left_ * u,
+                                    top_ * u, width_ * u, height_ * u, dlg_.hWnd, HMENU(INT_PTR(id)),
+                                    instance(), nullptr)))
+        if (!retry_refused_window(rt::ansi_of(cls)))
+            return;
     made();
 }
 
 // The new control takes the dialog's font and the enabled state set before it was made.
 void TControl::made() {
-    if (!hWnd)
-        return;
     SendMessageW(hWnd, WM_SETFONT, WPARAM(font()), FALSE);
     if (!enabled_)
         EnableWindow(hWnd, FALSE);
@@ -317,25 +323,10 @@ int TDialog::Activate(bool centred, std::function<void()> init, bool modal, rt::
     owner_ = modal ? GetActiveWindow() : nullptr;
     if (modal && !owner_ && main_window())
         owner_ = main_window()->hWnd;
-    static bool reporting = false;
     // The dialog procedure runs inside.
     while (!RT_CALL(CreateDialogIndirectParamA(instance(), &tpl.t, owner_, &TDialog::proc, LPARAM(this)))) {
         rt::rethrow_escaped();
-        // The report shows a dialog too: when that one fails as well, the chain ends here.
-        if (reporting)
-            rt::fatal("A dialog cannot be created.");
-        rt::ErrorRecord e;
-        e.gencode = rt::EG_NOWINDOW;
-        e.oscode = int(GetLastError());
-        e.subsystem = "KIT";
-        e.description = rt::error_description(rt::EG_NOWINDOW);
-        e.operation = "TDIALOG:ACTIVATE";
-        e.can_retry = e.can_default = true;
-        struct Reporting {
-            Reporting() { reporting = true; }
-            ~Reporting() { reporting = false; }
-        } now;
-        if (!rt::raise(e).is_true()) {
+        if (!retry_refused_window("TDIALOG:ACTIVATE")) {
             owner_ = nullptr;
             return result_;
         }

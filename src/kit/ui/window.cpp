@@ -4,6 +4,7 @@
 #include "kit/ui/running.hpp"
 #include "kit/ui/wndproc.hpp"
 #include "rt/classes.hpp"
+#include "rt/error.hpp"
 
 namespace kit {
 
@@ -14,15 +15,37 @@ TWindow *g_main = nullptr;
 
 TWindow *main_window() { return g_main; }
 
+bool retry_refused_window(const std::string &operation, std::source_location at) {
+    const DWORD oscode = GetLastError();
+    static bool reporting = false;
+    // The report shows a dialog too: when its windows are refused as well, the chain ends here.
+    if (reporting)
+        rt::fatal("A window cannot be created (" + operation + ").");
+    rt::ErrorRecord e;
+    e.gencode = rt::EG_NOWINDOW;
+    e.oscode = int(oscode);
+    e.subsystem = "KIT";
+    e.description = rt::error_description(rt::EG_NOWINDOW);
+    e.operation = operation;
+    e.can_retry = e.can_default = true;
+    struct Reporting {
+        Reporting() { reporting = true; }
+        ~Reporting() { reporting = false; }
+    } now;
+    return rt::raise(e, at).is_true();
+}
+
 std::shared_ptr<TWindow> TWindow::New(const std::string &title, DWORD style, rt::Site rt_site) {
     RT_FRAME("TWINDOW:NEW", title, style);
     [[maybe_unused]] static const ATOM cls =
         register_window_class(k_class, DefWindowProcA, 0, HBRUSH(COLOR_WINDOW + 1));
     auto w = std::shared_ptr<TWindow>(new TWindow);
-    HWND h = CreateWindowExA(0, k_class, title.c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                             CW_USEDEFAULT, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
-    if (!h)
-        return w;
+    HWND h;
+    while (
+        !(h = CreateWindowExA(0, k_class, title.c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                              CW_USEDEFAULT, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr)))
+        if (!retry_refused_window("TWINDOW:NEW"))
+            return w;
     w->hWnd = h;
     w->self_ = w;
     SetWindowLongPtrA(h, GWLP_USERDATA, LONG_PTR(w.get()));

@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <functional>
 #include <memory>
+#include <source_location>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,8 @@ public:
 class TWindow : public std::enable_shared_from_this<TWindow> {
 public:
     RT_OBJECT("TWINDOW");
-    // A top-level window with the title and style, at the default position and size.
+    // A top-level window with the title and style, at the default position and size. A window
+    // the system refuses is a run-time error (retry, or default: an object without a window).
     static std::shared_ptr<TWindow> New(const std::string &title, DWORD style, RT_SITE);
     ~TWindow();
 
@@ -64,6 +66,13 @@ private:
 
 // The application's main window, nullptr when there is none.
 TWindow *main_window();
+
+// The system refused to make a window: a run-time error ("Cannot create window", the system's
+// error code, the operation that made it) that can retry or default. True when the handler asks
+// to try again. A window refused while such an error is being reported (the error dialog's own,
+// when the system refuses every window of a kind) ends the process instead.
+bool retry_refused_window(const std::string &operation,
+                          std::source_location at = std::source_location::current());
 
 // While no main window exists, a hidden window stands in as the main window for as long as the
 // object lives (socket notifications go to the main window); it goes with the object without
