@@ -237,7 +237,8 @@ def check_names(dll_dir, what, table, problems):
 
 
 def binaries(build):
-    skip = {"wineprefix", "CMakeFiles", "win32"}
+    # x86_64: the bare 64-bit program that carries the 64-bit build's resources (build_manifests).
+    skip = {"wineprefix", "CMakeFiles", "win32", "x86_64"}
     for dirpath, dirnames, files in os.walk(build):
         dirnames[:] = [d for d in dirnames if d not in skip]
         for f in files:

@@ -43,26 +43,28 @@ HFONT TControl::font() const { return font_ ? font_ : dlg_.font_ ? dlg_.font_ : 
 // the dialog goes on without it.
 void TControl::make(const char *cls, const std::string &text, DWORD style, DWORD ex_style) {
     const int u = dlg_.unit;
-    while (!(hWnd = CreateWindowExA(ex_style, cls, text.c_str(), WS_CHILD | WS_VISIBLE | style, left_ * u,
-                                    top_ * u, width_ * u, height_ * u, dlg_.hWnd, HMENU(INT_PTR(id)),
-                                    instance(), nullptr)))
-        if (!retry_refused_window(cls))
-            return;
+    do
+        hWnd =
+            CreateWindowExA(ex_style, cls, text.c_str(), WS_CHILD | WS_VISIBLE | style, left_ * u, top_ * u,
+                            width_ * u, height_ * u, dlg_.hWnd, HMENU(INT_PTR(id)), instance(), nullptr);
+    while (!hWnd && retry_refused_window(cls));
     made();
 }
 
 void TControl::make_w(const wchar_t *cls, const std::wstring &text, DWORD style, DWORD ex_style) {
     const int u = dlg_.unit;
-    while (!(hWnd = CreateWindowExW(ex_style, cls, text.c_str(), WS_CHILD | WS_VISIBLE | style, left_ * u,
-                                    top_ * u, width_ * u, height_ * u, dlg_.hWnd, HMENU(INT_PTR(id)),
-                                    instance(), nullptr)))
-        if (!retry_refused_window(rt::ansi_of(cls)))
-            return;
+    do
+        hWnd =
+            CreateWindowExW(ex_style, cls, text.c_str(), WS_CHILD | WS_VISIBLE | style, left_ * u, top_ * u,
+                            width_ * u, height_ * u, dlg_.hWnd, HMENU(INT_PTR(id)), instance(), nullptr);
+    while (!hWnd && retry_refused_window(rt::ansi_of(cls)));
     made();
 }
 
 // The new control takes the dialog's font and the enabled state set before it was made.
 void TControl::made() {
+    if (!hWnd)
+        return;
     SendMessageW(hWnd, WM_SETFONT, WPARAM(font()), FALSE);
     if (!enabled_)
         EnableWindow(hWnd, FALSE);

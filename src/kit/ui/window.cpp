@@ -41,11 +41,12 @@ std::shared_ptr<TWindow> TWindow::New(const std::string &title, DWORD style, rt:
         register_window_class(k_class, DefWindowProcA, 0, HBRUSH(COLOR_WINDOW + 1));
     auto w = std::shared_ptr<TWindow>(new TWindow);
     HWND h;
-    while (
-        !(h = CreateWindowExA(0, k_class, title.c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                              CW_USEDEFAULT, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr)))
-        if (!retry_refused_window("TWINDOW:NEW"))
-            return w;
+    do
+        h = CreateWindowExA(0, k_class, title.c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                            CW_USEDEFAULT, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    while (!h && retry_refused_window("TWINDOW:NEW"));
+    if (!h)
+        return w;
     w->hWnd = h;
     w->self_ = w;
     SetWindowLongPtrA(h, GWLP_USERDATA, LONG_PTR(w.get()));
