@@ -161,10 +161,10 @@ TEST(Val, NearestDoubleWhateverTheNumberOfDigits) {
         {"0.3000000000000000166533453693773481063544750213623046876", 0.30000000000000004},
         {nines.substr(1), 1e308},
         {nines, DBL_MAX}, // past the largest double
-        {"-" + nines + ".5", -DBL_MAX},
-        {"1" + std::string(5000, '0'), DBL_MAX},
+        {std::string("-").append(nines).append(".5"), -DBL_MAX},
+        {std::string("1").append(5000, '0'), DBL_MAX},
         {tiny, 0.0}, // below the smallest
-        {"-" + tiny, 0.0},
+        {std::string("-").append(tiny), 0.0},
     };
     for (const auto &[text, value] : cases) {
         const double v = rt::val(text);

@@ -207,7 +207,7 @@ TGet &TGet::New(TDialog &dlg, int top, int left, const std::string &text, int wi
     const rt::Value cText = lPassword ? rt::Value::masked('C') : rt::Value(text);
     RT_PARAMS(top, left, cText, width, height);
     auto *g = new TGet(dlg, top, left, width, height, font);
-    g->text_ = text;
+    g->text_ = rt::wide_of(text);
     g->lPassword = lPassword;
     adopt(g, 0);
     return *g;
@@ -219,41 +219,28 @@ TGet &TGet::New(TDialog &dlg, int top, int left, const std::wstring &text, int w
     const std::string cText = rt::ansi_of(text);
     RT_PARAMS(top, left, cText, width, height);
     auto *g = new TGet(dlg, top, left, width, height, font);
-    g->text_ = cText;
-    g->wide_text_ = text;
-    g->wide_ = true;
+    g->text_ = text;
     adopt(g, 0);
     return *g;
 }
 
+// Every field is a Unicode window: what is typed keeps every character until a caller asks for
+// the ANSI form.
 void TGet::create() {
     const DWORD style =
         WS_TABSTOP | ES_AUTOHSCROLL | (lPassword ? ES_PASSWORD : 0) | (lDigits ? ES_NUMBER : 0);
-    if (wide_)
-        make_w(L"EDIT", rt::rtrim(wide_text_), style, WS_EX_CLIENTEDGE);
-    else
-        make("EDIT", rt::rtrim(text_), style, WS_EX_CLIENTEDGE);
+    make_w(L"EDIT", rt::rtrim(text_), style, WS_EX_CLIENTEDGE);
     // The field is as wide as the text; an empty text leaves the system's limit.
     if (hWnd)
-        SendMessageA(hWnd, EM_LIMITTEXT, wide_ ? wide_text_.size() : text_.size(), 0);
+        SendMessageW(hWnd, EM_LIMITTEXT, text_.size(), 0);
 }
 
 void TGet::SetText(const std::string &text) {
-    if (wide_) {
-        std::wstring t = rt::rtrim(rt::wide_of(text));
-        if (!wide_text_.empty() && t.size() > wide_text_.size())
-            t.resize(wide_text_.size());
-        if (hWnd)
-            SetWindowTextW(hWnd, t.c_str());
-        else
-            wide_text_ = rt::pad_right(t, wide_text_.size());
-        return;
-    }
-    std::string t = rt::rtrim(text);
+    std::wstring t = rt::rtrim(rt::wide_of(text));
     if (!text_.empty() && t.size() > text_.size())
         t.resize(text_.size());
     if (hWnd)
-        SetWindowTextA(hWnd, t.c_str());
+        SetWindowTextW(hWnd, t.c_str());
     else
         text_ = rt::pad_right(t, text_.size());
 }
@@ -271,14 +258,12 @@ void TSay::SetText(const std::string &text) {
         SetWindowTextA(hWnd, text.c_str());
 }
 
-std::string TGet::value() const { return wide_ ? rt::ansi_of(wide_value()) : padded_text(text_); }
+std::string TGet::value() const { return rt::ansi_of(wide_value()); }
 
 std::wstring TGet::wide_value() const {
-    if (!wide_)
-        return rt::wide_of(value());
     if (!hWnd)
-        return wide_text_;
-    return rt::pad_right(window_caption_w(hWnd), wide_text_.size());
+        return text_;
+    return rt::pad_right(window_caption_w(hWnd), text_.size());
 }
 
 // ---- TDialog -------------------------------------------------------------------------------

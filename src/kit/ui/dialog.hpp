@@ -154,9 +154,7 @@ private:
         : TControl(dlg, top, left, width, height, font) {}
     void create() override;
     void command(int code) override;
-    std::string text_;
-    std::wstring wide_text_;
-    bool wide_ = false;
+    std::wstring text_;
 };
 
 // A dialog window built in code: top, left, width and height of the whole window in pixels
