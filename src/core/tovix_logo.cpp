@@ -3,6 +3,7 @@
 
 #include "core/tovix_base.hpp"
 #include "core/tovix_kill.hpp"
+#include "kit/ui/controls.hpp"
 #include "kit/ui/dialog.hpp"
 #include "rt/frame.hpp"
 

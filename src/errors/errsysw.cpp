@@ -7,6 +7,7 @@
 #include "kit/sys/shell.hpp"
 #include "kit/sys/strings.hpp"
 #include "kit/sys/version.hpp"
+#include "kit/ui/controls.hpp"
 #include "kit/ui/dialog.hpp"
 #include "kit/ui/gdi.hpp"
 #include "kit/ui/running.hpp"

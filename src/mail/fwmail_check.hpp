@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "kit/ui/controls.hpp"
 #include "rt/frame.hpp"
 
 namespace kit {

@@ -1,6 +1,7 @@
 // The compose window: a dialog of the kit with the message bar, the button bar, two grids and
 // two edit fields over the caller's lists and texts.
 #include "mail/fwmail_compose.hpp"
+#include "kit/ui/controls.hpp"
 
 #include "core/fwmsg.hpp"
 #include "kit/sys/files.hpp"

@@ -6,6 +6,7 @@
 #include "core/tovix_tempfile.hpp"
 #include "kit/sys/logfile.hpp"
 #include "kit/sys/version.hpp"
+#include "kit/ui/controls.hpp"
 #include "kit/ui/meter.hpp"
 #include "kit/ui/msgbox.hpp"
 #include "kit/ui/pump.hpp"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/tovix_base.hpp"
+#include "kit/ui/controls.hpp"
 #include "kit/ui/dialog.hpp"
 #include "kit/ui/look.hpp"
 #include "kit/ui/timer.hpp"

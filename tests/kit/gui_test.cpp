@@ -12,6 +12,7 @@
 #include "drive.hpp"
 #include "kit/sys/filetype.hpp"
 #include "kit/sys/shell.hpp"
+#include "kit/ui/controls.hpp"
 #include "kit/ui/dialog.hpp"
 #include "kit/ui/getfile.hpp"
 #include "kit/ui/look.hpp"

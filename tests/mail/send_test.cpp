@@ -7,6 +7,7 @@
 
 #include "boxes.hpp"
 #include "core/settings.hpp"
+#include "kit/ui/controls.hpp"
 #include "kit/ui/dialog.hpp"
 #include "kit/ui/pump.hpp"
 #include "mail/fwmail.hpp"

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "boxes.hpp"
+#include "kit/ui/controls.hpp"
 #include "kit/ui/meter.hpp"
 #include "mail/fwmail_check.hpp"
 #include "mail/fwmail_probe.hpp"

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/ui/controls.hpp"
 #include "kit/ui/look.hpp"
 #include "kit/ui/window.hpp"
 #include "rt/owned.hpp"

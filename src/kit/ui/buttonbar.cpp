@@ -1,4 +1,5 @@
 #include "kit/ui/buttonbar.hpp"
+#include "kit/ui/controls.hpp"
 
 #include <commctrl.h>
 

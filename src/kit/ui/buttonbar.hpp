@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/ui/controls.hpp"
 #include "kit/ui/dialog.hpp"
 #include "kit/ui/gdi.hpp"
 #include "kit/ui/msgbar.hpp"

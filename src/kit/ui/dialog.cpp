@@ -20,16 +20,6 @@ HINSTANCE instance() { return GetModuleHandleA(nullptr); }
 // The kit's font for dialogs and controls that have none of their own.
 HFONT default_font() { return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); }
 
-SIZE text_size(const std::string &text, HFONT font) {
-    HDC dc = GetDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, font);
-    RECT r{0, 0, 0, 0};
-    DrawTextA(dc, text.c_str(), int(text.size()), &r, DT_SINGLELINE | DT_CALCRECT);
-    SelectObject(dc, old);
-    ReleaseDC(nullptr, dc);
-    return {r.right - r.left, r.bottom - r.top};
-}
-
 } // namespace
 
 // ---- controls ------------------------------------------------------------------------------
@@ -107,163 +97,6 @@ void TControl::adopt(TControl *c, int id) {
     std::unique_ptr<TControl> owned(c);
     c->id = id ? id : c->dlg_.next_id_++;
     c->dlg_.controls_.push_back(std::move(owned));
-}
-
-TSay &TSay::New(TDialog &dlg, int top, int left, const std::string &text, int width, int height, HFONT font,
-                bool centred, COLORREF color, bool no_prefix, rt::Site rt_site) {
-    RT_FRAME("TSAY:NEW", top, left, text, width, height);
-    auto *s = new TSay(dlg, top, left, width, height, font);
-    s->text_ = text;
-    s->centred_ = centred;
-    s->color = color;
-    s->no_prefix_ = no_prefix;
-    adopt(s, 0);
-    return *s;
-}
-
-void TSay::create() {
-    make("STATIC", text_, WS_GROUP | (centred_ ? SS_CENTER : SS_LEFT) | (no_prefix_ ? SS_NOPREFIX : 0));
-    if (hWnd && width_ == 0 && height_ == 0) {
-        SIZE s = text_size(text_, font());
-        SetWindowPos(hWnd, nullptr, 0, 0, s.cx, s.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
-}
-
-TButton &TButton::New(TDialog &dlg, int top, int left, const std::string &text, int width, int height,
-                      HFONT font, std::function<void()> action, bool is_default, int id, rt::Site rt_site) {
-    RT_FRAME("TBUTTON:NEW", top, left, text, width, height);
-    auto *b = new TButton(dlg, top, left, width, height, font);
-    b->text_ = text;
-    b->action_ = std::move(action);
-    b->default_ = is_default;
-    adopt(b, id);
-    return *b;
-}
-
-void TButton::create() { make("BUTTON", text_, WS_TABSTOP | (default_ ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON)); }
-
-void TButton::command(int code) {
-    if (code != BN_CLICKED)
-        return;
-    if (action_)
-        action_(); // may end the dialog: this object stays until the dialog object goes
-    else if (id == IDCANCEL)
-        dlg_.End(IDCANCEL);
-}
-
-TListBox &TListBox::New(TDialog &dlg, int top, int left, const std::vector<std::string> &lines, int width,
-                        int height, int selected, HFONT font, rt::Site rt_site) {
-    RT_FRAME("TLISTBOX:NEW", top, left, lines, width, height, selected);
-    auto *b = new TListBox(dlg, top, left, width, height, font);
-    b->lines_ = lines;
-    b->selected_ = selected;
-    adopt(b, 0);
-    return *b;
-}
-
-void TListBox::create() {
-    make("LISTBOX", "", WS_TABSTOP | WS_BORDER | WS_VSCROLL | LBS_NOINTEGRALHEIGHT, WS_EX_CLIENTEDGE);
-    if (!hWnd)
-        return;
-    for (const auto &line : lines_)
-        SendMessageA(hWnd, LB_ADDSTRING, 0, LPARAM(line.c_str()));
-    if (!lines_.empty())
-        SendMessageA(hWnd, LB_SETCURSEL, WPARAM(selected_), 0);
-}
-
-TBitmap &TBitmap::New(TDialog &dlg, int top, int left, const std::string &resource, int width, int height,
-                      bool stretch, rt::Site rt_site) {
-    RT_FRAME("TBITMAP:NEW", top, left, resource, width, height);
-    auto *b = new TBitmap(dlg, top, left, width, height, resource);
-    b->stretch_ = stretch;
-    adopt(b, 0);
-    return *b;
-}
-
-void TBitmap::create() { make("STATIC", "", SS_OWNERDRAW); }
-
-void TBitmap::draw(const DRAWITEMSTRUCT &di) {
-    const RECT &r = di.rcItem;
-    int w = r.right - r.left, h = r.bottom - r.top;
-    HBRUSH bg = dlg_.control_brush(di.hDC, hWnd);
-    FillRect(di.hDC, &r, bg ? bg : GetSysColorBrush(COLOR_BTNFACE));
-    if (!bmp_.hBitmap)
-        return;
-    MemoryDC mem(CreateCompatibleDC(di.hDC));
-    HGDIOBJ old = SelectObject(mem, bmp_.hBitmap);
-    if (stretch_) {
-        SetStretchBltMode(di.hDC, HALFTONE);
-        SetBrushOrgEx(di.hDC, 0, 0, nullptr);
-        StretchBlt(di.hDC, r.left, r.top, w, h, mem, 0, 0, bmp_.width, bmp_.height, SRCCOPY);
-    } else {
-        BitBlt(di.hDC, r.left, r.top, std::min(w, bmp_.width), std::min(h, bmp_.height), mem, 0, 0, SRCCOPY);
-    }
-    SelectObject(mem, old);
-}
-
-TGet &TGet::New(TDialog &dlg, int top, int left, const std::string &text, int width, int height, HFONT font,
-                bool lPassword, rt::Site rt_site) {
-    RT_FRAME("TGET:NEW");
-    const rt::Value cText = lPassword ? rt::Value::masked('C') : rt::Value(text);
-    RT_PARAMS(top, left, cText, width, height);
-    auto *g = new TGet(dlg, top, left, width, height, font);
-    g->text_ = rt::wide_of(text);
-    g->lPassword = lPassword;
-    adopt(g, 0);
-    return *g;
-}
-
-TGet &TGet::New(TDialog &dlg, int top, int left, const std::wstring &text, int width, int height, HFONT font,
-                rt::Site rt_site) {
-    RT_FRAME("TGET:NEW");
-    const std::string cText = rt::ansi_of(text);
-    RT_PARAMS(top, left, cText, width, height);
-    auto *g = new TGet(dlg, top, left, width, height, font);
-    g->text_ = text;
-    adopt(g, 0);
-    return *g;
-}
-
-// Every field is a Unicode window: what is typed keeps every character until a caller asks for
-// the ANSI form.
-void TGet::create() {
-    const DWORD style =
-        WS_TABSTOP | ES_AUTOHSCROLL | (lPassword ? ES_PASSWORD : 0) | (lDigits ? ES_NUMBER : 0);
-    make_w(L"EDIT", rt::rtrim(text_), style, WS_EX_CLIENTEDGE);
-    // The field is as wide as the text; an empty text leaves the system's limit.
-    if (hWnd)
-        SendMessageW(hWnd, EM_LIMITTEXT, text_.size(), 0);
-}
-
-void TGet::SetText(const std::string &text) {
-    std::wstring t = rt::rtrim(rt::wide_of(text));
-    if (!text_.empty() && t.size() > text_.size())
-        t.resize(text_.size());
-    if (hWnd)
-        SetWindowTextW(hWnd, t.c_str());
-    else
-        text_ = rt::pad_right(t, text_.size());
-}
-
-void TGet::command(int code) {
-    if (code == EN_KILLFOCUS && bLostFocus)
-        bLostFocus();
-    else if (code == EN_CHANGE && bChange)
-        bChange();
-}
-
-void TSay::SetText(const std::string &text) {
-    text_ = text;
-    if (hWnd)
-        SetWindowTextA(hWnd, text.c_str());
-}
-
-std::string TGet::value() const { return rt::ansi_of(wide_value()); }
-
-std::wstring TGet::wide_value() const {
-    if (!hWnd)
-        return text_;
-    return rt::pad_right(window_caption_w(hWnd), text_.size());
 }
 
 // ---- TDialog -------------------------------------------------------------------------------
@@ -380,8 +213,7 @@ void TDialog::focus_first() {
     for (auto &c : controls_)
         if (c->hWnd && (GetWindowLongA(c->hWnd, GWL_STYLE) & WS_TABSTOP)) {
             SetFocus(c->hWnd);
-            if (dynamic_cast<TGet *>(c.get()))
-                SendMessageA(c->hWnd, EM_SETSEL, 0, -1);
+            c->focused_first();
             return;
         }
 }
@@ -520,12 +352,13 @@ INT_PTR TDialog::handle(UINT m, WPARAM w, LPARAM l) {
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN: {
         HDC dc = HDC(w);
-        auto *say = dynamic_cast<TSay *>(control(HWND(l)));
-        bool colored = say && say->color != CLR_INVALID;
+        TControl *c = control(HWND(l));
+        const COLORREF color = c ? c->text_color() : CLR_INVALID;
+        bool colored = color != CLR_INVALID;
         if (!transparent_ && !colored)
             return FALSE;
         if (colored)
-            SetTextColor(dc, say->color);
+            SetTextColor(dc, color);
         if (transparent_) {
             SetBkMode(dc, TRANSPARENT);
             if (HBRUSH b = control_brush(dc, HWND(l)))

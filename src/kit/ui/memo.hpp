@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "kit/ui/controls.hpp"
 #include "kit/ui/dialog.hpp"
 
 namespace kit {

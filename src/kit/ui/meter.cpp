@@ -1,4 +1,5 @@
 #include "kit/ui/meter.hpp"
+#include "kit/ui/controls.hpp"
 
 #include "kit/ui/timer.hpp"
 #include "rt/frame.hpp"

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <type_traits>
 
+#include "kit/ui/controls.hpp"
 #include "kit/ui/dialog.hpp"
 #include "rt/owned.hpp"
 #include "rt/wide.hpp"
