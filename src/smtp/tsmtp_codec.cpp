@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "rt/hex.hpp"
+
 namespace smtp::mime {
 
 namespace {
@@ -20,10 +22,7 @@ void QpEncoder::put(std::string &out, const char *p, size_t n) {
         held_ += p[0];
         ++col_;
         if (held_.size() == keep_out_.size()) {
-            const unsigned char c = static_cast<unsigned char>(held_[0]);
-            out += '=';
-            out += k_hex_digits[c >> 4];
-            out += k_hex_digits[c & 15];
+            rt::append_hex_escape(out, '=', static_cast<unsigned char>(held_[0]));
             out.append(held_, 1);
             col_ += 2;
             held_.clear();
@@ -41,8 +40,8 @@ void QpEncoder::release(std::string &out) {
 }
 
 void QpEncoder::put_hex(std::string &out, unsigned char c) {
-    const char e[3] = {'=', k_hex_digits[c >> 4], k_hex_digits[c & 15]};
-    put(out, e, 3);
+    const std::array<char, 3> e = rt::hex_escape('=', c);
+    put(out, e.data(), e.size());
 }
 
 void QpEncoder::put_byte(std::string &out, unsigned char c) {

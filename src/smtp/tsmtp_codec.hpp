@@ -6,9 +6,6 @@
 
 namespace smtp::mime {
 
-// The digits of the "=XX" and "%XX" escapes: upper case, as RFC 2045 and RFC 2231 ask.
-inline constexpr char k_hex_digits[] = "0123456789ABCDEF";
-
 // Quoted-printable (RFC 2045): CR LF stays a line break, "=" and bytes outside 33..126 become
 // "=XX" (a lone CR or LF included), a blank or TAB before a line break or the end is encoded,
 // and soft line breaks keep every line within 76 characters. With lone_breaks a lone CR or LF is

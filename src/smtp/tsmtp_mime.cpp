@@ -5,6 +5,7 @@
 
 #include "kit/sys/files.hpp"
 #include "rt/frame.hpp"
+#include "rt/hex.hpp"
 #include "rt/number.hpp"
 #include "rt/text.hpp"
 #include "smtp/tsmtp_codec.hpp"
@@ -13,6 +14,8 @@
 namespace smtp {
 
 namespace {
+using rt::lower;
+
 constexpr const char *crlf = "\r\n";
 const char *const day_names[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
 const char *const month_names[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
@@ -51,14 +54,6 @@ const std::vector<TypeRow> &type_rows() {
                               "CMF", "MUS", "MIZ", "HMZ", "MSS",  "GMD", "MIDS", "HMP"}},
     };
     return rows;
-}
-
-std::string lower(std::string_view s) {
-    std::string r(s);
-    for (char &c : r)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-    return r;
 }
 
 // Days since 1970-01-01 of a proleptic Gregorian date, month 1 to 12; 64 bits hold any int year
@@ -111,12 +106,6 @@ bool one_of(unsigned char c, std::string_view set) {
 
 bool is_alnum(unsigned char c) {
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
-void put_hex(std::string &out, char mark, unsigned char c) {
-    out += mark;
-    out += mime::k_hex_digits[c >> 4];
-    out += mime::k_hex_digits[c & 15];
 }
 
 bool is_atext(unsigned char c) { return is_alnum(c) || one_of(c, "!#$%&'*+-/=?^_`{|}~"); }
@@ -232,7 +221,7 @@ std::string param_line(const std::string &head, const std::string &attr, std::st
             if (is_alnum(c) || one_of(c, "!#$&+-.^_`{|}~")) // the characters a parameter's value keeps
                 one += char(c);
             else
-                put_hex(one, '%', c);
+                rt::append_hex_escape(one, '%', c);
         }
         i += n;
         // " " attr "*nn*=" [lead] chunk ";", the number of two digits or more
@@ -481,7 +470,7 @@ std::string encoded_words(std::string_view s, bool phrase, size_t first_room, co
             else if (plain)
                 one += char(c);
             else
-                put_hex(one, '=', c);
+                rt::append_hex_escape(one, '=', c);
         }
         i += n;
         if (!word.empty() && head.size() + word.size() + one.size() + tail.size() > room) {

@@ -1,10 +1,9 @@
 #include "system/fwvarie_codec.hpp"
 
+#include "rt/hex.hpp"
 #include "rt/text.hpp"
 
 namespace {
-const char k_digits[] = "0123456789ABCDEF";
-
 int hex_value(char c) {
     if (c >= '0' && c <= '9')
         return c - '0';
@@ -31,9 +30,7 @@ std::string CSTR2HEX(const std::string &cStr, bool lOnlySpecial, rt::Site rt_sit
             out += ch;
             continue;
         }
-        out += '%';
-        out += k_digits[c >> 4];
-        out += k_digits[c & 15];
+        rt::append_hex_escape(out, '%', c);
     }
     return out;
 }
