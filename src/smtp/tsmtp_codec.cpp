@@ -151,6 +151,26 @@ bool is_7bit_text(std::string_view s, std::string_view keep_out) {
     return scan.seven_bit();
 }
 
+const char *transfer_label(Transform t) {
+    switch (t) {
+    case Transform::as_is: return "7bit";
+    case Transform::quoted_printable: return "quoted-printable";
+    case Transform::base64: return "base64";
+    }
+    return "";
+}
+
+// Content that goes as it stands is handed back as it came: no copy.
+std::string_view PartEncoder::feed(std::string_view in, bool last) {
+    if (!qp_form_)
+        return in;
+    out_.clear();
+    qp_.feed(in, out_);
+    if (last)
+        qp_.finish(out_);
+    return out_;
+}
+
 // Only CR, LF and a dot at a line start need a look: memchr finds the next line end, and the
 // bytes between two changes are copied in one run.
 void DotStuffer::feed(std::string_view in, std::string &out) {

@@ -1,5 +1,6 @@
-// Streaming transforms of the DATA step: quoted-printable and SMTP transparency. Each keeps
-// the little state that spans the pieces it is fed, so a file can pass block by block.
+// Streaming transforms of the DATA step: quoted-printable, a part's content in its transfer
+// encoding, and SMTP transparency. Each keeps the little state that spans the pieces it is fed,
+// so a file can pass block by block. Which part takes which encoding: tsmtp_mime.
 #pragma once
 #include <string>
 #include <string_view>
@@ -51,6 +52,39 @@ private:
     bool ok_ = true;
 };
 bool is_7bit_text(std::string_view s, std::string_view keep_out = {});
+
+// How a part's content is turned into what goes out.
+enum class Transform {
+    as_is,            // its bytes as they stand, labelled "7bit"
+    quoted_printable, // QpEncoder
+    base64            // file to file (kit::FMIMEENC)
+};
+// The Content-Transfer-Encoding of a transform.
+const char *transfer_label(Transform t);
+
+// What a part's header says of its content and how the content goes out.
+struct Encoding {
+    Transform transform = Transform::as_is;
+    bool lone_breaks = false; // quoted-printable: a lone CR or LF is a line break too
+    std::string keep_out;     // no line of the content begins with it
+    bool charset = false;     // the part's Content-Type names the message's charset
+    const char *label() const { return transfer_label(transform); }
+};
+
+// A part's content as it stands or quoted-printable, as its encoding says, piece by piece (base64
+// goes file to file).
+class PartEncoder {
+public:
+    explicit PartEncoder(const Encoding &e)
+        : qp_form_(e.transform == Transform::quoted_printable), qp_(e.lone_breaks, e.keep_out) {}
+    // The piece in its encoding; last ends the content. Valid until the next call.
+    std::string_view feed(std::string_view in, bool last);
+
+private:
+    bool qp_form_;
+    QpEncoder qp_;
+    std::string out_;
+};
 
 // SMTP transparency (RFC 5321 4.5.2): a lone CR or LF goes out as CR LF, and a line that begins
 // with "." gets one more in front.

@@ -1,5 +1,7 @@
-// The message that TSmtp sends after DATA: header block, parts, content types, mail dates.
-// Functions over values only; the DATA step (tsmtp_data) sends what they compose.
+// The message that TSmtp sends after DATA: header block, parts, their transfer encodings,
+// content types, mail dates. Functions over values only; the header texts are shaped by
+// tsmtp_header, the contents encoded by the transforms of tsmtp_codec, and the DATA step
+// (tsmtp_data) sends what they compose.
 #pragma once
 #include <optional>
 #include <string>
@@ -8,6 +10,8 @@
 
 #include "rt/date.hpp"
 #include "rt/frame.hpp"
+#include "smtp/tsmtp_codec.hpp"
+#include "smtp/tsmtp_header.hpp"
 
 namespace smtp {
 
@@ -49,14 +53,6 @@ struct Mail {
     std::optional<unsigned> nCodePage;
 };
 
-// The charset that a message's text is labelled with, and the code page its bytes are in (which
-// tells how many bytes make one character).
-struct Charset {
-    std::string name;
-    unsigned code_page;
-};
-inline const Charset k_latin1{"iso-8859-1", 1252};
-
 // What the bytes of a message's texts hold: its label depends on it.
 struct TextBytes {
     bool high = false; // a byte above 127
@@ -75,53 +71,53 @@ std::string charset_name(unsigned code_page, const TextBytes &b);
 TextBytes text_bytes(const Mail &m);
 // The one charset of m's texts, with files' contents (more) included.
 Charset message_charset(const Mail &m, unsigned code_page, const TextBytes &more = {});
-// The size of the character that begins at s[i] in the code page: a double-byte or UTF-8
-// character is never cut (at most what s holds from i).
-size_t char_size(unsigned code_page, std::string_view s, size_t i);
 // What no line of a part may begin with: "--" and the boundary.
 std::string delimiter_text();
 
 // The defaults of absent members: the date and time given, the zone given.
 void fill_defaults(Mail &m, rt::Date today, const std::string &now, int zone);
 
-// A header value on one line: CR, LF and the other control bytes but TAB become blanks.
-std::string header_text(std::string_view s);
-// A header text as encoded words (RFC 2047) of the charset, separated by blanks: the first
-// within first_room characters, the others within 75, none cutting a character. A phrase (a
-// display name) keeps to the letters a phrase allows.
-std::string encoded_words(std::string_view s, bool phrase, size_t first_room, const Charset &cs = k_latin1);
-// An address text for a From, To, CC or Reply-To header, on one line: a name with bytes above
-// 127, or with a word too long for a header line, becomes encoded words (encoded set to true);
-// a name that is not atoms separated by blanks becomes a quoted string; plain names, quoted
-// strings and bare addresses stay as they are.
-std::string header_address(std::string_view entry, bool *encoded = nullptr, const Charset &cs = k_latin1);
-
 bool is_multipart(const Mail &m);
+
+// The parts of a message by how they travel.
+enum class PartKind {
+    base64,       // an attachment part, base64
+    inline_qp,    // an inline text part (TXT, LOG), quoted-printable
+    inline_bytes, // an inline text part (HTM), its bytes when they are 7-bit text, else quoted-printable
+    body,         // the text, as it stands when it is 7-bit text, else quoted-printable
+    page          // the HTML part, quoted-printable
+};
+// What a part's content holds, as far as its encoding depends on it.
+struct PartContent {
+    bool seven_bit = false; // 7-bit text with no line that begins with the encoding's keep_out
+    bool eight_bit = false; // a byte above 127
+};
+// The one table of transfer encodings: a part's label (its Content-Transfer-Encoding, whether
+// its Content-Type names the charset) and its transform, by its kind and its content. In a
+// message of parts (multipart) no line of a part may read as a delimiter; the body of a
+// single-part message is free of that rule.
+Encoding part_encoding(PartKind kind, const PartContent &content = {}, bool multipart = true);
 // The label of a text part: "7bit" for text that goes out as it stands, else "quoted-printable".
 std::string text_label(bool seven_bit);
+// The encoding of m's body.
+Encoding body_encoding(const Mail &m);
+
 // The header block and the start of the body up to the text of the text part: the body's text
-// and CR LF follow it when there is a body, as it stands when body_7bit, else quoted-printable.
-// cs labels the text.
-std::string header_head(const Mail &m, bool body_7bit, const Charset &cs);
+// in its encoding and CR LF follow it when there is a body. cs labels the text.
+std::string header_head(const Mail &m, const Encoding &body, const Charset &cs);
 // The same with the label of m's own texts (in code page 1252 unless m names one).
 std::string header_head(const Mail &m);
-// The body as it may go out as it stands: 7-bit text, and in a message of parts no line that
-// reads as a delimiter.
-bool body_as_is(const Mail &m);
-// The HTML part, its content quoted-printable.
+// The HTML part.
 std::string html_piece(const Mail &m, const Charset &cs = k_latin1);
 
-// How an attachment travels.
-enum class PartKind {
-    base64,      // an attachment part, base64
-    inline_qp,   // an inline text part (TXT, LOG), quoted-printable
-    inline_bytes // an inline text part (HTM), its bytes when they are 7-bit text, else quoted-printable
-};
+// How an attachment of m travels.
 PartKind part_kind(const Mail &m, const std::string &cPath);
-// The header lines of one attachment part; label is that of an inline HTM part (text_label).
-// An inline part whose content has bytes above 127 (eight_bit) names the charset cs. A name with
-// bytes above 127, or too long for a header line, goes out as a parameter of the charset
-// (RFC 2231).
+// The header lines of one attachment part in the encoding e, which names the charset cs when it
+// says so. A name with bytes above 127, or too long for a header line, goes out as a parameter
+// of the charset (RFC 2231).
+std::string part_header(const std::string &cPath, const Encoding &e, const Charset &cs = k_latin1);
+// The same by the part's kind: label is that of an inline HTM part (text_label), and an inline
+// part whose content has bytes above 127 (eight_bit) names the charset.
 std::string part_header(const std::string &cPath, PartKind kind, const std::string &label = "",
                         const Charset &cs = k_latin1, bool eight_bit = false);
 // The end of the data before the end line.
