@@ -39,6 +39,12 @@ std::string host_or_address(const std::string &ip) {
     return h.empty() ? ip : h;
 }
 
+// The SMTP log's notes on a QUIT that got no reply.
+std::string no_reply_to_quit(unsigned wait_ms) {
+    return "--- No reply to QUIT within " + std::to_string(wait_ms / 1000) + " seconds ---";
+}
+const char *const k_closed_before_quit = "--- The server closed the connection before its reply to QUIT ---";
+
 } // namespace
 
 void QELSMTPLOG(const TSocket *oSocket, int nStatus, const std::string &cText, rt::Site rt_site) {
@@ -80,7 +86,7 @@ std::shared_ptr<TSmtp> TSmtp::New(std::string cIPServer, int nPort, bool lAuth, 
     // The server takes the message piece by piece: each piece is a sign of life.
     o->oSocket->bWrite = [me](TSocket &) {
         RT_BLOCK("(b)TSMTP:NEW");
-        if (auto p = me.lock(); p && p->timer_ && p->timer_->active() && !p->quitting_)
+        if (auto p = me.lock(); p && p->timer_ && p->timer_->active() && p->under_way())
             p->arm_timer();
     };
     // Only a dotted address is used as it stands; "123mail.example" is a name.
@@ -117,7 +123,9 @@ TSmtp::~TSmtp() { stop_timer(); }
 void TSmtp::End(rt::Site rt_site) {
     RT_FRAME("TSMTP:END");
     stop_timer();
-    quitting_ = false;
+    // A failure waiting for the reply to its QUIT is over unreported.
+    if (dialogue_.phase == Phase::quitting_after_failure)
+        dialogue_.phase = Phase::finished;
     if (oSocket)
         oSocket->End();
 }
@@ -167,6 +175,7 @@ void TSmtp::SendMail(const std::string &cFromIn, std::vector<std::string> aToIn,
     if (bConnecting)
         RT_CALL(bConnecting());
     nStatus = ST_INIT;
+    dialogue_.phase = Phase::talking;
     acReply.clear();
     cReceived.clear();
     progress_ = {};
@@ -193,7 +202,7 @@ void TSmtp::SendMail(const std::string &cFromIn, std::vector<std::string> aToIn,
 
 void TSmtp::OnConnect(TSocket *s, int nWSAError, rt::Site rt_site) {
     RT_FRAME("TSMTP:ONCONNECT", s, nWSAError);
-    if (nWSAError == 0 || nStatus == ST_DONE || nStatus == ST_ERROR)
+    if (nWSAError == 0 || !under_way())
         return;
     acReply.push_back("Could not establish connection to " + host_or_address(cIPServer));
     Failure(s, nWSAError);
@@ -206,7 +215,7 @@ void TSmtp::OnRead(TSocket *s, rt::Site rt_site) {
     auto keep = shared_from_this();
     std::string data = s->GetData();
     RT_LOCALS(data);
-    if (!data.empty() && nStatus != ST_DONE && nStatus != ST_ERROR)
+    if (!data.empty() && under_way())
         arm_timer();
     take_replies(assemble_reply(cReceived, acReply, progress_, data));
 }
@@ -214,24 +223,19 @@ void TSmtp::OnRead(TSocket *s, rt::Site rt_site) {
 void TSmtp::take_replies(Assembled got, rt::Site rt_site) {
     RT_FRAME("TSMTP:REPLIES");
     auto keep = shared_from_this();
-    for (;;) {
-        if (quitting_) {
-            if (got != Assembled::partial)
-                end_quit("");
-            return;
-        }
+    for (; got != Assembled::partial; got = assemble_reply(cReceived, acReply, progress_, {})) {
+        // Whatever answers a failure's QUIT ends the wait, a reply too long as well.
+        if (dialogue_.phase == Phase::quitting_after_failure)
+            return end_quit("");
         if (got == Assembled::too_long)
             return reply_too_long();
-        if (got != Assembled::complete)
-            return;
         take_reply();
-        if (!quitting_ && (nStatus == ST_DONE || nStatus == ST_ERROR)) {
+        if (dialogue_.phase == Phase::finished) {
             // What follows the end is dropped unread.
             cReceived.clear();
             progress_ = {};
             return;
         }
-        got = assemble_reply(cReceived, acReply, progress_, {});
     }
 }
 
@@ -242,58 +246,35 @@ void TSmtp::reply_too_long(rt::Site rt_site) {
     cReceived.clear();
     acReply.clear();
     progress_ = {};
-    if (nStatus == ST_DONE || nStatus == ST_ERROR)
+    if (dialogue_.phase == Phase::finished)
         return;
     acReply.push_back("The server's reply is too long");
     Failure(oSocket.get(), 0, "");
     acReply.clear();
 }
 
-// One complete reply in acReply: the step of the current state.
+// One complete reply in acReply: the step of the current state and phase.
 void TSmtp::take_reply(rt::Site rt_site) {
     RT_FRAME("TSMTP:STEP");
-    for (const auto &l : acReply)
-        if (rt::begins_with(l, "221"))
-            saw_221_ = true;
     dialogue_.have_credentials = !cUser.empty() && !cPassword.empty();
     if (nStatus == ST_INIT)
         settle_client();
-    const int before = nStatus;
     // A step that fails leaves the state as it was: Failure names the stage it failed in.
     Step st = decide(dialogue_, acReply);
-    if (before == ST_DONE || before == ST_ERROR) {
-        acReply.clear();
-        return;
-    }
-    if (before == ST_QUIT && accepted_) {
-        std::string note;
-        if (st.outcome == Step::fail) {
-            note = "--- The reply to QUIT was not one of success:";
-            for (const auto &l : acReply)
-                note += " " + l;
-            note += " ---";
-        }
-        acReply.clear();
-        return succeed(note);
-    }
     if (st.outcome == Step::fail) {
         Failure(oSocket.get(), std::nullopt, reply_code(acReply), true);
         acReply.clear();
         return;
     }
-    if (before == ST_SENT)
-        accepted_ = true;
     for (const auto &c : st.send)
         send_command(c);
     if (st.connected && bConnected)
         RT_CALL(bConnected());
     if (st.outcome == Step::done) {
-        stop_timer();
-        if (bDone)
-            RT_CALL(bDone());
-        if (oSocket)
-            oSocket->End();
-    } else if (st.outcome == Step::content) {
+        acReply.clear();
+        return succeed(st.note);
+    }
+    if (st.outcome == Step::content) {
         acReply.clear();
         SendContent();
         if (nStatus != ST_DATA || !oSocket || oSocket->nSocket == 0)
@@ -364,6 +345,14 @@ private:
 
 void TSmtp::SendContent(rt::Site rt_site) {
     RT_FRAME("TSMTP:SENDCONTENT");
+    // However the step ends, the message is no longer going out.
+    struct Sent {
+        Phase &phase;
+        ~Sent() {
+            if (phase == Phase::sending)
+                phase = Phase::talking;
+        }
+    } sent{dialogue_.phase};
     if (!oSocket)
         return;
     rt::Date today;
@@ -373,11 +362,6 @@ void TSmtp::SendContent(rt::Site rt_site) {
     mime::fill_defaults(mail_, today, now, nGMT.value_or(0));
     mail_.nPriority = Priority();
     SocketSink sink(*this);
-    in_content_ = true;
-    struct Off {
-        bool &on;
-        ~Off() { on = false; }
-    } off{in_content_};
     const mime::DataOutcome out = RT_CALL(mime::send_message(mail_, sink));
     RT_LOCALS(out.cPath);
     if (out.what == mime::DataOutcome::unreadable && nStatus == ST_DATA) {
@@ -390,32 +374,37 @@ void TSmtp::SendContent(rt::Site rt_site) {
 void TSmtp::OnClose(TSocket *s, rt::Site rt_site) {
     RT_FRAME("TSMTP:ONCLOSE", s);
     auto keep = shared_from_this();
-    peer_closed_ = true;
     // The close can come with the last reply still unread.
-    if (quitting_) {
+    auto read_rest = [&] { return s && s->nSocket != 0 && dialogue_.phase != Phase::finished; };
+    switch (dialogue_.phase) {
+    case Phase::finished: return;
+    case Phase::quitting_after_failure: {
         Assembled got = Assembled::partial;
-        while (s && s->nSocket != 0 && got == Assembled::partial) {
+        while (read_rest() && got == Assembled::partial) {
             std::string data = s->GetData();
             if (data.empty())
                 break;
             got = assemble_reply(cReceived, acReply, progress_, data);
         }
-        return end_quit(got == Assembled::partial
-                            ? "--- The server closed the connection before its reply to QUIT ---"
-                            : "");
+        return end_quit(got == Assembled::partial ? k_closed_before_quit : "");
     }
-    while (s && nStatus != ST_DONE && nStatus != ST_ERROR && s->nSocket != 0) {
-        std::string data = s->GetData();
-        if (data.empty())
-            break;
-        take_replies(assemble_reply(cReceived, acReply, progress_, data));
+    case Phase::talking:
+    case Phase::sending:
+    case Phase::quitting_after_success:
+        while (read_rest()) {
+            std::string data = s->GetData();
+            if (data.empty())
+                break;
+            take_replies(assemble_reply(cReceived, acReply, progress_, data));
+        }
+        break;
     }
-    if (nStatus == ST_DONE || nStatus == ST_ERROR)
+    if (dialogue_.phase == Phase::finished)
         return;
-    if (nStatus == ST_QUIT && saw_221_)
+    if (nStatus == ST_QUIT && dialogue_.bye_heard)
         return succeed("");
-    if (nStatus == ST_QUIT && accepted_)
-        return succeed("--- The server closed the connection before its reply to QUIT ---");
+    if (dialogue_.phase == Phase::quitting_after_success)
+        return succeed(k_closed_before_quit);
     acReply.push_back("The server closed the connection");
     Failure(s, std::nullopt, "");
 }
@@ -426,6 +415,7 @@ void TSmtp::succeed(const std::string &note, rt::Site rt_site) {
     if (!note.empty())
         QELSMTPLOG(oSocket.get(), ST_QUIT, note);
     nStatus = ST_DONE;
+    dialogue_.phase = Phase::finished;
     stop_timer();
     if (bDone)
         RT_CALL(bDone());
@@ -437,10 +427,9 @@ void TSmtp::on_timeout() {
     RT_FRAME("TSMTP:TIMEOUT");
     auto keep = shared_from_this();
     stop_timer();
-    if (quitting_)
-        return end_quit("--- No reply to QUIT within " + std::to_string(quit_wait_ms() / 1000) +
-                        " seconds ---");
-    if (nStatus == ST_DONE || nStatus == ST_ERROR)
+    if (dialogue_.phase == Phase::quitting_after_failure)
+        return end_quit(no_reply_to_quit(quit_wait_ms()));
+    if (dialogue_.phase == Phase::finished)
         return;
     // Every piece handed to the socket, and every piece it takes, starts the wait anew.
     unsigned long last = armed_tick_;
@@ -449,10 +438,14 @@ void TSmtp::on_timeout() {
     const unsigned long waited = GetTickCount() - last;
     if (waited < nStepTimeOut)
         return set_timer(unsigned(nStepTimeOut - waited));
-    if (nStatus == ST_QUIT && accepted_)
-        return succeed("--- No reply to QUIT within " + std::to_string(nStepTimeOut / 1000) + " seconds ---");
+    if (dialogue_.phase == Phase::quitting_after_success)
+        return succeed(no_reply_to_quit(nStepTimeOut));
     acReply.push_back("No reply from the server within " + std::to_string(nStepTimeOut / 1000) + " seconds");
     Failure(oSocket.get(), WSAETIMEDOUT, "");
+}
+
+bool TSmtp::under_way() const {
+    return dialogue_.phase != Phase::quitting_after_failure && dialogue_.phase != Phase::finished;
 }
 
 void TSmtp::arm_timer() {
@@ -497,18 +490,18 @@ void TSmtp::Failure(TSocket *s, std::optional<int> nWSAErrorIn, const std::strin
         cError += "WSA Error Code: " + std::to_string(nWSAError);
     // The server that refused hears QUIT before the connection ends. Not while the message goes
     // out (QUIT would become part of it), not after its close, and not again after a QUIT.
-    if (quit_first && s && s == oSocket.get() && s->nSocket != 0 && !peer_closed_ && !in_content_ &&
-        stage != ST_QUIT) {
-        quit_error_ = nWSAError;
-        quit_reply_ = cReply;
-        quitting_ = true;
+    if (quit_first && s && s == oSocket.get() && s->nSocket != 0 && !s->peer_closed() &&
+        dialogue_.phase == Phase::talking && stage != ST_QUIT) {
+        held_ = {nWSAError, cReply};
+        dialogue_.phase = Phase::quitting_after_failure;
         set_timer(quit_wait_ms());
         QELSMTPLOG(s, ST_ERROR, "--> QUIT 'CRLF'");
         s->SendData("QUIT\r\n");
-        if (quitting_ && s->nSendError != 0)
+        if (dialogue_.phase == Phase::quitting_after_failure && s->nSendError != 0)
             end_quit("");
         return;
     }
+    dialogue_.phase = Phase::finished;
     end_failure(s, nWSAError, cReply);
 }
 
@@ -526,14 +519,14 @@ void TSmtp::end_failure(TSocket *s, int nWSAError, const std::string &cReply, rt
 void TSmtp::end_quit(const std::string &note, rt::Site rt_site) {
     RT_FRAME("TSMTP:ENDQUIT", note);
     auto keep = shared_from_this();
-    if (!quitting_)
+    if (dialogue_.phase != Phase::quitting_after_failure)
         return;
-    quitting_ = false;
+    dialogue_.phase = Phase::finished;
     stop_timer();
     acReply.clear();
     if (!note.empty())
         QELSMTPLOG(oSocket.get(), ST_ERROR, note);
-    end_failure(oSocket.get(), quit_error_, quit_reply_);
+    end_failure(oSocket.get(), held_.nWSAError, held_.cReply);
 }
 
 unsigned TSmtp::quit_wait_ms() const {

@@ -68,8 +68,9 @@ public:
     void End(RT_SITE);
     void OnRead(TSocket *oSocket, RT_SITE);
     void OnConnect(TSocket *oSocket, int nWSAError, RT_SITE);
-    // The peer closed: what came with the close is read first; after the reply to QUIT the
-    // dialogue has succeeded, at any other point it has failed.
+    // The peer closed: what came with the close is read first; then the phase decides. Once the
+    // server has the message, or has said 221 to a QUIT, the dialogue has succeeded; a failure
+    // that waits for the reply to its QUIT is reported; at any other point the dialogue has failed.
     void OnClose(TSocket *oSocket, RT_SITE);
     void SendMail(const std::string &cFrom, std::vector<std::string> aTo = {},
                   std::optional<std::string> cMsg = {}, std::optional<std::string> cSubject = {},
@@ -83,8 +84,8 @@ public:
 
 private:
     TSmtp();
-    // quit_first: the failure is a server's reply; while the connection is open the server
-    // hears QUIT, and the end waits for its reply a short while.
+    // quit_first: the failure is a server's reply; while the connection is open and nothing
+    // else is going out, the server hears QUIT, and the report waits for its reply a short while.
     void Failure(TSocket *oSocket, std::optional<int> nWSAError = std::nullopt,
                  const std::string &cReply = "", bool quit_first = false, RT_SITE);
     void Failure(RT_SITE);
@@ -100,9 +101,12 @@ private:
     // The name that EHLO, HELO and the Message-Id carry, fixed once the connection is up.
     void settle_client(RT_SITE);
     void reply_too_long(RT_SITE);
-    // The server has the message: whatever happens to QUIT, the dialogue has succeeded; what
-    // went wrong with it (note) goes to the SMTP log only.
+    // The dialogue has succeeded (the server has the message, or test mode's QUIT was taken);
+    // note, what went wrong with the QUIT, goes to the SMTP log only.
     void succeed(const std::string &note, RT_SITE);
+    // The dialogue has neither failed nor finished: a connect that fails still ends it, and
+    // every reply and every piece the server takes start the step's wait anew.
+    bool under_way() const;
     void arm_timer();
     void set_timer(unsigned ms);
     void stop_timer();
@@ -111,14 +115,12 @@ private:
 
     std::unique_ptr<kit::TTimer> timer_; // the step's time-out, made at its first start
     unsigned long armed_tick_ = 0;       // when the step's wait last started anew
-    bool saw_221_ = false;               // a reply line 221 has come: a close now ends a finished dialogue
-    bool accepted_ = false;              // the server answered the end of the data with 250
     ReplyProgress progress_;             // what is known of cReceived between reads
-    bool in_content_ = false;            // the message is going out
-    bool peer_closed_ = false;           // the server has closed the connection
-    bool quitting_ = false;              // the dialogue has failed; the reply to its QUIT is awaited
-    int quit_error_ = 0; // the failure's error code and reply code, for bFailure after the wait
-    std::string quit_reply_;
+    // The failure's error code and reply code, for bFailure after the wait for the reply to QUIT.
+    struct {
+        int nWSAError = 0;
+        std::string cReply;
+    } held_;
 };
 
 // One SMTP log line when the socket's log is on: date, time, the state number, the text.

@@ -241,6 +241,11 @@ Command next_recipient(Dialogue &d) {
     return cmd("DATA", ST_DATA);
 }
 
+// 221, 500, 502 and 550 to QUIT count as success alike.
+bool quit_taken(std::string_view code) {
+    return code == "221" || code == "500" || code == "502" || code == "550";
+}
+
 } // namespace
 
 // One step per complete reply. Where the table of states has no move for a reply, the
@@ -252,6 +257,27 @@ Step decide(Dialogue &d, const std::vector<std::string> &acReply) {
         s.outcome = Step::fail;
         return s;
     };
+    switch (d.phase) {
+    case Phase::talking:
+    case Phase::sending: // a reply while the message goes out is read as the DATA step's
+        break;
+    case Phase::quitting_after_success:
+        if (!quit_taken(code)) {
+            s.note = "--- The reply to QUIT was not one of success:";
+            for (const auto &l : acReply)
+                s.note += " " + l;
+            s.note += " ---";
+        }
+        d.nStatus = ST_DONE;
+        d.phase = Phase::finished;
+        s.outcome = Step::done;
+        return s;
+    case Phase::quitting_after_failure: // any answer ends the wait, unread
+    case Phase::finished:               // late data is dropped
+        return s;
+    }
+    if (any_line_begins(acReply, "221"))
+        d.bye_heard = true;
     switch (d.nStatus) {
     case ST_INIT: {
         if (code != "220")
@@ -317,6 +343,7 @@ Step decide(Dialogue &d, const std::vector<std::string> &acReply) {
     case ST_DATA:
         if (code != "354")
             return fail();
+        d.phase = Phase::sending;
         s.outcome = Step::content;
         return s;
     case ST_SENT:
@@ -324,11 +351,13 @@ Step decide(Dialogue &d, const std::vector<std::string> &acReply) {
             return fail();
         s.send.push_back(cmd("QUIT", ST_QUIT));
         d.nStatus = ST_QUIT;
+        d.phase = Phase::quitting_after_success;
         return s;
-    case ST_QUIT:
-        if (code != "221" && code != "500" && code != "502" && code != "550")
+    case ST_QUIT: // test mode's QUIT: no message has gone, so its reply decides
+        if (!quit_taken(code))
             return fail();
         d.nStatus = ST_DONE;
+        d.phase = Phase::finished;
         s.outcome = Step::done;
         return s;
     default: // ST_DONE, ST_ERROR: late data is dropped

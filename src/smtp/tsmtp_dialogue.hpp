@@ -80,10 +80,24 @@ bool is_dotted_ipv4(std::string_view s);
 // for any other text.
 bool dotted_ipv4_value(std::string_view s, std::uint32_t &value);
 
+// Where the dialogue stands as a whole; the state says which reply a talking dialogue awaits.
+// The phase decides what a reply, a close and the time-out do.
+enum class Phase {
+    talking,                // the table of states: each reply gives the next command
+    sending,                // the message is going out: no command may go out beside it
+    quitting_after_success, // the server has the message: whatever becomes of the QUIT, the
+                            // dialogue has succeeded
+    quitting_after_failure, // the dialogue has failed; its server heard QUIT, whose reply is
+                            // awaited a short while before the failure is reported
+    finished,               // the caller has heard the outcome: whatever comes is dropped
+};
+
 // What the step of one complete reply needs to know: the dialogue's own state, and the envelope,
 // read where the message holds it.
 struct Dialogue {
     int nStatus = ST_INIT;
+    Phase phase = Phase::talking;
+    bool bye_heard = false; // a reply line 221 has come: a close in ST_QUIT ends the dialogue well
     bool lDoAuth = false;
     bool lAuth = false;
     bool lTest = false;
@@ -110,10 +124,13 @@ struct Step {
     std::vector<Command> send;
     bool connected = false; // the greeting has been answered: bConnected runs
     bool authenticated = false;
+    std::string note; // done: what went wrong with the QUIT, for the SMTP log only ("" nothing)
 };
 
-// The step of the state machine for one complete reply; updates d (state and counters).
-// Outcome content: the 354 has come, the message goes out next.
+// The step for one complete reply; updates d (state, phase and counters). Outcome content:
+// the 354 has come, the message goes out next; done: the dialogue has succeeded. A reply that
+// fails leaves state and phase as they were: whether the server hears QUIT is the caller's to
+// say, who knows the connection.
 Step decide(Dialogue &d, const std::vector<std::string> &acReply);
 
 } // namespace smtp

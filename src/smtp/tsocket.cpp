@@ -29,6 +29,13 @@ SOCKET sock_of(std::intptr_t n) { return SOCKET(n); }
 constexpr DWORD k_blocked_wait_ms = 100;
 constexpr unsigned k_passes_per_drain = 8;
 
+// SendData goes on while the socket left part of the current text to be offered again (nLeft
+// bytes were left of it, the send took nSent of them, -1 when it failed), or, once the text has
+// gone whole, while queued texts wait their turn.
+bool another_pass(size_t nLeft, long long nSent, bool queued) {
+    return (nLeft > 0 && nSent < (long long)nLeft) || queued;
+}
+
 } // namespace
 
 const std::vector<std::shared_ptr<TSocket>> &TSocket::aSockets() { return g_sockets; }
@@ -237,19 +244,13 @@ size_t TSocket::SendData(std::string cData, rt::Site rt_site) {
             break;
         }
         nLeft = cur.size() - off;
-        bool pass;
         if (nLeft > 0) {
             int n = send(sock_of(nSocket), cur.data() + off, int(std::min<size_t>(nLeft, k_send_max)), 0);
             nSent = n == SOCKET_ERROR ? -1 : n;
             if (n > 0)
                 progress_tick_ = GetTickCount();
-            pass = nSent < (long long)nLeft;
-        } else {
-            pass = false;
         }
-        if (!pass && (nLeft == 0 || nSent == (long long)nLeft))
-            pass = !aBuffer.empty();
-        if (!pass)
+        if (!another_pass(nLeft, nSent, !aBuffer.empty()))
             break;
         bool logged = false;
         if (logging()) {
@@ -390,6 +391,7 @@ void TSocket::OnWrite(rt::Site rt_site) {
 }
 void TSocket::OnClose(rt::Site rt_site) {
     RT_FRAME("TSOCKET:ONCLOSE");
+    peer_closed_ = true;
     if (bClose)
         RT_CALL(bClose(*this));
 }

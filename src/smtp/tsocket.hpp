@@ -88,6 +88,8 @@ public:
     unsigned long nFileError = 0;
     // The tick count when data was last handed to SendData or taken by the socket layer.
     unsigned long last_progress() const { return progress_tick_; }
+    // The peer has closed the connection (its close event has come): it hears nothing more.
+    bool peer_closed() const { return peer_closed_; }
 
     TSocket(const TSocket &) = delete;
     TSocket &operator=(const TSocket &) = delete;
@@ -106,6 +108,7 @@ private:
     bool closed_ = false;  // closed by Close or End: its handle may already belong to another socket
     int recv_error_ = 0;
     bool writable_ = false; // a write notification came since the send last blocked
+    bool peer_closed_ = false;
     unsigned long progress_tick_ = 0;
     unsigned passes_ = 0; // passes of SendData that went on, for the drains of the queue
 };

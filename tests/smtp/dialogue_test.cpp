@@ -370,6 +370,74 @@ TEST(DialogueStep, Table) {
     }
 }
 
+// Each row: phase and state before, the reply, then what goes out, the state, phase and outcome
+// after it, whether a 221 has been heard, and the note for the SMTP log. A failing reply leaves
+// the phase to the caller, who knows whether the connection can still take a QUIT.
+TEST(DialogueStep, Phases) {
+    const Phase talking = Phase::talking, sending = Phase::sending, quit_ok = Phase::quitting_after_success,
+                quit_failed = Phase::quitting_after_failure, finished = Phase::finished;
+    const Step::Outcome go_on = Step::go_on, fail = Step::fail, done = Step::done;
+    struct Row {
+        Phase phase;
+        int state;
+        bool test;
+        std::vector<std::string> reply;
+        std::string sent;
+        int next;
+        Phase next_phase;
+        Step::Outcome outcome;
+        bool bye;
+        std::string note = "";
+    } rows[] = {
+        {talking, ST_RCPTTO, false, {"250 ok"}, "DATA|", ST_DATA, talking, go_on, false},
+        {talking, ST_DATA, false, {"354 go"}, "", ST_DATA, sending, Step::content, false},
+        {talking, ST_DATA, false, {"554 no"}, "", ST_DATA, talking, fail, false},
+        // a reply while the message goes out is the DATA step's
+        {sending, ST_DATA, false, {"552 too big"}, "", ST_DATA, sending, fail, false},
+        {talking, ST_SENT, false, {"250 queued"}, "QUIT|", ST_QUIT, quit_ok, go_on, false},
+        {talking, ST_SENT, false, {"250-queued", "221 bye"}, "QUIT|", ST_QUIT, quit_ok, go_on, true},
+        {talking, ST_SENT, false, {"554 rejected"}, "", ST_SENT, talking, fail, false},
+        // after the message, every reply to QUIT ends the dialogue well
+        {quit_ok, ST_QUIT, false, {"221 bye"}, "", ST_DONE, finished, done, false},
+        {quit_ok, ST_QUIT, false, {"502 eh"}, "", ST_DONE, finished, done, false},
+        {quit_ok, ST_QUIT, false, {"550 eh"}, "", ST_DONE, finished, done, false},
+        {quit_ok,
+         ST_QUIT,
+         false,
+         {"421-eh", "421 later"},
+         "",
+         ST_DONE,
+         finished,
+         done,
+         false,
+         "--- The reply to QUIT was not one of success: 421-eh 421 later ---"},
+        // test mode's QUIT: no message went, its reply decides
+        {talking, ST_RCPTTO, true, {"250 ok"}, "QUIT|", ST_QUIT, talking, go_on, false},
+        {talking, ST_QUIT, true, {"221 bye"}, "", ST_DONE, finished, done, true},
+        {talking, ST_QUIT, true, {"421 eh"}, "", ST_QUIT, talking, fail, false},
+        // the wait for a failure's QUIT and the end read nothing
+        {quit_failed, ST_ERROR, false, {"221 bye"}, "", ST_ERROR, quit_failed, go_on, false},
+        {quit_failed, ST_ERROR, false, {"354 go"}, "", ST_ERROR, quit_failed, go_on, false},
+        {finished, ST_DONE, false, {"250 late"}, "", ST_DONE, finished, go_on, false},
+        {finished, ST_ERROR, false, {"354 go"}, "", ST_ERROR, finished, go_on, false},
+    };
+    for (const auto &r : rows) {
+        Env e(r.state);
+        e.d.phase = r.phase;
+        e.d.lTest = r.test;
+        e.d.nTo = e.d.nCC = e.d.nBCC = 2; // every recipient has been named
+        Step s = decide(e.d, r.reply);
+        const std::string what =
+            std::string(state_name(r.state)) + " " + std::to_string(int(r.phase)) + " " + r.reply.back();
+        EXPECT_EQ(lines(s), r.sent) << what;
+        EXPECT_EQ(s.outcome, r.outcome) << what;
+        EXPECT_EQ(e.d.nStatus, r.next) << what;
+        EXPECT_EQ(e.d.phase, r.next_phase) << what;
+        EXPECT_EQ(e.d.bye_heard, r.bye) << what;
+        EXPECT_EQ(s.note, r.note) << what;
+    }
+}
+
 TEST(DialogueStep, RecipientsInOrderThenDataOrQuit) {
     for (bool test : {false, true}) {
         Env e(ST_CONNECTED);

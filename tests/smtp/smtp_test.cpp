@@ -585,7 +585,7 @@ TEST_F(SmtpTest, ARefusalIsFollowedByQuit) {
         Client client;
         const char *stage, *text;
         int quits;       // QUIT commands the server got
-        const char *log; // in the SMTP log besides the QUIT ("" none)
+        const char *log; // in the SMTP log (the QUIT that follows a refusal is checked apart)
     } rows[] = {
         {"535 to the password", R"({"replies": {"PASS": "535 5.7.8 bad credentials"}})", Client::auth,
          "ST_PASS", "535 5.7.8 bad credentials", 1, "221 2.0.0 Bye"},
@@ -608,11 +608,11 @@ TEST_F(SmtpTest, ARefusalIsFollowedByQuit) {
          Client::plain, "ST_MAILFROM", "550 no", 1,
          ": 9\t--- The server closed the connection before its reply to QUIT ---"},
         {"time-out", R"({"stage": "RCPT", "action": "silent"})", Client::plain, "ST_RCPTTO", "No reply", 0,
-         ""},
+         ": 3\t--> RCPT TO:<to@x.test> 'CRLF'\t\r\n"},
         {"close", R"({"stage": "RCPT", "action": "close"})", Client::plain, "ST_RCPTTO",
-         "closed the connection", 0, ""},
+         "closed the connection", 0, "Close\tSocket handle:"},
         {"421 to the QUIT of test mode", R"({"replies": {"QUIT": "421 eh"}})", Client::test, "ST_QUIT",
-         "421 eh", 1, ""},
+         "421 eh", 1, ": 7\t--> QUIT 'CRLF' (test only)\t\r\n"},
     };
     const std::string log = temp_path("tovix_smtp_refusal.log");
     for (const auto &r : rows) {
