@@ -1,4 +1,5 @@
 // Times tovix.exe -K and -L against reference programs on windows of the fixture program.
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -49,6 +50,16 @@ double close_ms(int rounds, int n, int behind, bool tovix, const char *ref = "be
     return best;
 }
 
+// Best of five runs of each of two command lines, taken in turns.
+std::pair<double, double> best_of_five(const std::string &a, const std::string &b) {
+    double ta = 1e18, tb = 1e18;
+    for (int r = 0; r < 5; ++r) {
+        ta = std::min(ta, run_ms(a + unique_token("N")));
+        tb = std::min(tb, run_ms(b));
+    }
+    return {ta, tb};
+}
+
 } // namespace
 
 int main() {
@@ -78,13 +89,8 @@ int main() {
     {
         std::string t = unique_token("BN");
         Windows w(t, 1000);
-        double none = 1e18, floor = 1e18;
-        for (int r = 0; r < 5; ++r) {
-            double ms = run_ms(quote(tovix_exe()) + " -K NoMatch" + unique_token("N"));
-            none = ms < none ? ms : none;
-            ms = run_ms(quote(helper_exe("bench_refstart")));
-            floor = ms < floor ? ms : floor;
-        }
+        auto [none, floor] =
+            best_of_five(quote(tovix_exe()) + " -K NoMatch", quote(helper_exe("bench_refstart")));
         std::printf("-K closing none of 1000 open         %10.1f %10.1f %7.2f   (start-up floor)\n", none,
                     floor, none / floor);
     }
@@ -93,13 +99,7 @@ int main() {
         std::printf("-K %4d behind 1000 others         %10.1f %10.1f %7.2f   %6.0f us per closed window\n", n,
                     t, r, t / r, t / n * 1000);
     }
-    double start = 1e18, ref = 1e18;
-    for (int r = 0; r < 5; ++r) {
-        double ms = run_ms(quote(tovix_exe()) + " -K NoMatch" + unique_token("S"));
-        start = ms < start ? ms : start;
-        ms = run_ms(quote(helper_exe("bench_refstart")));
-        ref = ms < ref ? ms : ref;
-    }
+    auto [start, ref] = best_of_five(quote(tovix_exe()) + " -K NoMatch", quote(helper_exe("bench_refstart")));
     std::printf("start-up, -K NoMatch                 %10.1f %10.1f %7.2f\n", start, ref, start / ref);
     // Every start checks the Windows version first. From Windows 8 on the version API answers 6.2
     // and the check asks WMI: the same start with the prefix reporting Windows 10 to tovix.exe.
