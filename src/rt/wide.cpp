@@ -8,11 +8,14 @@
 namespace rt {
 
 namespace {
-// A code page of UTF-8 or UTF-7 holds every character, and takes neither the flag nor a default
-// character.
-bool holds_all() {
-    UINT cp = GetACP();
-    return cp == CP_UTF8 || cp == CP_UTF7;
+// One conversion into out (len bytes; 0 asks for the length). The code page's own characters go
+// as they are and every other one as "?", never a look-alike; lost tells whether one went so.
+// UTF-8 and UTF-7 hold every character and refuse both the flag and the default character.
+int to_ansi(std::wstring_view w, char *out, int len, BOOL *lost) {
+    const UINT cp = GetACP();
+    if (cp == CP_UTF8 || cp == CP_UTF7)
+        return WideCharToMultiByte(CP_ACP, 0, w.data(), int(w.size()), out, len, nullptr, nullptr);
+    return WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, w.data(), int(w.size()), out, len, "?", lost);
 }
 } // namespace
 
@@ -20,16 +23,12 @@ bool exact_ansi(std::wstring_view w, std::string &out) {
     out.clear();
     if (w.empty())
         return true;
-    const bool all = holds_all();
-    const DWORD flags = all ? 0 : WC_NO_BEST_FIT_CHARS;
     BOOL lost = FALSE;
-    BOOL *lost_p = all ? nullptr : &lost;
-    const char *unknown = all ? nullptr : "?";
-    int len = WideCharToMultiByte(CP_ACP, flags, w.data(), int(w.size()), nullptr, 0, unknown, lost_p);
+    int len = to_ansi(w, nullptr, 0, &lost);
     if (len <= 0)
         return false;
     out.resize(size_t(len));
-    WideCharToMultiByte(CP_ACP, flags, w.data(), int(w.size()), out.data(), len, unknown, nullptr);
+    to_ansi(w, out.data(), len, nullptr);
     return !lost;
 }
 

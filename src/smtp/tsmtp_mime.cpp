@@ -282,10 +282,6 @@ Encoding part_encoding(PartKind kind, const PartContent &c, bool multipart) {
     return {};
 }
 
-std::string text_label(bool seven_bit) {
-    return transfer_label(seven_bit ? Transform::as_is : Transform::quoted_printable);
-}
-
 Encoding body_encoding(const Mail &m) {
     const bool multipart = is_multipart(m);
     return part_encoding(PartKind::body, {is_7bit_text(m.cMsg.value_or(""), keep_out(multipart))}, multipart);
@@ -376,11 +372,6 @@ std::string part_header(const std::string &cPath, const Encoding &e, const Chars
         h += param_line("Content-Disposition: inline; ", "filename", kit::CFILENOPATH(cPath), cs);
     }
     return h + crlf;
-}
-
-std::string part_header(const std::string &cPath, PartKind kind, const std::string &label, const Charset &cs,
-                        bool eight_bit) {
-    return part_header(cPath, part_encoding(kind, {label == text_label(true), eight_bit}), cs);
 }
 
 std::string end_piece(bool multipart) {

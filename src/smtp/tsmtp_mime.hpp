@@ -97,8 +97,6 @@ struct PartContent {
 // message of parts (multipart) no line of a part may read as a delimiter; the body of a
 // single-part message is free of that rule.
 Encoding part_encoding(PartKind kind, const PartContent &content = {}, bool multipart = true);
-// The label of a text part: "7bit" for text that goes out as it stands, else "quoted-printable".
-std::string text_label(bool seven_bit);
 // The encoding of m's body.
 Encoding body_encoding(const Mail &m);
 
@@ -116,10 +114,6 @@ PartKind part_kind(const Mail &m, const std::string &cPath);
 // says so. A name with bytes above 127, or too long for a header line, goes out as a parameter
 // of the charset (RFC 2231).
 std::string part_header(const std::string &cPath, const Encoding &e, const Charset &cs = k_latin1);
-// The same by the part's kind: label is that of an inline HTM part (text_label), and an inline
-// part whose content has bytes above 127 (eight_bit) names the charset.
-std::string part_header(const std::string &cPath, PartKind kind, const std::string &label = "",
-                        const Charset &cs = k_latin1, bool eight_bit = false);
 // The end of the data before the end line.
 std::string end_piece(bool multipart);
 // The end line, sent as it stands.

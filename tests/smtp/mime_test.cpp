@@ -12,6 +12,15 @@
 using namespace smtp;
 using namespace smtp::mime;
 
+namespace {
+// A part's header by its kind, as the message's step reads it: an inline HTM part labelled
+// "7bit" holds 7-bit text, and eight_bit marks a byte above 127.
+std::string kind_header(const std::string &path, PartKind kind, const std::string &label = "",
+                        const Charset &cs = k_latin1, bool eight_bit = false) {
+    return part_header(path, part_encoding(kind, {label == "7bit", eight_bit}), cs);
+}
+} // namespace
+
 TEST(DocType, TableRowsPrefixesCaseAndEmpty) {
     struct Case {
         const char *ext, *type;
@@ -548,32 +557,32 @@ TEST(Headers, LongTextIsFoldedAndReadsBack) {
 }
 
 TEST(Headers, PartNamesAreQuotedStrings) {
-    EXPECT_EQ(part_header("C:\\Docs\\Report.pdf", PartKind::base64),
+    EXPECT_EQ(kind_header("C:\\Docs\\Report.pdf", PartKind::base64),
               "\r\n--------------050000060800070301070609\r\n"
               "Content-Type: application/pdf; name=\"Report.pdf\"\r\n"
               "Content-Transfer-Encoding: base64\r\n"
               "Content-Disposition: attachment; filename=\"Report.pdf\"\r\n\r\n");
     // The inline part names the path as stored: its backslashes are escaped so that a reader
     // gets the path back.
-    EXPECT_EQ(part_header("C:\\Logs\\run.log", PartKind::inline_qp),
+    EXPECT_EQ(kind_header("C:\\Logs\\run.log", PartKind::inline_qp),
               "\r\n--------------050000060800070301070609\r\n"
               "Content-Type: text/plain; name=\"C:\\\\Logs\\\\run.log\"\r\n"
               "Content-Transfer-Encoding: quoted-printable\r\n"
               "Content-Disposition: inline; filename=\"RUN.LOG\"\r\n\r\n");
-    EXPECT_EQ(part_header("C:\\p\\page.htm", PartKind::inline_bytes, text_label(false)),
+    EXPECT_EQ(kind_header("C:\\p\\page.htm", PartKind::inline_bytes, "quoted-printable"),
               "\r\n--------------050000060800070301070609\r\n"
               "Content-Type: text/html; name=\"C:\\\\p\\\\page.htm\"\r\n"
               "Content-Transfer-Encoding: quoted-printable\r\n"
               "Content-Disposition: inline; filename=\"PAGE.HTM\"\r\n\r\n");
     // A name with bytes above 127: in the message's charset, percent-encoded.
-    EXPECT_EQ(part_header("C:\\Docs\\M\xe4rz 1%.pdf", PartKind::base64),
+    EXPECT_EQ(kind_header("C:\\Docs\\M\xe4rz 1%.pdf", PartKind::base64),
               "\r\n--------------050000060800070301070609\r\n"
               "Content-Type: application/pdf;\r\n name*=iso-8859-1''M%E4rz%201%25.pdf\r\n"
               "Content-Transfer-Encoding: base64\r\n"
               "Content-Disposition: attachment;\r\n filename*=iso-8859-1''M%E4rz%201%25.pdf\r\n\r\n");
     // ... continued over lines of 76 characters at most.
     const std::string path = "C:\\" + std::string(40, '\xe9') + "\\" + std::string(30, 'a') + ".txt";
-    const std::string h = part_header(path, PartKind::inline_qp);
+    const std::string h = kind_header(path, PartKind::inline_qp);
     expect_sound_lines(h);
     EXPECT_NE(h.find("Content-Type: text/plain;\r\n name*0*=iso-8859-1''C%3A%5C%E9%E9"), std::string::npos)
         << h;
@@ -581,7 +590,7 @@ TEST(Headers, PartNamesAreQuotedStrings) {
     EXPECT_NE(h.find("Content-Disposition: inline; filename=\"" + std::string(30, 'A') + ".TXT\"\r\n"),
               std::string::npos)
         << h;
-    EXPECT_NE(part_header("C:\\noext", PartKind::base64)
+    EXPECT_NE(kind_header("C:\\noext", PartKind::base64)
                   .find("\r\nContent-Type: application/octet-stream; name=\"noext\"\r\n"),
               std::string::npos);
 }
@@ -695,18 +704,18 @@ TEST(Charset, OneLabelForTheWholeMessage) {
     EXPECT_NE(page.find("\r\nContent-Type: text/html; charset=windows-1251\r\n"), std::string::npos) << page;
     EXPECT_NE(page.find("         content=3D\"text/html; charset=3Dwindows-1251\">\r\n"), std::string::npos)
         << page;
-    EXPECT_EQ(part_header(m.aFiles[0], PartKind::base64, "", cs),
+    EXPECT_EQ(kind_header(m.aFiles[0], PartKind::base64, "", cs),
               "\r\n--------------050000060800070301070609\r\n"
               "Content-Type: application/pdf;\r\n name*=windows-1251''%CE%F2%F7%B8%F2.pdf\r\n"
               "Content-Transfer-Encoding: base64\r\n"
               "Content-Disposition: attachment;\r\n filename*=windows-1251''%CE%F2%F7%B8%F2.pdf\r\n\r\n");
     // An inline part of 8-bit text names the charset; one of ASCII text needs none.
-    EXPECT_EQ(part_header("C:\\n.txt", PartKind::inline_qp, "", cs, true),
+    EXPECT_EQ(kind_header("C:\\n.txt", PartKind::inline_qp, "", cs, true),
               "\r\n--------------050000060800070301070609\r\n"
               "Content-Type: text/plain; charset=windows-1251; name=\"C:\\\\n.txt\"\r\n"
               "Content-Transfer-Encoding: quoted-printable\r\n"
               "Content-Disposition: inline; filename=\"N.TXT\"\r\n\r\n");
-    EXPECT_EQ(part_header("C:\\p.htm", PartKind::inline_bytes, "7bit", cs, false),
+    EXPECT_EQ(kind_header("C:\\p.htm", PartKind::inline_bytes, "7bit", cs, false),
               "\r\n--------------050000060800070301070609\r\n"
               "Content-Type: text/html; name=\"C:\\\\p.htm\"\r\n"
               "Content-Transfer-Encoding: 7bit\r\n"
@@ -814,7 +823,7 @@ TEST(Charset, WordsAndNamePiecesHoldWholeCharacters) {
             for (const auto &a : r.alphabet)
                 if (a.find('\\') == std::string::npos)
                     name_text += a;
-        const std::string h = part_header("C:\\d\\" + name_text + ".pdf", PartKind::base64, "", cs);
+        const std::string h = kind_header("C:\\d\\" + name_text + ".pdf", PartKind::base64, "", cs);
         expect_sound_lines(h);
         const std::vector<std::string> p = pieces(h, "name");
         ASSERT_GT(p.size(), 2u) << h;
@@ -882,12 +891,12 @@ TEST(Headers, NoHeaderLineLongerThan998) {
 
     // Attachment names: as a quoted string while the line keeps within the limit, else continued.
     const std::string fits(998 - std::string("Content-Type: application/pdf; name=\"\"").size() - 4, 'n');
-    EXPECT_NE(part_header("C:\\" + fits + ".pdf", PartKind::base64)
+    EXPECT_NE(kind_header("C:\\" + fits + ".pdf", PartKind::base64)
                   .find("\r\nContent-Type: application/pdf; name=\"" + fits + ".pdf\"\r\n"),
               std::string::npos);
     for (PartKind kind : {PartKind::base64, PartKind::inline_qp}) {
         const std::string path = "C:\\d\\" + letters + ".txt";
-        const std::string ph = part_header(path, kind, "", k_latin1, false);
+        const std::string ph = kind_header(path, kind, "", k_latin1, false);
         expect_sound_lines(ph);
         std::string back;
         for (const std::string &v : pieces(ph, "name"))
