@@ -13,17 +13,12 @@
 #include "rt/env.hpp"
 #include "rt/file.hpp"
 #include "rt/frame.hpp"
+#include "rt/netname.hpp"
 #include "rt/text.hpp"
 #include "system/fwie.hpp"
 #include "system/fwvarie.hpp"
 
 namespace {
-
-std::string computer_name() {
-    char buf[MAX_COMPUTERNAME_LENGTH + 1];
-    DWORD n = sizeof buf;
-    return GetComputerNameA(buf, &n) ? std::string(buf, n) : "";
-}
 
 std::string read_text(const std::string &path) {
     std::string s;
@@ -78,7 +73,7 @@ std::string QELPCINFO(const std::string &cLine, rt::Site rt_site) {
     f.program = rt::arg(0);
     f.arg1 = rt::arg(1);
     f.release = cRelease;
-    f.pc = computer_name();
+    f.pc = rt::NETNAME();
     f.ip = QELMYIP();
     f.nics = QELNETCARDID();
     f.ticket = QELSERIAL();

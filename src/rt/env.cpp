@@ -9,7 +9,8 @@ namespace rt {
 
 namespace {
 std::string current_folder() {
-    return read_grown<char>([](char *b, size_t n) { return GetCurrentDirectoryA(DWORD(n), b); });
+    return ansi_path(
+        read_grown<wchar_t>([](wchar_t *b, size_t n) { return GetCurrentDirectoryW(DWORD(n), b); }));
 }
 } // namespace
 

@@ -2,12 +2,14 @@
 
 #include <windows.h>
 
+#include "rt/wide.hpp"
+
 namespace rt {
 
 std::string NETNAME() {
-    char buf[MAX_COMPUTERNAME_LENGTH + 1];
-    DWORD n = sizeof buf;
-    return GetComputerNameA(buf, &n) ? std::string(buf, n) : "";
+    wchar_t buf[MAX_COMPUTERNAME_LENGTH + 1];
+    DWORD n = MAX_COMPUTERNAME_LENGTH + 1;
+    return GetComputerNameW(buf, &n) ? ansi_of(buf, n) : "";
 }
 
 } // namespace rt

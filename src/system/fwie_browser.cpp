@@ -13,6 +13,7 @@
 #include "kit/ui/look.hpp"
 #include "kit/ui/msgbox.hpp"
 #include "kit/ui/running.hpp"
+#include "kit/ui/tasks.hpp"
 #include "kit/ui/timer.hpp"
 #include "kit/ui/window.hpp"
 #include "rt/error.hpp"
@@ -65,12 +66,6 @@ struct BrowserState {
     rt::Dispatch oOldOle;
     bool lWaiting = false;
 };
-
-std::string window_text(HWND h) {
-    char buf[512] = "";
-    int n = GetWindowTextA(h, buf, sizeof buf);
-    return std::string(buf, size_t(n > 0 ? n : 0));
-}
 
 // The bar on top, the control in the rest of the client area.
 void layout(BrowserState &st) {
@@ -274,7 +269,7 @@ std::optional<std::string> IENAVIGATE(const std::string &cUrl, const std::string
     RT_LOCALS(cCaption, cHeader, oWnd, st->oActiveX, st->lWaiting, nStage, nSteps, cResult, st->oOldOle);
     if (rt::is_blank(cCaption)) {
         kit::TWindow *main = kit::main_window();
-        cCaption = main && main->hWnd ? window_text(main->hWnd) : cUrl;
+        cCaption = main && main->hWnd ? kit::window_caption(main->hWnd) : cUrl;
     }
     if (auto host = fwie::tested_host(cUrl); host && !QELINTERNET(*host))
         kit::MSGINFO(fwie::unreachable_text(LOADMESS(156), *host, LOADMESS(168)), cCaption);

@@ -8,6 +8,7 @@
 
 #include "kit/sys/dll.hpp"
 #include "rt/classes.hpp"
+#include "rt/grown.hpp"
 
 namespace kit {
 
@@ -16,21 +17,18 @@ namespace {
 // The client may change the current folder (an attachment picker): it is put back.
 class KeepFolder {
 public:
-    KeepFolder() {
-        char buf[MAX_PATH * 2];
-        DWORD n = GetCurrentDirectoryA(sizeof buf, buf);
-        if (n > 0 && n < sizeof buf)
-            path_.assign(buf, n);
-    }
+    KeepFolder()
+        : path_(rt::read_grown<wchar_t>(
+              [](wchar_t *b, size_t n) { return GetCurrentDirectoryW(DWORD(n), b); })) {}
     ~KeepFolder() {
         if (!path_.empty())
-            SetCurrentDirectoryA(path_.c_str());
+            SetCurrentDirectoryW(path_.c_str());
     }
     KeepFolder(const KeepFolder &) = delete;
     KeepFolder &operator=(const KeepFolder &) = delete;
 
 private:
-    std::string path_;
+    std::wstring path_;
 };
 
 // The row's column, "" when the row is shorter.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "kit/ui/tasks.hpp"
 #include "kit/ui/wndproc.hpp"
 #include "rt/callback.hpp"
 #include "rt/classes.hpp"
@@ -256,11 +257,7 @@ void TGrid::finish_edit(bool save, bool advance) {
     RT_FRAME("TGRID:EDIT");
     finishing_ = true;
     HWND e = edit_;
-    int n = GetWindowTextLengthA(e);
-    std::string typed(size_t(n) + 1, '\0');
-    n = GetWindowTextA(e, typed.data(), n + 1);
-    typed.resize(size_t(std::max(0, n)));
-    typed = rt::one_line(typed); // a CR or LF that came in by pasting becomes a blank
+    std::string typed = rt::one_line(window_caption(e)); // a CR or LF that came in by pasting becomes a blank
     const bool had_focus = GetFocus() == e;
     edit_ = nullptr;
     DestroyWindow(e);
